@@ -1,0 +1,45 @@
+#include "tiles.h"
+
+#include "cells.h"
+#include "converter.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace chipark {
+
+// The rows run from the bottom up, four bytes to a row. A row takes the pixel
+// pairs of columns (4,5), (6,7), (0,1), (2,3) in that order, and each byte
+// holds the left pixel of its pair in its low nibble.
+void encode_tile(std::span<const std::uint8_t> cell, std::span<std::uint8_t> tile) {
+    constexpr int pair_columns[4] = {4, 6, 0, 2};
+    for (int i = 0; i < tile_size; ++i) {
+        const std::span<const std::uint8_t> row = cell.subspan(static_cast<std::size_t>((7 - i) * tile_size), tile_size);
+        for (int j = 0; j < 4; ++j) {
+            const auto left = static_cast<std::size_t>(pair_columns[j]);
+            tile[static_cast<std::size_t>(4 * i + j)] =
+                static_cast<std::uint8_t>((row[left] & 0xF) | (row[left + 1] & 0xF) << 4);
+        }
+    }
+}
+
+int convert_tiles(const char* path, std::int64_t offset, kit::Image& image,
+                  std::span<std::uint8_t> rom) {
+    if (!kit::load_image(path, image)) {
+        return -1;
+    }
+    if (!kit::width_fits_cells(image, tile_size)) {
+        std::fputs("Tile width must be a multiple of 8.\n", stdout);
+        return -1;
+    }
+    const std::int64_t tiles = kit::cell_count(image, tile_size);
+    if (!kit::cells_fit(tiles, offset, tile_bytes, rom.size())) {
+        std::printf("%" PRId64 " tiles do not fit in the ROM image at offset %" PRId64 ".\n", tiles,
+                    offset);
+        return -1;
+    }
+    kit::store_cells(image, {tile_size, tile_bytes, encode_tile}, static_cast<std::size_t>(offset), rom);
+    return 0;
+}
+
+} // namespace chipark

@@ -1,0 +1,37 @@
+// ROM images: fixed buffers that start as zeros, are preloaded from their
+// files, receive the encoded cells from a start position on, and are written
+// back whole, so that an image is built up by successive runs.
+#pragma once
+
+#include "file_io.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace kit {
+
+template <std::size_t Capacity>
+using RomImage = std::array<std::uint8_t, Capacity>;
+
+// A stretch of a ROM image that stands for one file: byte i of the region is
+// byte i of the file.
+struct RomRegion {
+    const char* name;
+    std::size_t first;
+    std::size_t length;
+};
+
+// Preloads the region from the start of its file, at most the region's length.
+// A missing file leaves the region as it is.
+ReadOutcome rom_load(const RomRegion& region, std::span<std::uint8_t> rom);
+
+// Writes the region as the whole content of its file, exactly its length.
+WriteOutcome rom_save(const RomRegion& region, std::span<const std::uint8_t> rom);
+
+// Whether `cells` cells of `bytes_per_cell` bytes from `start` on lie inside a
+// ROM image of `capacity` bytes. Cannot overflow for any argument.
+bool cells_fit(std::int64_t cells, std::int64_t start, std::size_t bytes_per_cell,
+               std::size_t capacity);
+
+} // namespace kit

@@ -1,0 +1,21 @@
+// Starting a built program as a user would, in a given folder, through the
+// launcher prefix of the build (an emulator for a cross build), and
+// collecting what it printed and its exit status.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+struct RunResult {
+    int status;         // the exit status, or -1 when the program did not exit normally
+    std::string output; // everything printed on standard output
+    std::string errors; // everything printed on standard error
+};
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& folder);
+
+} // namespace testkit
