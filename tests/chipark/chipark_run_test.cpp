@@ -1,0 +1,242 @@
+// Chipark run as a user runs it: in a folder of its own, on PCX files, with
+// an existing ROM image, checking what it prints, its status and every byte
+// of the files it leaves.
+#include "files.h"
+#include "pcx_writer.h"
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using testkit::Bytes;
+
+constexpr std::size_t rom_size = 524288;
+const std::string banner = "PCX to Taito F2 tile converter.\n";
+
+// A 256-colour image in which every pixel of tile s holds s + 1, and whose
+// palette entry i has the intensities (4i, 255 - i, i).
+Bytes numbered_tiles(int width, int height) {
+    Bytes pixels(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                static_cast<std::uint8_t>((y / 8) * (width / 8) + x / 8 + 1);
+        }
+    }
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<std::uint8_t>(4 * i);
+        palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        palette[3 * i + 2] = static_cast<std::uint8_t>(i);
+    }
+    return testkit::pcx_256(width, height, pixels, palette);
+}
+
+// What a ROM image holds after `tiles` numbered tiles were stored at `offset`.
+Bytes with_numbered_tiles(Bytes rom, std::size_t offset, std::size_t tiles) {
+    for (std::size_t s = 0; s < tiles; ++s) {
+        const auto nibble = static_cast<std::uint8_t>((s + 1) & 0xF);
+        std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(offset + 32 * s), 32,
+                    static_cast<std::uint8_t>(nibble * 0x11));
+    }
+    return rom;
+}
+
+class ChiparkRun : public ::testing::Test {
+  protected:
+    testkit::TempDir dir;
+
+    testkit::RunResult run(const std::vector<std::string>& args) {
+        auto result = testkit::run_program(CHIPARK_PATH, args, dir.path());
+        EXPECT_EQ(result.errors, "") << "nothing goes to standard error";
+        return result;
+    }
+    void put(const std::string& name, const Bytes& bytes) { testkit::write_bytes(dir / name, bytes); }
+    Bytes get(const std::string& name) { return testkit::read_bytes(dir / name); }
+};
+
+TEST_F(ChiparkRun, StoresTilesInWalkOrderFromTheOffsetAndKeepsEveryOtherByte) {
+    const struct {
+        const char* offset;
+        int width;
+        int height;
+        std::size_t start;
+        std::size_t tiles;
+    } cases[] = {
+        {"4096", 16, 8, 4096, 2},
+        {"100", 8, 8, 100, 1},
+        {"524256", 8, 8, 524256, 1},
+        {"64x", 8, 8, 64, 1},
+        {"abc", 8, 8, 0, 1},
+        {" +7", 8, 8, 7, 1},
+        {"0", 24, 16, 0, 6},
+        {"32", 16, 20, 32, 4},
+        {"0", 8, 7, 0, 0},
+        {"492288", 320, 200, 492288, 1000},
+    };
+    const Bytes preloaded = testkit::patterned_bytes(rom_size);
+    for (const auto& c : cases) {
+        put("art.pcx", numbered_tiles(c.width, c.height));
+        put("tiles.rom", preloaded);
+        const auto result = run({c.offset, "art.pcx", "tiles.rom"});
+        const std::string label = std::string(c.offset) + " " + std::to_string(c.width) + "x" +
+                                  std::to_string(c.height);
+        EXPECT_EQ(result.status, 0) << label;
+        EXPECT_EQ(result.output, banner) << label;
+        EXPECT_EQ(get("tiles.rom"), with_numbered_tiles(preloaded, c.start, c.tiles)) << label;
+    }
+}
+
+TEST_F(ChiparkRun, WritesTheRomImageBackWithExactlyItsSize) {
+    const Bytes long_rom = testkit::patterned_bytes(600000, 3);
+    const Bytes short_rom = testkit::patterned_bytes(1000, 4);
+    Bytes short_expected = short_rom;
+    short_expected.resize(rom_size, 0);
+    const struct {
+        const char* name;
+        const Bytes* before;
+        Bytes after;
+    } cases[] = {
+        {"no ROM image yet", nullptr, with_numbered_tiles(Bytes(rom_size, 0), 2048, 2)},
+        {"1000 bytes", &short_rom, with_numbered_tiles(short_expected, 2048, 2)},
+        {"600000 bytes", &long_rom,
+         with_numbered_tiles(Bytes(long_rom.begin(), long_rom.begin() + rom_size), 2048, 2)},
+    };
+    put("art.pcx", numbered_tiles(16, 8));
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "tiles.rom");
+        if (c.before != nullptr) {
+            put("tiles.rom", *c.before);
+        }
+        const auto result = run({"2048", "art.pcx", "tiles.rom"});
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(get("tiles.rom"), c.after) << c.name;
+    }
+}
+
+TEST_F(ChiparkRun, WritesTheFirstSixteenColoursAsThePaletteFile) {
+    std::array<std::uint8_t, 48> colours{};
+    colours[0] = 255;
+    colours[1] = 128;
+    colours[2] = 32;
+    colours[3] = 87;
+    colours[4] = 170;
+    colours[5] = 255;
+    colours[45] = 15;
+    colours[46] = 240;
+    colours[47] = 16;
+    put("sixteen.pcx", testkit::pcx_16(8, 8, Bytes(64, 3), colours));
+    put("many.pcx", numbered_tiles(8, 8));
+    Bytes sixteen(32, 0);
+    sixteen[0] = 0xF8;
+    sixteen[1] = 0x20;
+    sixteen[2] = 0x5A;
+    sixteen[3] = 0xF0;
+    sixteen[30] = 0x0F;
+    sixteen[31] = 0x10;
+    Bytes many;
+    for (int i = 0; i < 16; ++i) {
+        many.push_back(static_cast<std::uint8_t>((4 * i) >> 4 << 4 | (255 - i) >> 4));
+        many.push_back(static_cast<std::uint8_t>(i >> 4 << 4));
+    }
+    put("pal.bin", testkit::patterned_bytes(100));
+    for (const auto& [image, palette] : {std::pair{"sixteen.pcx", sixteen}, std::pair{"many.pcx", many}}) {
+        const auto result = run({"0", image, "tiles.rom", "pal.bin", "ignored"});
+        EXPECT_EQ(result.status, 0) << image;
+        EXPECT_EQ(result.output, banner) << image;
+        EXPECT_EQ(get("pal.bin"), palette) << image;
+    }
+    EXPECT_EQ(get("tiles.rom").size(), rom_size);
+}
+
+TEST_F(ChiparkRun, AnEmptyOrAbsentPaletteNameWritesNoPaletteFile) {
+    put("art.pcx", numbered_tiles(8, 8));
+    auto result = run({"0", "art.pcx", "tiles.rom", ""});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, banner + "Palette will not be saved.\n");
+    result = run({"0", "art.pcx", "tiles.rom"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, banner);
+    EXPECT_EQ(testkit::snapshot(dir.path()).size(), 2u) << "only the image and the ROM image";
+}
+
+TEST_F(ChiparkRun, NamesOfAnyLengthAreUsedAsGiven) {
+    const std::string image(60, 'i');
+    const std::string rom(70, 'r');
+    const std::string palette(80, 'p');
+    put(image, numbered_tiles(8, 8));
+    const auto result = run({"0", image, rom, palette});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(get(rom), with_numbered_tiles(Bytes(rom_size, 0), 0, 1));
+    EXPECT_EQ(get(palette).size(), 32u);
+}
+
+TEST_F(ChiparkRun, TooFewArgumentsPrintTheUsageLine) {
+    const auto result = run({"0", "art.pcx"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, banner + "Command syntax is: Chipark Offset Infile Rom [Palette]\n");
+    EXPECT_TRUE(testkit::snapshot(dir.path()).empty());
+}
+
+TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
+    testkit::PcxHeader version_3;
+    version_3.version = 3;
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"width", {"0", "wide.pcx", "tiles.rom", "pal.bin"}, "Tile width must be a multiple of 8.\n"},
+        {"missing image", {"0", "missing.pcx", "tiles.rom", "pal.bin"}, "Unable to open missing.pcx\n"},
+        {"not a PCX image", {"0", "v3.pcx", "tiles.rom", "pal.bin"},
+         "v3.pcx is not a 16-colour or 256-colour PCX image.\n"},
+        {"too large", {"0", "big.pcx", "tiles.rom", "pal.bin"},
+         "big.pcx is too large (at most 64000 pixels).\n"},
+        {"image unreadable", {"0", "folder", "tiles.rom", "pal.bin"}, "Unable to read folder\n"},
+        {"ROM image unreadable", {"0", "art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
+        {"negative offset", {"-32", "art.pcx", "tiles.rom", "pal.bin"},
+         "1 tiles do not fit in the ROM image at offset -32.\n"},
+        {"offset past the end", {"524257", "art.pcx", "tiles.rom", "pal.bin"},
+         "1 tiles do not fit in the ROM image at offset 524257.\n"},
+        {"offset that would wrap", {"4294971392", "art.pcx", "tiles.rom", "pal.bin"},
+         "1 tiles do not fit in the ROM image at offset 4294971392.\n"},
+        {"tiles past the end", {"492320", "full.pcx", "tiles.rom", "pal.bin"},
+         "1000 tiles do not fit in the ROM image at offset 492320.\n"},
+        {"palette not creatable", {"0", "art.pcx", "tiles.rom", "folder/none/pal.bin"},
+         "Unable to create folder/none/pal.bin\n"},
+    };
+    put("art.pcx", numbered_tiles(8, 8));
+    put("wide.pcx", numbered_tiles(20, 8));
+    put("full.pcx", numbered_tiles(320, 200));
+    put("big.pcx", numbered_tiles(328, 200));
+    put("v3.pcx", testkit::pcx_raw(version_3, 8, 8, Bytes(900, 1)));
+    put("tiles.rom", testkit::patterned_bytes(rom_size));
+    put("pal.bin", testkit::patterned_bytes(32, 9));
+    const testkit::Snapshot before = testkit::snapshot(dir.path());
+    for (const auto& c : cases) {
+        const auto result = run(c.args);
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_EQ(result.output, banner + c.message) << c.name;
+        EXPECT_EQ(testkit::snapshot(dir.path()), before) << c.name;
+    }
+}
+
+TEST_F(ChiparkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {
+    put("art.pcx", numbered_tiles(8, 8));
+    auto result = run({"0", "art.pcx", "none/tiles.rom", "pal.bin"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, banner + "Unable to create none/tiles.rom\n");
+    EXPECT_EQ(get("pal.bin").size(), 32u) << "the palette file is written first";
+
+    if (std::filesystem::exists("/dev/full")) {
+        result = run({"0", "art.pcx", "/dev/full"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, banner + "Unable to write /dev/full\n");
+    }
+}
+
+} // namespace
