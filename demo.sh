@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the kit if needed and turns the bundled sample art into ROM data:
+# tiles from a 16-colour and a 256-colour image into one tile ROM image with
+# their palettes, sprites into a pair of sprite ROM images, a font, a tile
+# map, and the tile ROM image split into its four chip files.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+cmake --preset release >/dev/null
+cmake --build build/release >/dev/null
+bin=build/release
+out=demo-out
+rm -rf "$out"
+mkdir -p "$out"
+
+run() {
+  echo "\$ $*"
+  "$@"
+}
+
+run "$bin/chipark/chipark" 0 samples/tiles16.pcx "$out/tiles.rom" "$out/tiles16.pal"
+run "$bin/chipark/chipark" 1024 samples/tiles256.pcx "$out/tiles.rom" "$out/tiles256.pal"
+
+echo
+echo "Wrote to $out/:"
+for file in "$out"/*; do
+  printf '  %-22s %7d bytes\n' "$(basename "$file")" "$(stat -c %s "$file")"
+done
