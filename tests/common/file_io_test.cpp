@@ -47,3 +47,52 @@ TEST(WriteFile, ReplacesTheWholeFileAndReportsWhatFailed) {
 }
 
 } // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool only_these_files(const fs::path& folder, std::size_t count) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())) == count;
+}
+
+TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
+    const testkit::TempDir dir;
+    fs::create_directory(dir / "roms");
+    testkit::write_bytes(dir / "roms" / "real.rom", testkit::patterned_bytes(10));
+    fs::create_symlink("roms/real.rom", dir / "link.rom");
+    const Bytes content = {9, 8, 7};
+    EXPECT_EQ(kit::write_file((dir / "link.rom").string().c_str(), content), kit::WriteOutcome::ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.rom"));
+    EXPECT_EQ(testkit::read_bytes(dir / "roms" / "real.rom"), content);
+    EXPECT_TRUE(only_these_files(dir / "roms", 1)) << "no temporary file is left behind";
+}
+
+TEST(WriteFile, AReplacedFileKeepsItsPermissionBits) {
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "out", testkit::patterned_bytes(10));
+    fs::permissions(dir / "out", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(kit::write_file((dir / "out").string().c_str(), Bytes{1}), kit::WriteOutcome::ok);
+    EXPECT_EQ(fs::status(dir / "out").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(WriteFile, AReadOnlyFileIsNotReplaced) {
+    const testkit::TempDir dir;
+    const Bytes old = testkit::patterned_bytes(10);
+    testkit::write_bytes(dir / "out", old);
+    fs::permissions(dir / "out", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(kit::write_file((dir / "out").string().c_str(), Bytes{1}), kit::WriteOutcome::cannot_create);
+    EXPECT_EQ(testkit::read_bytes(dir / "out"), old);
+    EXPECT_TRUE(only_these_files(dir.path(), 1));
+}
+
+TEST(WriteFile, DevicesAreWrittenDirectly) {
+    if (!fs::exists("/dev/null")) {
+        GTEST_SKIP() << "no /dev/null";
+    }
+    EXPECT_EQ(kit::write_file("/dev/null", Bytes{1, 2}), kit::WriteOutcome::ok);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+} // namespace
