@@ -1,0 +1,43 @@
+#include "split.h"
+
+#include <algorithm>
+
+namespace twinark {
+
+PartLengths part_lengths(std::size_t input_size) {
+    const std::size_t first = std::min(input_size, part_size);
+    const std::size_t second = std::min(input_size - first, part_size);
+    return {first, second};
+}
+
+namespace {
+
+// The part of at most `length` bytes from `start` on; it never reaches past
+// the input or holds more than one chip pair takes.
+std::span<const std::uint8_t> part_of(std::span<const std::uint8_t> input, std::size_t start,
+                                      std::size_t length) {
+    if (start >= input.size()) {
+        return {};
+    }
+    return input.subspan(start, std::min({length, input.size() - start, part_size}));
+}
+
+// Byte k of a part goes to position k / 2 of the odd chip when k is odd and
+// of the even chip when k is even. A part starts at an even offset of the
+// input, so the parity is the same counted from the start of the input.
+void deal_part(std::span<const std::uint8_t> part, ChipBytes odd_chip, ChipBytes even_chip) {
+    for (std::size_t k = 0; k < part.size(); ++k) {
+        const ChipBytes chip = k % 2 == 1 ? odd_chip : even_chip;
+        chip[k / 2] = part[k];
+    }
+}
+
+} // namespace
+
+void split_rom(std::span<const std::uint8_t> input, PartLengths lengths,
+               const ChipContents& chips) {
+    deal_part(part_of(input, 0, lengths.first), chips.odd_rom1, chips.even_rom1);
+    deal_part(part_of(input, part_size, lengths.second), chips.odd_rom2, chips.even_rom2);
+}
+
+} // namespace twinark
