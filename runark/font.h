@@ -1,0 +1,23 @@
+// 8x8 characters of 2 bits per pixel, 16 bytes each, in a font file of 256
+// characters.
+#pragma once
+
+#include "image.h"
+
+#include <cstdint>
+#include <span>
+
+namespace runark {
+
+inline constexpr int char_size = 8;
+inline constexpr std::size_t char_bytes = 16;
+inline constexpr std::size_t font_size = 4096;
+
+// Writes the 16 bytes of the character made from a 64-byte cell.
+void encode_font_char(std::span<const std::uint8_t> cell, std::span<std::uint8_t> character);
+
+// Loads the image and lays its characters into the font from character 0 on.
+// Returns 0 when the characters were stored, -1 when the run is refused.
+int convert_font(const char* path, kit::Image& image, std::span<std::uint8_t> font);
+
+} // namespace runark

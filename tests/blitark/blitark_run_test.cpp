@@ -1,0 +1,356 @@
+// Blitark run as a user runs it: in a folder of its own, on PCX files, with
+// an existing pair of ROM images, checking what it prints, its status and
+// every byte of the files it leaves.
+#include "files.h"
+#include "pcx_writer.h"
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using testkit::Bytes;
+
+constexpr std::size_t half = 524288;
+const std::string banner = "PCX to Taito F2 sprite converter.\n";
+
+using Pixel = std::uint8_t (*)(int x, int y);
+
+Bytes image_256(int width, int height, Pixel pixel) {
+    Bytes pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(pixel(x, y));
+        }
+    }
+    return testkit::pcx_256(width, height, pixels, {});
+}
+
+// One sprite whose pixels hold their row number, and its 128 bytes: eight to
+// a row from the bottom row up, so that each part of it is told from the rest.
+Bytes row_number_image() {
+    return image_256(16, 16, [](int, int y) { return static_cast<std::uint8_t>(y); });
+}
+
+Bytes row_number_sprite() {
+    Bytes bytes;
+    for (int r = 15; r >= 0; --r) {
+        bytes.insert(bytes.end(), 8, static_cast<std::uint8_t>(0x11 * r));
+    }
+    return bytes;
+}
+
+// A 16-colour image in which every pixel of sprite s holds s + 1 (modulo 16),
+// with the lines below the whole rows of sprites in colour 15; and the bytes
+// of its sprites.
+Bytes numbered_sprites(int width, int height) {
+    Bytes pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int sprite = (y / 16) * (width / 16) + x / 16;
+            pixels.push_back(
+                static_cast<std::uint8_t>(y >= height / 16 * 16 ? 15 : (sprite + 1) % 16));
+        }
+    }
+    return testkit::pcx_16(width, height, pixels, {});
+}
+
+Bytes numbered_sprite_bytes(int sprites) {
+    Bytes bytes;
+    for (int s = 0; s < sprites; ++s) {
+        bytes.insert(bytes.end(), 128, static_cast<std::uint8_t>(0x11 * ((s + 1) % 16)));
+    }
+    return bytes;
+}
+
+// The 1 MB space as Blitark preloads it: the first 512 KB of each file, a
+// missing or shorter file filled up with zeros.
+Bytes preloaded_space(const std::optional<Bytes>& rom1, const std::optional<Bytes>& rom2) {
+    Bytes space(2 * half, 0);
+    if (rom1) {
+        std::copy_n(rom1->begin(), std::min(rom1->size(), half), space.begin());
+    }
+    if (rom2) {
+        std::copy_n(rom2->begin(), std::min(rom2->size(), half), space.begin() + half);
+    }
+    return space;
+}
+
+Bytes with_stored(Bytes space, std::size_t at, const Bytes& stored) {
+    std::copy(stored.begin(), stored.end(), space.begin() + static_cast<std::ptrdiff_t>(at));
+    return space;
+}
+
+Bytes half_of(const Bytes& space, std::size_t index) {
+    const auto first = space.begin() + static_cast<std::ptrdiff_t>(index * half);
+    return Bytes(first, first + half);
+}
+
+// Compares two files' bytes by naming the first that differs, rather than
+// printing half a megabyte.
+::testing::AssertionResult same_bytes(const Bytes& actual, const Bytes& expected) {
+    if (actual.size() != expected.size()) {
+        return ::testing::AssertionFailure()
+               << actual.size() << " bytes where " << expected.size() << " were expected";
+    }
+    const auto [got, wanted] = std::mismatch(actual.begin(), actual.end(), expected.begin());
+    if (got != actual.end()) {
+        return ::testing::AssertionFailure() << "byte " << (got - actual.begin()) << " is "
+                                             << int{*got} << ", expected " << int{*wanted};
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Colours (255, 128, 32) and (87, 170, 255), then black, and their palette file.
+std::array<std::uint8_t, 48> two_colours() {
+    std::array<std::uint8_t, 48> colours{};
+    const std::uint8_t first[] = {255, 128, 32, 87, 170, 255};
+    std::copy(std::begin(first), std::end(first), colours.begin());
+    return colours;
+}
+
+Bytes two_colour_palette_file() {
+    Bytes bytes = {0xF8, 0x20, 0x5A, 0xF0};
+    bytes.resize(32, 0);
+    return bytes;
+}
+
+class BlitarkRun : public ::testing::Test {
+  protected:
+    testkit::TempDir dir;
+
+    testkit::RunResult run(const std::vector<std::string>& args) {
+        auto result = testkit::run_program(BLITARK_PATH, args, dir.path());
+        EXPECT_EQ(result.errors, "") << "nothing goes to standard error";
+        return result;
+    }
+    void put(const std::string& name, const Bytes& bytes) {
+        testkit::write_bytes(dir / name, bytes);
+    }
+    Bytes get(const std::string& name) { return testkit::read_bytes(dir / name); }
+};
+
+TEST_F(BlitarkRun, StoresSpritesInWalkOrderFromTheOffsetAcrossBothFiles) {
+    const struct {
+        const char* name;
+        const char* offset;
+        Bytes image;
+        std::size_t start;
+        Bytes stored;
+    } cases[] = {
+        {"across the boundary", "524224", row_number_image(), 524224, row_number_sprite()},
+        {"first byte of Rom2", "524288", row_number_image(), 524288, row_number_sprite()},
+        {"last slot of Rom2", "1048448", row_number_image(), 1048448, row_number_sprite()},
+        {"offset 1", "1", row_number_image(), 1, row_number_sprite()},
+        {"trailing letters", "64x", row_number_image(), 64, row_number_sprite()},
+        {"no digits", "abc", row_number_image(), 0, row_number_sprite()},
+        {"48 x 40, walk order", "256", numbered_sprites(48, 40), 256, numbered_sprite_bytes(6)},
+        {"lower than a sprite", "0", numbered_sprites(32, 15), 0, {}},
+        {"320 x 200 ending at the last byte", "1017856", numbered_sprites(320, 200), 1017856,
+         numbered_sprite_bytes(240)},
+    };
+    const Bytes rom1 = testkit::patterned_bytes(half, 1);
+    const Bytes rom2 = testkit::patterned_bytes(half, 2);
+    for (const auto& c : cases) {
+        put("art.pcx", c.image);
+        put("rom1.bin", rom1);
+        put("rom2.bin", rom2);
+        const auto result = run({c.offset, "art.pcx", "rom1.bin", "rom2.bin"});
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.output, banner) << c.name;
+        const Bytes space = with_stored(preloaded_space(rom1, rom2), c.start, c.stored);
+        EXPECT_TRUE(same_bytes(get("rom1.bin"), half_of(space, 0))) << c.name;
+        EXPECT_TRUE(same_bytes(get("rom2.bin"), half_of(space, 1))) << c.name;
+    }
+}
+
+TEST_F(BlitarkRun, PreloadsAtMostHalfAMegabyteOfEachFileAndWritesBackExactlyThat) {
+    const struct {
+        const char* name;
+        std::optional<Bytes> rom1; // no value: no such file yet
+        std::optional<Bytes> rom2;
+    } cases[] = {
+        {"no files yet", std::nullopt, std::nullopt},
+        {"short Rom1, long Rom2", testkit::patterned_bytes(1000, 1),
+         testkit::patterned_bytes(half + 1000, 2)},
+        {"long Rom1, short Rom2", testkit::patterned_bytes(half + 1000, 3),
+         testkit::patterned_bytes(1000, 4)},
+        {"empty Rom1, no Rom2", Bytes{}, std::nullopt},
+    };
+    put("art.pcx", row_number_image());
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "rom1.bin");
+        std::filesystem::remove(dir / "rom2.bin");
+        if (c.rom1) {
+            put("rom1.bin", *c.rom1);
+        }
+        if (c.rom2) {
+            put("rom2.bin", *c.rom2);
+        }
+        const auto result = run({"524224", "art.pcx", "rom1.bin", "rom2.bin"});
+        EXPECT_EQ(result.status, 0) << c.name;
+        const Bytes space =
+            with_stored(preloaded_space(c.rom1, c.rom2), 524224, row_number_sprite());
+        EXPECT_TRUE(same_bytes(get("rom1.bin"), half_of(space, 0))) << c.name;
+        EXPECT_TRUE(same_bytes(get("rom2.bin"), half_of(space, 1))) << c.name;
+    }
+}
+
+TEST_F(BlitarkRun, OneFileNamedForBothRomsIsPreloadedTwiceAndEndsHoldingTheSecondHalf) {
+    const Bytes rom = testkit::patterned_bytes(half + 1000, 5);
+    put("rom.bin", rom);
+    put("art.pcx", row_number_image());
+    const auto result = run({"524224", "art.pcx", "rom.bin", "rom.bin"});
+    EXPECT_EQ(result.status, 0);
+    const Bytes space = with_stored(preloaded_space(rom, rom), 524224, row_number_sprite());
+    EXPECT_TRUE(same_bytes(get("rom.bin"), half_of(space, 1)));
+}
+
+TEST_F(BlitarkRun, WritesTheFirstSixteenColoursAsThePaletteFileOnlyWhenNamed) {
+    const struct {
+        const char* name;
+        std::vector<std::string> after_roms;
+        std::string message;
+        bool palette_file;
+    } cases[] = {
+        {"named", {"pal.bin"}, "", true},
+        {"empty name", {""}, "Palette will not be saved.\n", false},
+        {"no name", {}, "", false},
+        {"arguments after it", {"pal.bin", "ignored.bin"}, "", true},
+    };
+    put("art.pcx", testkit::pcx_16(16, 16, Bytes(256, 1), two_colours()));
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "pal.bin");
+        std::vector<std::string> args = {"0", "art.pcx", "rom1.bin", "rom2.bin"};
+        args.insert(args.end(), c.after_roms.begin(), c.after_roms.end());
+        const auto result = run(args);
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.output, banner + c.message) << c.name;
+        const testkit::Snapshot files = testkit::snapshot(dir.path());
+        EXPECT_EQ(files.size(), c.palette_file ? 4u : 3u) << c.name << ": image, ROMs, palette";
+        if (c.palette_file) {
+            EXPECT_EQ(get("pal.bin"), two_colour_palette_file()) << c.name;
+        }
+        EXPECT_EQ(get("rom2.bin").size(), half) << c.name;
+    }
+}
+
+TEST_F(BlitarkRun, NamesOfAnyLengthAreUsedAsGiven) {
+    const std::string image(60, 'i');
+    const std::string rom1(70, '1');
+    const std::string rom2(75, '2');
+    const std::string palette(80, 'p');
+    put(image, row_number_image());
+    const auto result = run({"524288", image, rom1, rom2, palette});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(get(rom1), Bytes(half, 0));
+    EXPECT_TRUE(same_bytes(get(rom2), with_stored(Bytes(half, 0), 0, row_number_sprite())));
+    EXPECT_EQ(get(palette).size(), 32u);
+}
+
+TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
+    testkit::PcxHeader version_3;
+    version_3.version = 3;
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"too few arguments",
+         {"0", "art.pcx", "rom1.bin"},
+         "Command syntax is: Blitark Offset Infile Rom1 Rom2 [Palette]\n"},
+        {"Rom1 unreadable",
+         {"0", "art.pcx", "folder", "rom2.bin", "pal.bin"},
+         "Unable to read folder\n"},
+        {"Rom2 unreadable",
+         {"0", "art.pcx", "rom1.bin", "folder", "pal.bin"},
+         "Unable to read folder\n"},
+        {"missing image",
+         {"0", "missing.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
+         "Unable to open missing.pcx\n"},
+        {"image unreadable",
+         {"0", "folder", "rom1.bin", "rom2.bin", "pal.bin"},
+         "Unable to read folder\n"},
+        {"not a PCX image",
+         {"0", "v3.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
+         "v3.pcx is not a 16-colour or 256-colour PCX image.\n"},
+        {"too large",
+         {"0", "big.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
+         "big.pcx is too large (at most 64000 pixels).\n"},
+        {"width",
+         {"0", "wide.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
+         "Sprite width must be a multiple of 16.\n"},
+        {"width, after an empty palette name",
+         {"0", "wide.pcx", "rom1.bin", "rom2.bin", ""},
+         "Palette will not be saved.\nSprite width must be a multiple of 16.\n"},
+        {"negative offset",
+         {"-1", "art.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
+         "2 sprites do not fit in the ROM images at offset -1.\n"},
+        {"sprites past the end",
+         {"1048321", "art.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
+         "2 sprites do not fit in the ROM images at offset 1048321.\n"},
+        {"offset that would wrap",
+         {"4295491584", "art.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
+         "2 sprites do not fit in the ROM images at offset 4295491584.\n"},
+        {"offset beyond 64 bits",
+         {"99999999999999999999", "art.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
+         "2 sprites do not fit in the ROM images at offset 9223372036854775807.\n"},
+        {"palette not creatable",
+         {"0", "art.pcx", "rom1.bin", "rom2.bin", "folder/none/pal.bin"},
+         "Unable to create folder/none/pal.bin\n"},
+    };
+    put("art.pcx", numbered_sprites(32, 16));
+    put("wide.pcx", numbered_sprites(40, 16));
+    put("big.pcx", testkit::pcx_raw({}, 16, 4001, Bytes(900, 1)));
+    put("v3.pcx", testkit::pcx_raw(version_3, 16, 16, Bytes(900, 1)));
+    put("rom1.bin", testkit::patterned_bytes(half, 1));
+    put("rom2.bin", testkit::patterned_bytes(half, 2));
+    put("pal.bin", testkit::patterned_bytes(32, 3));
+    const testkit::Snapshot before = testkit::snapshot(dir.path());
+    for (const auto& c : cases) {
+        const auto result = run(c.args);
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_EQ(result.output, banner + c.message) << c.name;
+        EXPECT_EQ(testkit::snapshot(dir.path()), before) << c.name;
+    }
+}
+
+TEST_F(BlitarkRun, AnOutputThatFailsEndsTheRunAfterTheOutputsBeforeIt) {
+    const struct {
+        const char* name;
+        const char* rom1;
+        const char* rom2;
+        std::string message;
+        bool rom1_written;
+    } cases[] = {
+        {"Rom1 not creatable", "none/rom1.bin", "rom2.bin", "Unable to create none/rom1.bin\n",
+         false},
+        {"Rom1 not writable", "/dev/full", "rom2.bin", "Unable to write /dev/full\n", false},
+        {"Rom2 not creatable", "rom1.bin", "none/rom2.bin", "Unable to create none/rom2.bin\n",
+         true},
+    };
+    const Bytes rom1 = testkit::patterned_bytes(half, 1);
+    const Bytes rom2 = testkit::patterned_bytes(half, 2);
+    put("art.pcx", testkit::pcx_16(16, 16, Bytes(256, 1), two_colours()));
+    for (const auto& c : cases) {
+        if (std::string(c.rom1) == "/dev/full" && !std::filesystem::exists("/dev/full")) {
+            continue;
+        }
+        std::filesystem::remove(dir / "pal.bin");
+        put("rom1.bin", rom1);
+        put("rom2.bin", rom2);
+        const auto result = run({"0", "art.pcx", c.rom1, c.rom2, "pal.bin"});
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_EQ(result.output, banner + c.message) << c.name;
+        EXPECT_EQ(get("pal.bin"), two_colour_palette_file()) << c.name << ": written first";
+        const Bytes written_rom1 = with_stored(rom1, 0, Bytes(128, 0x11));
+        EXPECT_TRUE(same_bytes(get("rom1.bin"), c.rom1_written ? written_rom1 : rom1)) << c.name;
+        EXPECT_TRUE(same_bytes(get("rom2.bin"), rom2)) << c.name << ": not touched";
+    }
+}
+
+} // namespace
