@@ -1,6 +1,5 @@
 #include "tiles.h"
 
-#include "cells.h"
 #include "converter.h"
 
 #include <cinttypes>
@@ -23,23 +22,21 @@ void encode_tile(std::span<const std::uint8_t> cell, std::span<std::uint8_t> til
     }
 }
 
+namespace {
+
+void report_no_room(std::int64_t tiles, std::int64_t offset) {
+    std::printf("%" PRId64 " tiles do not fit in the ROM image at offset %" PRId64 ".\n", tiles,
+                offset);
+}
+
+constexpr kit::CellFormat tile_format = {tile_size, tile_bytes, encode_tile,
+                                         "Tile width must be a multiple of 8.\n", report_no_room};
+
+} // namespace
+
 int convert_tiles(const char* path, std::int64_t offset, kit::Image& image,
                   std::span<std::uint8_t> rom) {
-    if (!kit::load_image(path, image)) {
-        return -1;
-    }
-    if (!kit::width_fits_cells(image, tile_size)) {
-        std::fputs("Tile width must be a multiple of 8.\n", stdout);
-        return -1;
-    }
-    const std::int64_t tiles = kit::cell_count(image, tile_size);
-    if (!kit::cells_fit(tiles, offset, tile_bytes, rom.size())) {
-        std::printf("%" PRId64 " tiles do not fit in the ROM image at offset %" PRId64 ".\n", tiles,
-                    offset);
-        return -1;
-    }
-    kit::store_cells(image, {tile_size, tile_bytes, encode_tile}, static_cast<std::size_t>(offset), rom);
-    return 0;
+    return kit::convert_cells(path, tile_format, offset, image, rom);
 }
 
 } // namespace chipark

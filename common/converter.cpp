@@ -39,9 +39,13 @@ bool load_image(const char* path, Image& image) {
     return false;
 }
 
+namespace {
+
+constexpr int largest_cell_size = 16;
+
 void store_cells(const Image& image, const CellFormat& format, std::size_t start,
                  std::span<std::uint8_t> rom) {
-    std::array<std::uint8_t, 256> buffer{};
+    std::array<std::uint8_t, largest_cell_size * largest_cell_size> buffer{};
     const auto side = static_cast<std::size_t>(format.cell_size);
     const std::span<std::uint8_t> cell = std::span(buffer).first(side * side);
     std::size_t destination = start;
@@ -49,6 +53,26 @@ void store_cells(const Image& image, const CellFormat& format, std::size_t start
         format.encode(pixels, rom.subspan(destination, format.bytes_per_cell));
         destination += format.bytes_per_cell;
     });
+}
+
+} // namespace
+
+int convert_cells(const char* path, const CellFormat& format, std::int64_t start, Image& image,
+                  std::span<std::uint8_t> rom) {
+    if (format.cell_size < 1 || format.cell_size > largest_cell_size || !load_image(path, image)) {
+        return -1;
+    }
+    if (!width_fits_cells(image, format.cell_size)) {
+        std::fputs(format.width_message, stdout);
+        return -1;
+    }
+    const std::int64_t cells = cell_count(image, format.cell_size);
+    if (!cells_fit(cells, start, format.bytes_per_cell, rom.size())) {
+        format.report_no_room(cells, start);
+        return -1;
+    }
+    store_cells(image, format, static_cast<std::size_t>(start), rom);
+    return 0;
 }
 
 bool write_outputs(const std::string& palette_name, const ImagePalette& palette,

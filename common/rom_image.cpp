@@ -12,7 +12,8 @@ WriteOutcome rom_save(const RomRegion& region, std::span<const std::uint8_t> rom
 
 bool cells_fit(std::int64_t cells, std::int64_t start, std::size_t bytes_per_cell,
                std::size_t capacity) {
-    if (cells < 0 || start < 0 || static_cast<std::uint64_t>(start) > capacity) {
+    if (cells < 0 || start < 0 || static_cast<std::uint64_t>(start) > capacity ||
+        bytes_per_cell == 0) {
         return false;
     }
     const std::uint64_t room = capacity - static_cast<std::uint64_t>(start);
