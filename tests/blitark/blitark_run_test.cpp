@@ -3,7 +3,7 @@
 // every byte of the files it leaves.
 #include "files.h"
 #include "pcx_writer.h"
-#include "run.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 namespace {
 
 using testkit::Bytes;
+using testkit::same_bytes;
 
 constexpr std::size_t half = 524288;
 const std::string banner = "PCX to Taito F2 sprite converter.\n";
@@ -89,21 +90,6 @@ Bytes half_of(const Bytes& space, std::size_t index) {
     return Bytes(first, first + half);
 }
 
-// Compares two files' bytes by naming the first that differs, rather than
-// printing half a megabyte.
-::testing::AssertionResult same_bytes(const Bytes& actual, const Bytes& expected) {
-    if (actual.size() != expected.size()) {
-        return ::testing::AssertionFailure()
-               << actual.size() << " bytes where " << expected.size() << " were expected";
-    }
-    const auto [got, wanted] = std::mismatch(actual.begin(), actual.end(), expected.begin());
-    if (got != actual.end()) {
-        return ::testing::AssertionFailure() << "byte " << (got - actual.begin()) << " is "
-                                             << int{*got} << ", expected " << int{*wanted};
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // Colours (255, 128, 32) and (87, 170, 255), then black, and their palette file.
 std::array<std::uint8_t, 48> two_colours() {
     std::array<std::uint8_t, 48> colours{};
@@ -118,19 +104,9 @@ Bytes two_colour_palette_file() {
     return bytes;
 }
 
-class BlitarkRun : public ::testing::Test {
+class BlitarkRun : public testkit::ProgramTest {
   protected:
-    testkit::TempDir dir;
-
-    testkit::RunResult run(const std::vector<std::string>& args) {
-        auto result = testkit::run_program(BLITARK_PATH, args, dir.path());
-        EXPECT_EQ(result.errors, "") << "nothing goes to standard error";
-        return result;
-    }
-    void put(const std::string& name, const Bytes& bytes) {
-        testkit::write_bytes(dir / name, bytes);
-    }
-    Bytes get(const std::string& name) { return testkit::read_bytes(dir / name); }
+    BlitarkRun() : ProgramTest(BLITARK_PATH) {}
 };
 
 TEST_F(BlitarkRun, StoresSpritesInWalkOrderFromTheOffsetAcrossBothFiles) {
@@ -255,11 +231,7 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     testkit::PcxHeader version_3;
     version_3.version = 3;
     std::filesystem::create_directory(dir / "folder");
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        std::string message;
-    } cases[] = {
+    const std::vector<testkit::Refusal> cases = {
         {"too few arguments",
          {"0", "art.pcx", "rom1.bin"},
          "Command syntax is: Blitark Offset Infile Rom1 Rom2 [Palette]\n"},
@@ -310,13 +282,7 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     put("rom1.bin", testkit::patterned_bytes(half, 1));
     put("rom2.bin", testkit::patterned_bytes(half, 2));
     put("pal.bin", testkit::patterned_bytes(32, 3));
-    const testkit::Snapshot before = testkit::snapshot(dir.path());
-    for (const auto& c : cases) {
-        const auto result = run(c.args);
-        EXPECT_EQ(result.status, 1) << c.name;
-        EXPECT_EQ(result.output, banner + c.message) << c.name;
-        EXPECT_EQ(testkit::snapshot(dir.path()), before) << c.name;
-    }
+    expect_refused(cases, banner);
 }
 
 TEST_F(BlitarkRun, AnOutputThatFailsEndsTheRunAfterTheOutputsBeforeIt) {

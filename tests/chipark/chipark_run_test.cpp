@@ -3,7 +3,7 @@
 // of the files it leaves.
 #include "files.h"
 #include "pcx_writer.h"
-#include "run.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +45,9 @@ Bytes with_numbered_tiles(Bytes rom, std::size_t offset, std::size_t tiles) {
     return rom;
 }
 
-class ChiparkRun : public ::testing::Test {
+class ChiparkRun : public testkit::ProgramTest {
   protected:
-    testkit::TempDir dir;
-
-    testkit::RunResult run(const std::vector<std::string>& args) {
-        auto result = testkit::run_program(CHIPARK_PATH, args, dir.path());
-        EXPECT_EQ(result.errors, "") << "nothing goes to standard error";
-        return result;
-    }
-    void put(const std::string& name, const Bytes& bytes) { testkit::write_bytes(dir / name, bytes); }
-    Bytes get(const std::string& name) { return testkit::read_bytes(dir / name); }
+    ChiparkRun() : ProgramTest(CHIPARK_PATH) {}
 };
 
 TEST_F(ChiparkRun, StoresTilesInWalkOrderFromTheOffsetAndKeepsEveryOtherByte) {
@@ -86,7 +78,8 @@ TEST_F(ChiparkRun, StoresTilesInWalkOrderFromTheOffsetAndKeepsEveryOtherByte) {
                                   std::to_string(c.height);
         EXPECT_EQ(result.status, 0) << label;
         EXPECT_EQ(result.output, banner) << label;
-        EXPECT_EQ(get("tiles.rom"), with_numbered_tiles(preloaded, c.start, c.tiles)) << label;
+        EXPECT_TRUE(testkit::same_bytes(get("tiles.rom"), with_numbered_tiles(preloaded, c.start, c.tiles)))
+            << label;
     }
 }
 
@@ -113,7 +106,7 @@ TEST_F(ChiparkRun, WritesTheRomImageBackWithExactlyItsSize) {
         }
         const auto result = run({"2048", "art.pcx", "tiles.rom"});
         EXPECT_EQ(result.status, 0) << c.name;
-        EXPECT_EQ(get("tiles.rom"), c.after) << c.name;
+        EXPECT_TRUE(testkit::same_bytes(get("tiles.rom"), c.after)) << c.name;
     }
 }
 
@@ -185,11 +178,7 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     testkit::PcxHeader version_3;
     version_3.version = 3;
     std::filesystem::create_directory(dir / "folder");
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        std::string message;
-    } cases[] = {
+    const std::vector<testkit::Refusal> cases = {
         {"width", {"0", "wide.pcx", "tiles.rom", "pal.bin"}, "Tile width must be a multiple of 8.\n"},
         {"missing image", {"0", "missing.pcx", "tiles.rom", "pal.bin"}, "Unable to open missing.pcx\n"},
         {"not a PCX image", {"0", "v3.pcx", "tiles.rom", "pal.bin"},
@@ -216,13 +205,7 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     put("v3.pcx", testkit::pcx_raw(version_3, 8, 8, Bytes(900, 1)));
     put("tiles.rom", testkit::patterned_bytes(rom_size));
     put("pal.bin", testkit::patterned_bytes(32, 9));
-    const testkit::Snapshot before = testkit::snapshot(dir.path());
-    for (const auto& c : cases) {
-        const auto result = run(c.args);
-        EXPECT_EQ(result.status, 1) << c.name;
-        EXPECT_EQ(result.output, banner + c.message) << c.name;
-        EXPECT_EQ(testkit::snapshot(dir.path()), before) << c.name;
-    }
+    expect_refused(cases, banner);
 }
 
 TEST_F(ChiparkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {

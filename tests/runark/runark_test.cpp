@@ -3,7 +3,7 @@
 // of the files it leaves.
 #include "files.h"
 #include "pcx_writer.h"
-#include "run.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -78,15 +78,9 @@ Bytes blank_image(int width, int height) {
     return testkit::pcx_raw({}, width, height, Bytes(800, 0));
 }
 
-class RunarkRun : public ::testing::Test {
+class RunarkRun : public testkit::ProgramTest {
   protected:
-    testkit::TempDir dir;
-
-    testkit::RunResult run(const std::vector<std::string>& args) {
-        auto result = testkit::run_program(RUNARK_PATH, args, dir.path());
-        EXPECT_EQ(result.errors, "") << "nothing goes to standard error";
-        return result;
-    }
+    RunarkRun() : ProgramTest(RUNARK_PATH) {}
 };
 
 TEST_F(RunarkRun, StoresCharactersInWalkOrderFromTheFirstAndKeepsTheRestOfTheFont) {
@@ -194,11 +188,7 @@ TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     testkit::PcxHeader version_3;
     version_3.version = 3;
     std::filesystem::create_directory(dir / "folder");
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        std::string message;
-    } cases[] = {
+    const std::vector<testkit::Refusal> cases = {
         {"font file unreadable", {"art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
         {"missing image", {"missing.pcx", "font.bin", "pal.bin"}, "Unable to open missing.pcx\n"},
         {"image unreadable", {"folder", "font.bin", "pal.bin"}, "Unable to read folder\n"},
@@ -230,13 +220,7 @@ TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     testkit::write_bytes(dir / "full.pcx", blank_image(320, 200));
     testkit::write_bytes(dir / "font.bin", testkit::patterned_bytes(font_size));
     testkit::write_bytes(dir / "pal.bin", testkit::patterned_bytes(32, 9));
-    const testkit::Snapshot before = testkit::snapshot(dir.path());
-    for (const auto& c : cases) {
-        const auto result = run(c.args);
-        EXPECT_EQ(result.status, 1) << c.name;
-        EXPECT_EQ(result.output, banner + c.message) << c.name;
-        EXPECT_EQ(testkit::snapshot(dir.path()), before) << c.name;
-    }
+    expect_refused(cases, banner);
 }
 
 TEST_F(RunarkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {

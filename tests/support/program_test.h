@@ -1,0 +1,46 @@
+// The fixture of the end-to-end tests: a fresh folder in which one program
+// runs as a user would run it.
+#pragma once
+
+#include "files.h"
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// A run that must be refused: its arguments and the message it must print.
+struct Refusal {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    explicit ProgramTest(std::string program) : program_(std::move(program)) {}
+
+    // Runs the program in the folder; nothing may go to standard error.
+    RunResult run(const std::vector<std::string>& args);
+
+    void put(const std::string& name, const Bytes& bytes) { write_bytes(dir / name, bytes); }
+    Bytes get(const std::string& name) const { return read_bytes(dir / name); }
+
+    // Runs each refusal and checks that it prints the banner and its message,
+    // ends with status 1 and leaves every file of the folder as it was.
+    void expect_refused(const std::vector<Refusal>& refusals, const std::string& banner);
+
+    TempDir dir;
+
+  private:
+    std::string program_;
+};
+
+// Equal byte buffers; a failure names the first byte that differs rather
+// than printing both buffers.
+::testing::AssertionResult same_bytes(const Bytes& actual, const Bytes& expected);
+
+} // namespace testkit
