@@ -13,7 +13,8 @@ namespace chipark {
 void encode_tile(std::span<const std::uint8_t> cell, std::span<std::uint8_t> tile) {
     constexpr int pair_columns[4] = {4, 6, 0, 2};
     for (int i = 0; i < tile_size; ++i) {
-        const std::span<const std::uint8_t> row = cell.subspan(static_cast<std::size_t>((7 - i) * tile_size), tile_size);
+        const std::span<const std::uint8_t> row =
+            cell.subspan(static_cast<std::size_t>((7 - i) * tile_size), tile_size);
         for (int j = 0; j < 4; ++j) {
             const auto left = static_cast<std::size_t>(pair_columns[j]);
             tile[static_cast<std::size_t>(4 * i + j)] =

@@ -8,13 +8,17 @@ void extract_cell(const Image& image, int x, int y, int w, int h, std::span<std:
     const auto stride = static_cast<std::size_t>(image.width);
     const auto width = static_cast<std::size_t>(w);
     for (int line = 0; line < h; ++line) {
-        const std::size_t from = static_cast<std::size_t>(y + line) * stride + static_cast<std::size_t>(x);
+        const std::size_t from =
+            static_cast<std::size_t>(y + line) * stride + static_cast<std::size_t>(x);
         std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(from), width,
-                    cell.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(line) * width));
+                    cell.begin() +
+                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(line) * width));
     }
 }
 
-bool width_fits_cells(const Image& image, int cell_size) { return image.width % cell_size == 0; }
+bool width_fits_cells(const Image& image, int cell_size) {
+    return image.width % cell_size == 0;
+}
 
 std::int64_t cell_count(const Image& image, int cell_size) {
     if (image.width <= 0 || image.height <= 0) {

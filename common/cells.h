@@ -24,7 +24,8 @@ std::int64_t cell_count(const Image& image, int cell_size);
 // Hands every whole cell of the image, in walk order, to `action`. Returns -1
 // without visiting a cell when the width rule refuses the image, else 0.
 template <typename Action>
-int for_each_cell(const Image& image, int cell_size, std::span<std::uint8_t> cell, Action&& action) {
+int for_each_cell(const Image& image, int cell_size, std::span<std::uint8_t> cell,
+                  Action&& action) {
     if (!width_fits_cells(image, cell_size)) {
         return -1;
     }

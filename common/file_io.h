@@ -48,7 +48,13 @@ enum class WriteOutcome {
 WriteOutcome write_file(const char* name, std::span<const std::uint8_t> bytes);
 
 // The messages about files, one line each on standard output.
-enum class FileMessage { unable_to_open, unable_to_read, unable_to_create, unable_to_write, invalid };
+enum class FileMessage {
+    unable_to_open,
+    unable_to_read,
+    unable_to_create,
+    unable_to_write,
+    invalid
+};
 
 void report(FileMessage message, std::string_view name);
 

@@ -48,10 +48,10 @@ std::uint8_t next_byte(ByteSource& source) {
 
 // How the decoded bytes of one plane line map onto the pixel buffer.
 struct Layout {
-    bool planar;            // four 1-bit planes rather than one 8-bit plane
+    bool planar; // four 1-bit planes rather than one 8-bit plane
     int planes;
-    std::size_t needed;     // decoded bytes that carry the line's pixels
-    std::size_t line_bytes; // decoded bytes in a plane line, padding included
+    std::size_t needed;      // decoded bytes that carry the line's pixels
+    std::size_t line_bytes;  // decoded bytes in a plane line, padding included
     std::size_t line_length; // bytes of the pixel buffer for one line
 };
 
@@ -131,8 +131,9 @@ void decode_pixels(ByteSource& source, const Layout& layout, Image& image) {
 // Every palette byte is the file's 8-bit intensity shifted right by two.
 void take_intensities(std::span<const std::uint8_t> from, ImagePalette& palette) {
     palette.fill(0);
-    std::transform(from.begin(), from.end(), palette.begin(),
-                   [](std::uint8_t intensity) { return static_cast<std::uint8_t>(intensity >> 2); });
+    std::transform(from.begin(), from.end(), palette.begin(), [](std::uint8_t intensity) {
+        return static_cast<std::uint8_t>(intensity >> 2);
+    });
 }
 
 // The 256-colour palette is the last 768 bytes of the file; the marker byte

@@ -11,8 +11,7 @@
 
 namespace kit {
 
-template <std::size_t Capacity>
-using RomImage = std::array<std::uint8_t, Capacity>;
+template <std::size_t Capacity> using RomImage = std::array<std::uint8_t, Capacity>;
 
 // A stretch of a ROM image that stands for one file: byte i of the region is
 // byte i of the file.

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     if (!fieldark::reported_load(fieldark::load_map(infile, header, cells), infile)) {
         return 1;
     }
-    const fieldark::Conversion conversion = fieldark::convert_map(header, cells, offset, words, outfile);
+    const fieldark::Conversion conversion =
+        fieldark::convert_map(header, cells, offset, words, outfile);
     return fieldark::reported_conversion(conversion, infile, outfile) ? 0 : 1;
 }

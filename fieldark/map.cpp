@@ -12,7 +12,8 @@ constexpr std::size_t first_dimension_at = 12;
 constexpr std::size_t second_dimension_at = 16;
 
 bool read_exactly(std::FILE* stream, std::span<std::uint8_t> bytes) {
-    return std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::ferror(stream) == 0;
+    return std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+           std::ferror(stream) == 0;
 }
 
 // Only whole 16-bit words are read: an odd last byte after the header is left
@@ -108,8 +109,8 @@ Conversion convert_map(const Header& header, const CellArea& cells, std::uint8_t
 bool reported_conversion(const Conversion& conversion, std::string_view infile,
                          std::string_view outfile) {
     if (!conversion.written) {
-        std::printf("%.*s has %" PRIu64 " cells; at most %zu fit.\n", static_cast<int>(infile.size()),
-                    infile.data(), conversion.cells, max_cells);
+        std::printf("%.*s has %" PRIu64 " cells; at most %zu fit.\n",
+                    static_cast<int>(infile.size()), infile.data(), conversion.cells, max_cells);
         return false;
     }
     return kit::reported_write(*conversion.written, outfile);

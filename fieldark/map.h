@@ -48,7 +48,7 @@ void fill_words(std::span<const std::uint8_t> cells, std::size_t count, std::uin
                 std::span<std::uint8_t> words);
 
 struct Conversion {
-    std::uint64_t cells;                     // the number of cells of the map
+    std::uint64_t cells;                      // the number of cells of the map
     std::optional<kit::WriteOutcome> written; // none when the map has too many cells
 };
 

@@ -58,27 +58,23 @@ TEST_F(ChiparkRun, StoresTilesInWalkOrderFromTheOffsetAndKeepsEveryOtherByte) {
         std::size_t start;
         std::size_t tiles;
     } cases[] = {
-        {"4096", 16, 8, 4096, 2},
-        {"100", 8, 8, 100, 1},
-        {"524256", 8, 8, 524256, 1},
-        {"64x", 8, 8, 64, 1},
-        {"abc", 8, 8, 0, 1},
-        {" +7", 8, 8, 7, 1},
-        {"0", 24, 16, 0, 6},
-        {"32", 16, 20, 32, 4},
-        {"0", 8, 7, 0, 0},
-        {"492288", 320, 200, 492288, 1000},
+        {"4096", 16, 8, 4096, 2},    {"100", 8, 8, 100, 1},
+        {"524256", 8, 8, 524256, 1}, {"64x", 8, 8, 64, 1},
+        {"abc", 8, 8, 0, 1},         {" +7", 8, 8, 7, 1},
+        {"0", 24, 16, 0, 6},         {"32", 16, 20, 32, 4},
+        {"0", 8, 7, 0, 0},           {"492288", 320, 200, 492288, 1000},
     };
     const Bytes preloaded = testkit::patterned_bytes(rom_size);
     for (const auto& c : cases) {
         put("art.pcx", numbered_tiles(c.width, c.height));
         put("tiles.rom", preloaded);
         const auto result = run({c.offset, "art.pcx", "tiles.rom"});
-        const std::string label = std::string(c.offset) + " " + std::to_string(c.width) + "x" +
-                                  std::to_string(c.height);
+        const std::string label =
+            std::string(c.offset) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
         EXPECT_EQ(result.status, 0) << label;
         EXPECT_EQ(result.output, banner) << label;
-        EXPECT_TRUE(testkit::same_bytes(get("tiles.rom"), with_numbered_tiles(preloaded, c.start, c.tiles)))
+        EXPECT_TRUE(
+            testkit::same_bytes(get("tiles.rom"), with_numbered_tiles(preloaded, c.start, c.tiles)))
             << label;
     }
 }
@@ -136,7 +132,8 @@ TEST_F(ChiparkRun, WritesTheFirstSixteenColoursAsThePaletteFile) {
         many.push_back(static_cast<std::uint8_t>(i >> 4 << 4));
     }
     put("pal.bin", testkit::patterned_bytes(100));
-    for (const auto& [image, palette] : {std::pair{"sixteen.pcx", sixteen}, std::pair{"many.pcx", many}}) {
+    for (const auto& [image, palette] :
+         {std::pair{"sixteen.pcx", sixteen}, std::pair{"many.pcx", many}}) {
         const auto result = run({"0", image, "tiles.rom", "pal.bin", "ignored"});
         EXPECT_EQ(result.status, 0) << image;
         EXPECT_EQ(result.output, banner) << image;
@@ -179,23 +176,34 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     version_3.version = 3;
     std::filesystem::create_directory(dir / "folder");
     const std::vector<testkit::Refusal> cases = {
-        {"width", {"0", "wide.pcx", "tiles.rom", "pal.bin"}, "Tile width must be a multiple of 8.\n"},
-        {"missing image", {"0", "missing.pcx", "tiles.rom", "pal.bin"}, "Unable to open missing.pcx\n"},
-        {"not a PCX image", {"0", "v3.pcx", "tiles.rom", "pal.bin"},
+        {"width",
+         {"0", "wide.pcx", "tiles.rom", "pal.bin"},
+         "Tile width must be a multiple of 8.\n"},
+        {"missing image",
+         {"0", "missing.pcx", "tiles.rom", "pal.bin"},
+         "Unable to open missing.pcx\n"},
+        {"not a PCX image",
+         {"0", "v3.pcx", "tiles.rom", "pal.bin"},
          "v3.pcx is not a 16-colour or 256-colour PCX image.\n"},
-        {"too large", {"0", "big.pcx", "tiles.rom", "pal.bin"},
+        {"too large",
+         {"0", "big.pcx", "tiles.rom", "pal.bin"},
          "big.pcx is too large (at most 64000 pixels).\n"},
         {"image unreadable", {"0", "folder", "tiles.rom", "pal.bin"}, "Unable to read folder\n"},
         {"ROM image unreadable", {"0", "art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
-        {"negative offset", {"-32", "art.pcx", "tiles.rom", "pal.bin"},
+        {"negative offset",
+         {"-32", "art.pcx", "tiles.rom", "pal.bin"},
          "1 tiles do not fit in the ROM image at offset -32.\n"},
-        {"offset past the end", {"524257", "art.pcx", "tiles.rom", "pal.bin"},
+        {"offset past the end",
+         {"524257", "art.pcx", "tiles.rom", "pal.bin"},
          "1 tiles do not fit in the ROM image at offset 524257.\n"},
-        {"offset that would wrap", {"4294971392", "art.pcx", "tiles.rom", "pal.bin"},
+        {"offset that would wrap",
+         {"4294971392", "art.pcx", "tiles.rom", "pal.bin"},
          "1 tiles do not fit in the ROM image at offset 4294971392.\n"},
-        {"tiles past the end", {"492320", "full.pcx", "tiles.rom", "pal.bin"},
+        {"tiles past the end",
+         {"492320", "full.pcx", "tiles.rom", "pal.bin"},
          "1000 tiles do not fit in the ROM image at offset 492320.\n"},
-        {"palette not creatable", {"0", "art.pcx", "tiles.rom", "folder/none/pal.bin"},
+        {"palette not creatable",
+         {"0", "art.pcx", "tiles.rom", "folder/none/pal.bin"},
          "Unable to create folder/none/pal.bin\n"},
     };
     put("art.pcx", numbered_tiles(8, 8));

@@ -70,8 +70,8 @@ TEST(CellWalk, ACellIsCopiedRowByRowFromTheTop) {
     }
     std::array<std::uint8_t, 16> cell{};
     kit::extract_cell(*image, 4, 2, 4, 4, cell);
-    EXPECT_EQ(cell, (std::array<std::uint8_t, 16>{36, 37, 38, 39, 52, 53, 54, 55, 68, 69, 70, 71, 84,
-                                                  85, 86, 87}));
+    EXPECT_EQ(cell, (std::array<std::uint8_t, 16>{36, 37, 38, 39, 52, 53, 54, 55, 68, 69, 70, 71,
+                                                  84, 85, 86, 87}));
 }
 
 TEST(CellPlacement, CellsFitOnlyInsideTheRomImageWhateverTheNumbers) {
@@ -81,18 +81,9 @@ TEST(CellPlacement, CellsFitOnlyInsideTheRomImageWhateverTheNumbers) {
         std::int64_t start;
         bool fits;
     } cases[] = {
-        {1000, 0, true},
-        {1000, 492288, true},
-        {1000, 492289, false},
-        {1, 524256, true},
-        {1, 524257, false},
-        {0, 524288, true},
-        {0, 524289, false},
-        {1, -1, false},
-        {0, -32, false},
-        {1, huge, false},
-        {huge, 0, false},
-        {huge / 32 + 1, 0, false},
+        {1000, 0, true},    {1000, 492288, true}, {1000, 492289, false}, {1, 524256, true},
+        {1, 524257, false}, {0, 524288, true},    {0, 524289, false},    {1, -1, false},
+        {0, -32, false},    {1, huge, false},     {huge, 0, false},      {huge / 32 + 1, 0, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kit::cells_fit(c.cells, c.start, 32, 524288), c.fits)

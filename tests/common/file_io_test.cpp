@@ -53,7 +53,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool only_these_files(const fs::path& folder, std::size_t count) {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())) == count;
+    return static_cast<std::size_t>(
+               std::distance(fs::directory_iterator(folder), fs::directory_iterator())) == count;
 }
 
 TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
@@ -71,7 +72,8 @@ TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
 TEST(WriteFile, AReplacedFileKeepsItsPermissionBits) {
     const testkit::TempDir dir;
     testkit::write_bytes(dir / "out", testkit::patterned_bytes(10));
-    fs::permissions(dir / "out", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(dir / "out",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(kit::write_file((dir / "out").string().c_str(), Bytes{1}), kit::WriteOutcome::ok);
     EXPECT_EQ(fs::status(dir / "out").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -81,8 +83,10 @@ TEST(WriteFile, AReadOnlyFileIsNotReplaced) {
     const testkit::TempDir dir;
     const Bytes old = testkit::patterned_bytes(10);
     testkit::write_bytes(dir / "out", old);
-    fs::permissions(dir / "out", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(kit::write_file((dir / "out").string().c_str(), Bytes{1}), kit::WriteOutcome::cannot_create);
+    fs::permissions(dir / "out",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(kit::write_file((dir / "out").string().c_str(), Bytes{1}),
+              kit::WriteOutcome::cannot_create);
     EXPECT_EQ(testkit::read_bytes(dir / "out"), old);
     EXPECT_TRUE(only_these_files(dir.path(), 1));
 }

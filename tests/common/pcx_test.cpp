@@ -55,8 +55,8 @@ PcxHeader planar_header(std::uint16_t bytes_per_line) {
 }
 
 TEST(PcxLoader, RunsRepeatTheNextByteAndACutRunEndsTheLine) {
-    const Bytes codes = {0xC3, 0x07, 0x02, 0xC1, 0xD0, 0xC0, 0x55, 0x09, 0x0A, 0x0B,
-                         0xC5, 0x01, 0xC5, 0x02, 0x04};
+    const Bytes codes = {0xC3, 0x07, 0x02, 0xC1, 0xD0, 0xC0, 0x55, 0x09,
+                         0x0A, 0x0B, 0xC5, 0x01, 0xC5, 0x02, 0x04};
     const Loaded loaded = load_bytes(file_256({}, 8, 2, codes));
     ASSERT_EQ(loaded.result, kit::PcxLoad::loaded);
     EXPECT_EQ(loaded.image->width, 8);
@@ -78,7 +78,8 @@ TEST(PcxLoader, PlaneKSuppliesBitKOfEachPixel) {
         {2, {0xC2, 0xFF, 0x0F, 0x00, 0xC2, 0x33, 0x55, 0x00}},
     };
     for (const auto& c : cases) {
-        const Loaded loaded = load_bytes(testkit::pcx_raw(planar_header(c.bytes_per_line), 8, 1, c.codes));
+        const Loaded loaded =
+            load_bytes(testkit::pcx_raw(planar_header(c.bytes_per_line), 8, 1, c.codes));
         ASSERT_EQ(loaded.result, kit::PcxLoad::loaded);
         EXPECT_EQ(first_pixels(*loaded.image, 8), (Bytes{1, 9, 5, 13, 3, 11, 7, 15}))
             << "bytes per line " << c.bytes_per_line;
@@ -148,8 +149,9 @@ TEST(PcxLoader, PixelDataCutShortReadsAsFF) {
 TEST(PcxLoader, SixteenColourLinesOfOddWidthsTakeWholeBytes) {
     // Width 12: two bytes a plane line, and each line occupies 16 bytes of
     // the pixel buffer. Line 0 sets plane 0 of its 12 pixels, line 1 plane 1.
-    const Bytes plane_lines[] = {{0xFF, 0xF0}, {0, 0}, {0, 0}, {0, 0},  // line 0, planes 0 to 3
-                                 {0, 0}, {0xFF, 0xF0}, {0, 0}, {0, 0}}; // line 1
+    const Bytes plane_lines[] = {
+        {0xFF, 0xF0}, {0, 0},       {0, 0}, {0, 0},  // line 0, planes 0 to 3
+        {0, 0},       {0xFF, 0xF0}, {0, 0}, {0, 0}}; // line 1
     Bytes codes;
     for (const Bytes& plane_line : plane_lines) {
         const Bytes runs = testkit::encode_runs(plane_line);
@@ -218,16 +220,22 @@ TEST(PcxLoader, RefusalsLeaveTheImageAsTheFormatRulesSay) {
     short_header.resize(100);
     const Case cases[] = {
         {"version 3", with([](PcxHeader& h) { h.version = 3; }), kit::PcxLoad::not_pcx, 0, 0},
-        {"manufacturer 11", with([](PcxHeader& h) { h.manufacturer = 11; }), kit::PcxLoad::not_pcx, 0, 0},
+        {"manufacturer 11", with([](PcxHeader& h) { h.manufacturer = 11; }), kit::PcxLoad::not_pcx,
+         0, 0},
         {"not run-length", with([](PcxHeader& h) { h.encoding = 0; }), kit::PcxLoad::not_pcx, 0, 0},
         {"24-bit", with([](PcxHeader& h) { h.planes = 3; }), kit::PcxLoad::not_pcx, 0, 0},
-        {"monochrome", with([](PcxHeader& h) { h.bits_per_pixel = 1; }), kit::PcxLoad::not_pcx, 320, 200},
-        {"4 bits, 1 plane", with([](PcxHeader& h) { h.bits_per_pixel = 4; }), kit::PcxLoad::not_pcx, 320, 200},
+        {"monochrome", with([](PcxHeader& h) { h.bits_per_pixel = 1; }), kit::PcxLoad::not_pcx, 320,
+         200},
+        {"4 bits, 1 plane", with([](PcxHeader& h) { h.bits_per_pixel = 4; }), kit::PcxLoad::not_pcx,
+         320, 200},
         {"shorter than its header", short_header, kit::PcxLoad::not_pcx, 0, 0},
-        {"256 colours without room for the palette", with([](PcxHeader&) {}), kit::PcxLoad::not_pcx, 320, 200},
-        {"width 0 or less", with([](PcxHeader& h) { h.left = 320; }), kit::PcxLoad::not_pcx, 0, 200},
+        {"256 colours without room for the palette", with([](PcxHeader&) {}), kit::PcxLoad::not_pcx,
+         320, 200},
+        {"width 0 or less", with([](PcxHeader& h) { h.left = 320; }), kit::PcxLoad::not_pcx, 0,
+         200},
         {"321 x 200 pixels", file_256({}, 321, 200, {}), kit::PcxLoad::too_large, 321, 200},
-        {"16 colours, 328 x 196", testkit::pcx_raw(planar_header(41), 321, 196, {}), kit::PcxLoad::too_large, 321, 196},
+        {"16 colours, 328 x 196", testkit::pcx_raw(planar_header(41), 321, 196, {}),
+         kit::PcxLoad::too_large, 321, 196},
     };
     for (const Case& c : cases) {
         const Loaded loaded = load_bytes(c.file);
@@ -266,7 +274,8 @@ TEST(PcxLoader, FullImageFillsThePixelBufferExactly) {
 TEST(PcxLoader, TellsAMissingFileFromAnUnreadableOne) {
     const testkit::TempDir dir;
     kit::Image image;
-    EXPECT_EQ(kit::load_pcx((dir / "absent.pcx").string().c_str(), image), kit::PcxLoad::cannot_open);
+    EXPECT_EQ(kit::load_pcx((dir / "absent.pcx").string().c_str(), image),
+              kit::PcxLoad::cannot_open);
     const kit::PcxLoad folder = kit::load_pcx(dir.path().string().c_str(), image);
     EXPECT_TRUE(folder == kit::PcxLoad::read_error || folder == kit::PcxLoad::cannot_open);
     EXPECT_EQ(image.width, 0);
@@ -284,7 +293,8 @@ TEST(PcxLoader, DecodesFilesWrittenByNetpbm) {
                                            static_cast<std::uint8_t>(index * index)};
     };
     const auto write_ppm = [&](const std::string& name, int width, int height, int colours) {
-        std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        std::string head =
+            "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
         Bytes file(head.begin(), head.end());
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -299,16 +309,18 @@ TEST(PcxLoader, DecodesFilesWrittenByNetpbm) {
         int height;
         int colours;
         const char* options;
-    } cases[] = {{8, 5, 16, ""}, {24, 9, 16, ""}, {40, 3, 16, ""}, {13, 7, 16, ""}, {24, 6, 15, "-8bit"}, {33, 17, 16, "-8bit"}};
+    } cases[] = {{8, 5, 16, ""},  {24, 9, 16, ""},      {40, 3, 16, ""},
+                 {13, 7, 16, ""}, {24, 6, 15, "-8bit"}, {33, 17, 16, "-8bit"}};
     for (const auto& c : cases) {
         write_ppm("in.ppm", c.width, c.height, c.colours);
         write_ppm("palette.ppm", 16, 1, 16);
-        const std::string command = "ppmtopcx -quiet " + std::string(c.options) + " -palette=" +
-                                    (dir / "palette.ppm").string() + " " + (dir / "in.ppm").string() +
-                                    " >" + (dir / "out.pcx").string();
+        const std::string command = "ppmtopcx -quiet " + std::string(c.options) +
+                                    " -palette=" + (dir / "palette.ppm").string() + " " +
+                                    (dir / "in.ppm").string() + " >" + (dir / "out.pcx").string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         kit::Image image;
-        ASSERT_EQ(kit::load_pcx((dir / "out.pcx").string().c_str(), image), kit::PcxLoad::loaded) << command;
+        ASSERT_EQ(kit::load_pcx((dir / "out.pcx").string().c_str(), image), kit::PcxLoad::loaded)
+            << command;
         ASSERT_EQ(image.width, c.width);
         ASSERT_EQ(image.height, c.height);
         const int line = c.options[0] == '\0' ? (c.width + 7) / 8 * 8 : c.width;

@@ -98,10 +98,10 @@ TEST(FieldarkMap, ConvertsTheFirstCellsOfTheProductOfTheDimensionsOnly) {
     const testkit::TempDir dir;
     testkit::write_bytes(dir / "map.grd",
                          gridwright_file(4, 2,
-                                         {0x0001, 0x0102, 0x02FF, 0x1234, 0xABCD, 0x00FB, 0xFFFF, 0x8000,
-                                          0x7777, 0x6666, 0x5555, 0x4444}));
-    EXPECT_EQ(converted(dir, "5"), (Bytes{0x00, 0x06, 0x01, 0x07, 0x02, 0x04, 0x12, 0x39, 0xAB, 0xD2,
-                                          0x00, 0x00, 0xFF, 0x04, 0x80, 0x05}));
+                                         {0x0001, 0x0102, 0x02FF, 0x1234, 0xABCD, 0x00FB, 0xFFFF,
+                                          0x8000, 0x7777, 0x6666, 0x5555, 0x4444}));
+    EXPECT_EQ(converted(dir, "5"), (Bytes{0x00, 0x06, 0x01, 0x07, 0x02, 0x04, 0x12, 0x39, 0xAB,
+                                          0xD2, 0x00, 0x00, 0xFF, 0x04, 0x80, 0x05}));
 }
 
 TEST(FieldarkMap, ArgumentsAfterTheThirdAreIgnored) {
@@ -133,14 +133,19 @@ TEST(FieldarkMap, CellsTheFileDoesNotHoldAreZero) {
     const Bytes full = gridwright_file(3, 1, {0x1234, 0x5678, 0x9ABC});
     const TruncationCase cases[] = {
         {"all three cells", 60, {0x12, 0x35, 0x56, 0x79, 0x9A, 0xBD}},
-        {"the last cell's value without the rest of the cell", 42, {0x12, 0x35, 0x56, 0x79, 0x9A, 0xBD}},
-        {"an odd trailing byte, the last cell's low byte", 41, {0x12, 0x35, 0x56, 0x79, 0x00, 0x01}},
+        {"the last cell's value without the rest of the cell",
+         42,
+         {0x12, 0x35, 0x56, 0x79, 0x9A, 0xBD}},
+        {"an odd trailing byte, the last cell's low byte",
+         41,
+         {0x12, 0x35, 0x56, 0x79, 0x00, 0x01}},
         {"one whole cell", 20, {0x12, 0x35, 0x00, 0x01, 0x00, 0x01}},
         {"the header only", 0, {0x00, 0x01, 0x00, 0x01, 0x00, 0x01}},
     };
     for (const auto& c : cases) {
         const testkit::TempDir dir;
-        const auto end = full.begin() + static_cast<std::ptrdiff_t>(header_bytes + c.cell_area_bytes);
+        const auto end =
+            full.begin() + static_cast<std::ptrdiff_t>(header_bytes + c.cell_area_bytes);
         testkit::write_bytes(dir / "map.grd", Bytes(full.begin(), end));
         EXPECT_EQ(converted(dir, "1"), c.words) << c.what;
     }
@@ -183,7 +188,8 @@ TEST(FieldarkRefusal, AMapThatCannotBeUsedIsRefusedAndNothingIsWritten) {
     const std::string long_name = std::string(100, 'x') + ".grd";
     const RefusedMapCase cases[] = {
         {"a missing map", "absent.grd", std::nullopt, "Unable to open absent.grd\n"},
-        {"a missing map of a long name", long_name, std::nullopt, "Unable to open " + long_name + "\n"},
+        {"a missing map of a long name", long_name, std::nullopt,
+         "Unable to open " + long_name + "\n"},
         {"an empty file", "empty.grd", Bytes{}, "empty.grd is an invalid file.\n"},
         {"a file one byte short of a header", "short.grd", testkit::patterned_bytes(307),
          "short.grd is an invalid file.\n"},

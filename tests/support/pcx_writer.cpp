@@ -9,7 +9,9 @@ void put_word(Bytes& bytes, std::size_t at, std::uint16_t value) {
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append(Bytes& to, const Bytes& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 PcxHeader header_for(int width, int height, std::uint8_t bits, std::uint8_t planes,
                      std::uint16_t bytes_per_line) {
@@ -22,7 +24,9 @@ PcxHeader header_for(int width, int height, std::uint8_t bits, std::uint8_t plan
     return header;
 }
 
-std::uint16_t even(std::size_t length) { return static_cast<std::uint16_t>((length + 1) & ~std::size_t{1}); }
+std::uint16_t even(std::size_t length) {
+    return static_cast<std::uint16_t>((length + 1) & ~std::size_t{1});
+}
 
 } // namespace
 
@@ -61,14 +65,15 @@ Bytes encode_runs(const Bytes& line) {
     return codes;
 }
 
-Bytes pcx_256(int width, int height, const Bytes& pixels, const std::array<std::uint8_t, 768>& palette,
-              bool padded) {
+Bytes pcx_256(int width, int height, const Bytes& pixels,
+              const std::array<std::uint8_t, 768>& palette, bool padded) {
     const auto w = static_cast<std::size_t>(width);
     const std::uint16_t line_bytes = padded ? even(w) : static_cast<std::uint16_t>(w);
     Bytes file = header_bytes(header_for(width, height, 8, 1, line_bytes));
     for (int y = 0; y < height; ++y) {
         Bytes line(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * w),
-                   pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * w));
+                   pixels.begin() +
+                       static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * w));
         line.resize(line_bytes, 0);
         append(file, encode_runs(line));
     }
@@ -77,8 +82,8 @@ Bytes pcx_256(int width, int height, const Bytes& pixels, const std::array<std::
     return file;
 }
 
-Bytes pcx_16(int width, int height, const Bytes& pixels, const std::array<std::uint8_t, 48>& colours,
-             bool padded) {
+Bytes pcx_16(int width, int height, const Bytes& pixels,
+             const std::array<std::uint8_t, 48>& colours, bool padded) {
     const auto w = static_cast<std::size_t>(width);
     const std::size_t needed = (w + 7) / 8;
     const std::uint16_t line_bytes = padded ? even(needed) : static_cast<std::uint16_t>(needed);

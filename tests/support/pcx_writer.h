@@ -30,13 +30,13 @@ Bytes encode_runs(const Bytes& line);
 
 // A 256-colour file: header, encoded lines, the marker 12 and the 768-byte
 // palette. `padded` keeps each line an even number of bytes.
-Bytes pcx_256(int width, int height, const Bytes& pixels, const std::array<std::uint8_t, 768>& palette,
-              bool padded = false);
+Bytes pcx_256(int width, int height, const Bytes& pixels,
+              const std::array<std::uint8_t, 768>& palette, bool padded = false);
 
 // A 16-colour file of four 1-bit planes; `pixels` holds indices 0-15.
 // `padded` keeps each plane line an even number of bytes, as most writers do.
-Bytes pcx_16(int width, int height, const Bytes& pixels, const std::array<std::uint8_t, 48>& colours,
-             bool padded = true);
+Bytes pcx_16(int width, int height, const Bytes& pixels,
+             const std::array<std::uint8_t, 48>& colours, bool padded = true);
 
 // A header for a width x height image followed by the given pixel codes.
 Bytes pcx_raw(PcxHeader header, int width, int height, const Bytes& codes);
