@@ -20,6 +20,10 @@ run() {
 
 run "$bin/chipark/chipark" 0 samples/tiles16.pcx "$out/tiles.rom" "$out/tiles16.pal"
 run "$bin/chipark/chipark" 1024 samples/tiles256.pcx "$out/tiles.rom" "$out/tiles256.pal"
+run "$bin/blitark/blitark" 524224 samples/sprites.pcx "$out/sprites1.rom" "$out/sprites2.rom" "$out/sprites.pal"
+run "$bin/runark/runark" samples/font.pcx "$out/font.bin" "$out/font.pal"
+run "$bin/fieldark/fieldark" 16 samples/level.map "$out/level.bin"
+run "$bin/twinark/twinark" "$out/tiles.rom" "$out/tiles-odd1.rom" "$out/tiles-even1.rom" "$out/tiles-odd2.rom" "$out/tiles-even2.rom"
 
 echo
 echo "Wrote to $out/:"
