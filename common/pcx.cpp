@@ -85,7 +85,11 @@ void store_run(const Layout& layout, std::uint8_t* line, int plane, std::size_t 
         return;
     }
     if (!layout.planar) {
-        std::memset(line + index, value, end - index);
+        if (end - index == 1) {
+            line[index] = value; // most codes are single bytes
+        } else {
+            std::memset(line + index, value, end - index);
+        }
         return;
     }
     for (; index < end; ++index) {

@@ -67,7 +67,7 @@ bool read_open_input(std::FILE* stream, const char* name, InputBytes& input) {
     if (!measure_input(stream, name, input.size)) {
         return false;
     }
-    input.bytes = allocate_zeroed(input.size);
+    input.bytes = HeapBytes(new (std::nothrow) std::uint8_t[input.size]);
     if (input.bytes == nullptr) {
         report_no_memory();
         return false;

@@ -26,9 +26,13 @@ std::span<const std::uint8_t> part_of(std::span<const std::uint8_t> input, std::
 // of the even chip when k is even. A part starts at an even offset of the
 // input, so the parity is the same counted from the start of the input.
 void deal_part(std::span<const std::uint8_t> part, ChipBytes odd_chip, ChipBytes even_chip) {
-    for (std::size_t k = 0; k < part.size(); ++k) {
-        const ChipBytes chip = k % 2 == 1 ? odd_chip : even_chip;
-        chip[k / 2] = part[k];
+    const std::size_t pairs = part.size() / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        even_chip[i] = part[2 * i];
+        odd_chip[i] = part[2 * i + 1];
+    }
+    if (part.size() % 2 == 1) {
+        even_chip[pairs] = part[2 * pairs];
     }
 }
 

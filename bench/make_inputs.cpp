@@ -1,0 +1,99 @@
+// Writes the inputs of the benchmark into a folder: a 320x200 16-colour and a
+// 320x200 256-colour PCX image, a 128x128 16-colour image of 256 characters
+// for the font converter, ROM images and a split input filled with non-zero
+// bytes, a font file, and a 128x128 tile map. Every byte follows a formula,
+// so each run of the benchmark converts the same data.
+#include "files.h"
+#include "pcx_writer.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+using testkit::Bytes;
+
+constexpr int art_width = 320;
+constexpr int art_height = 200;
+constexpr int font_side = 128;
+constexpr std::uint32_t map_side = 128;
+constexpr std::size_t rom_size = 524288;
+constexpr std::size_t font_size = 4096;
+
+// Pixels of a picture that mixes flat areas (runs) with detail (single
+// bytes), as drawn art does, so the decoder meets both kinds of code.
+Bytes art_pixels(int width, int height, int colours) {
+    Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool flat = (x / 32 + y / 20) % 2 == 0;
+            const int value = flat ? (x / 32 + y / 20 * 3) : (x * 7 + y * 13 + (x ^ y));
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                static_cast<std::uint8_t>(value % colours);
+        }
+    }
+    return pixels;
+}
+
+std::array<std::uint8_t, 48> header_colours() {
+    std::array<std::uint8_t, 48> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = static_cast<std::uint8_t>(i * 5);
+    }
+    return colours;
+}
+
+std::array<std::uint8_t, 768> ramp_palette() {
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = static_cast<std::uint8_t>(i / 3);
+    }
+    return palette;
+}
+
+// A tile map in the editor's layout: dimensions at bytes 12 and 16 of a
+// 308-byte header, then 20 bytes a cell with its value in the first two.
+Bytes tile_map(std::uint32_t columns, std::uint32_t rows) {
+    constexpr std::size_t header = 308;
+    constexpr std::size_t cell = 20;
+    Bytes file(header + cell * columns * rows, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+        file[12 + i] = static_cast<std::uint8_t>(columns >> (8 * i));
+        file[16 + i] = static_cast<std::uint8_t>(rows >> (8 * i));
+    }
+    for (std::uint32_t c = 0; c < columns * rows; ++c) {
+        const std::uint32_t value = (c * 37 + c / columns) % 4096;
+        file[header + cell * c] = static_cast<std::uint8_t>(value & 0xFF);
+        file[header + cell * c + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    return file;
+}
+
+void write_inputs(const std::filesystem::path& folder) {
+    testkit::write_bytes(folder / "art16.pcx",
+                         testkit::pcx_16(art_width, art_height,
+                                         art_pixels(art_width, art_height, 16), header_colours()));
+    testkit::write_bytes(folder / "art256.pcx",
+                         testkit::pcx_256(art_width, art_height,
+                                          art_pixels(art_width, art_height, 256), ramp_palette()));
+    testkit::write_bytes(folder / "font.pcx",
+                         testkit::pcx_16(font_side, font_side, art_pixels(font_side, font_side, 4),
+                                         header_colours()));
+    testkit::write_bytes(folder / "rom.seed", testkit::patterned_bytes(rom_size, 1));
+    testkit::write_bytes(folder / "font.seed", testkit::patterned_bytes(font_size, 2));
+    testkit::write_bytes(folder / "split.bin", testkit::patterned_bytes(rom_size, 3));
+    testkit::write_bytes(folder / "level.map", tile_map(map_side, map_side));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: make_inputs FOLDER\n", stdout);
+        return 1;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    write_inputs(folder);
+    return 0;
+}
