@@ -4,6 +4,7 @@
 // sixteen colours as a palette.
 #include "sprites.h"
 
+#include "console.h"
 #include "converter.h"
 #include "decimal.h"
 #include "palette_file.h"
@@ -18,6 +19,7 @@ kit::RomImage<blitark::rom_size> rom;
 } // namespace
 
 int main(int argc, char** argv) {
+    kit::use_binary_stdout();
     std::fputs("PCX to Taito F2 sprite converter.\n", stdout);
     if (argc < 5) {
         std::fputs("Command syntax is: Blitark Offset Infile Rom1 Rom2 [Palette]\n", stdout);

@@ -3,6 +3,7 @@
 // image; optionally writes the image's first sixteen colours as a palette.
 #include "tiles.h"
 
+#include "console.h"
 #include "converter.h"
 #include "decimal.h"
 #include "palette_file.h"
@@ -17,6 +18,7 @@ kit::RomImage<chipark::rom_size> rom;
 } // namespace
 
 int main(int argc, char** argv) {
+    kit::use_binary_stdout();
     std::fputs("PCX to Taito F2 tile converter.\n", stdout);
     if (argc < 4) {
         std::fputs("Command syntax is: Chipark Offset Infile Rom [Palette]\n", stdout);

@@ -2,6 +2,7 @@
 // one per map cell, high byte first, with an offset added to each low byte.
 #include "map.h"
 
+#include "console.h"
 #include "decimal.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@ fieldark::OutputWords words;
 } // namespace
 
 int main(int argc, char** argv) {
+    kit::use_binary_stdout();
     std::fputs("Gridwright to Taito F2 map converter.\n", stdout);
     if (argc < 4) {
         std::fputs("Command syntax is: Fieldark Offset Infile Outfile\n", stdout);

@@ -4,6 +4,7 @@
 // palette.
 #include "font.h"
 
+#include "console.h"
 #include "converter.h"
 #include "palette_file.h"
 
@@ -17,6 +18,7 @@ kit::RomImage<runark::font_size> font;
 } // namespace
 
 int main(int argc, char** argv) {
+    kit::use_binary_stdout();
     std::fputs("PCX to Taito F2 font converter.\n", stdout);
     if (argc < 3) {
         std::fputs("Command syntax is: Runark Infile OutFile [Palette]\n", stdout);

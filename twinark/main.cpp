@@ -3,6 +3,7 @@
 // the odd and the even bytes of its second 256 KB.
 #include "split.h"
 
+#include "console.h"
 #include "file_io.h"
 
 #include <array>
@@ -136,6 +137,7 @@ bool write_chips(const Chips& chips) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kit::use_binary_stdout();
     if (argc < 6) {
         print_usage();
         return 1;

@@ -12,7 +12,9 @@ namespace testkit {
 struct RunResult {
     int status;         // the exit status, or -1 when the program did not exit normally
     std::string output; // everything printed on standard output
-    std::string errors; // everything printed on standard error
+    std::string errors; // everything printed on standard error; on Windows also a line
+                        // that says so when the program could not be started or was
+                        // ended by an exception
 };
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,

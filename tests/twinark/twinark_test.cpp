@@ -184,7 +184,8 @@ TEST_P(TwinarkRefusedInput, IsNamedInItsMessageBeforeAnyOutputIsTouched) {
 
     const auto result = run_twinark(arguments(input->string()), dir.path());
     std::vector<char> message(input->string().size() + 100);
-    std::snprintf(message.data(), message.size(), GetParam().message_format, input->c_str());
+    std::snprintf(message.data(), message.size(), GetParam().message_format,
+                  input->string().c_str());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, message.data());
     EXPECT_EQ(result.errors, "");

@@ -1,0 +1,185 @@
+// The five programs run on the sample art as a user's build would run them,
+// and every file they write must have the SHA-256 digest kept in
+// expected.sha256 (in sha256sum's format, so that a native run folder can be
+// checked with `sha256sum -c`). The digests were taken once, natively; a
+// big-endian or a Windows build that writes different bytes fails here.
+// When the sample art or a format changes on purpose, the failures print the
+// new digests to put into the file.
+#include "built_programs.h"
+#include "files.h"
+#include "run.h"
+#include "sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::Bytes;
+
+// Names in the tests are UTF-8, whatever the system's own encoding of names.
+fs::path utf8_path(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::optional<std::string> path_of_program(const std::string& name) {
+    for (const auto& program : golden::built_programs) {
+        if (name == program.name) {
+            return program.path;
+        }
+    }
+    return std::nullopt;
+}
+
+// Digest by file name, from the lines "DIGEST  NAME" of the expected file.
+std::map<std::string, std::string> expected_digests() {
+    const Bytes bytes = testkit::read_bytes(KIT_EXPECTED_DIGESTS);
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::map<std::string, std::string> digests;
+    std::string digest;
+    std::string name;
+    while (lines >> digest >> name) {
+        digests[name] = digest;
+    }
+    return digests;
+}
+
+std::string digest_of(const fs::path& path) {
+    return golden::sha256_hex(testkit::read_bytes(path));
+}
+
+// One run of a program, with what it must print.
+struct Step {
+    const char* program;
+    std::vector<std::string> args;
+    std::string output;
+};
+
+const std::string tile_banner = "PCX to Taito F2 tile converter.\n";
+const std::string sprite_banner = "PCX to Taito F2 sprite converter.\n";
+const std::string font_banner = "PCX to Taito F2 font converter.\n";
+const std::string map_banner = "Gridwright to Taito F2 map converter.\n";
+
+// The runs in order; later runs read what earlier ones wrote. The offsets put
+// cells across the two halves of the tile ROM image (so that all four chip
+// files of its split get data) and sprites across the two sprite ROM images.
+const std::vector<Step> steps = {
+    {"chipark", {"0", "tiles16.pcx", "tiles.rom", "tiles16.pal"}, tile_banner},
+    {"chipark", {"261888", "tiles256.pcx", "tiles.rom", "tiles256.pal"}, tile_banner},
+    {"blitark",
+     {"523776", "sprites.pcx", "sprites1.rom", "sprites2.rom", "sprites.pal"},
+     sprite_banner},
+    {"runark", {"font.pcx", "font.bin", "font.pal"}, font_banner},
+    {"runark", {"font.pcx", "font.bin", ""}, font_banner + "Palette will not be saved.\n"},
+    {"twinark", {"tiles.rom", "odd1.rom", "even1.rom", "odd2.rom", "even2.rom"}, ""},
+    {"fieldark", {"7", "level.map", "level.bin"}, map_banner},
+};
+
+const std::vector<std::string> samples = {"tiles16.pcx", "tiles256.pcx", "sprites.pcx", "font.pcx",
+                                          "level.map"};
+
+class Golden : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const Step& step : steps) {
+            if (!path_of_program(step.program)) {
+                GTEST_SKIP() << step.program << " is not built";
+            }
+        }
+        for (const std::string& sample : samples) {
+            fs::copy_file(fs::path(KIT_SAMPLES_DIR) / sample, dir / sample);
+        }
+    }
+
+    // Runs the program in the folder; it must succeed and print exactly `output`.
+    void run_step(const Step& step) {
+        const testkit::RunResult result =
+            testkit::run_program(*path_of_program(step.program), step.args, dir.path());
+        EXPECT_EQ(result.status, 0) << step.program << " " << step.args[1];
+        EXPECT_EQ(result.output, step.output) << step.program << " " << step.args[1];
+        EXPECT_EQ(result.errors, "") << step.program << " " << step.args[1];
+    }
+
+    void expect_digest(const std::string& name, const std::string& wanted) {
+        ASSERT_TRUE(fs::exists(dir.path() / utf8_path(name))) << name << " was not written";
+        EXPECT_EQ(digest_of(dir.path() / utf8_path(name)), wanted) << name;
+    }
+
+    // The digest kept for a file; a name missing from the file fails the test.
+    std::string expected_digest(const std::string& name) const {
+        const auto found = expected.find(name);
+        if (found == expected.end()) {
+            ADD_FAILURE() << name << " has no digest in expected.sha256";
+            return "";
+        }
+        return found->second;
+    }
+
+    const std::map<std::string, std::string> expected = expected_digests();
+    testkit::TempDir dir;
+};
+
+TEST_F(Golden, EveryProgramWritesTheExpectedBytesFromTheSampleArt) {
+    for (const std::string& sample : samples) {
+        ASSERT_EQ(digest_of(dir / sample), expected_digest(sample))
+            << sample << " is not the sample art that the digests were taken from";
+    }
+    for (const Step& step : steps) {
+        run_step(step);
+    }
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::u8string name = entry.path().filename().u8string();
+        written.insert(std::string(name.begin(), name.end()));
+    }
+    for (const auto& [name, digest] : expected) {
+        expect_digest(name, digest);
+        written.erase(name);
+    }
+    EXPECT_EQ(written, std::set<std::string>{}) << "files that no step should write";
+}
+
+// Names outside ASCII arrive whole through the command line and open, on
+// Windows as elsewhere: the font is written from and to such names, once
+// anew and once over the file of the first run, and a missing one is named
+// byte for byte in the message.
+TEST_F(Golden, FileNamesOutsideAsciiAreReadAndWritten) {
+    fs::rename(dir / "font.pcx", dir.path() / utf8_path("é.pcx"));
+    const std::string program = *path_of_program("runark");
+    for (int run = 0; run < 2; ++run) {
+        run_step({"runark", {"é.pcx", "スプライト.rom", "パレット.pal"}, font_banner});
+        expect_digest("スプライト.rom", expected_digest("font.bin"));
+        expect_digest("パレット.pal", expected_digest("font.pal"));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(samples.size() + 2))
+        << "only the two outputs were added";
+
+    const testkit::RunResult missing =
+        testkit::run_program(program, {"ない.pcx", "font.bin"}, dir.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, font_banner + "Unable to open ない.pcx\n");
+}
+
+TEST(Sha256, DigestsOfTheStandardTestMessages) {
+    const auto digest = [](const std::string& text) {
+        return golden::sha256_hex(Bytes(text.begin(), text.end()));
+    };
+    EXPECT_EQ(digest(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(digest("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(digest("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1")
+        << "the padding takes a block of its own";
+    EXPECT_EQ(digest(std::string(1000, 'a')),
+              "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+}
+
+} // namespace
