@@ -188,7 +188,7 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         {"too large",
          {"0", "big.pcx", "tiles.rom", "pal.bin"},
          "big.pcx is too large (at most 64000 pixels).\n"},
-        {"image unreadable", {"0", "folder", "tiles.rom", "pal.bin"}, "Unable to read folder\n"},
+        {"image is a folder", {"0", "folder", "tiles.rom", "pal.bin"}, "Unable to open folder\n"},
         {"ROM image unreadable", {"0", "art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
         {"negative offset",
          {"-32", "art.pcx", "tiles.rom", "pal.bin"},

@@ -30,6 +30,13 @@ TEST(ReadFilePrefix, ReadsAtMostTheBufferAndTellsAMissingFileFromAnUnreadableOne
 
     read = kit::read_file_prefix(dir.path().string().c_str(), large);
     EXPECT_EQ(read.outcome, kit::ReadOutcome::failed) << "a folder is not a readable file";
+
+    std::error_code no_links;
+    std::filesystem::create_symlink("loop", dir / "loop", no_links);
+    if (!no_links) {
+        read = kit::read_file_prefix((dir / "loop").string().c_str(), large);
+        EXPECT_EQ(read.outcome, kit::ReadOutcome::failed) << "a loop of links may hide a file";
+    }
 }
 
 TEST(WriteFile, ReplacesTheWholeFileAndReportsWhatFailed) {
@@ -61,7 +68,9 @@ TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
     const testkit::TempDir dir;
     fs::create_directory(dir / "roms");
     testkit::write_bytes(dir / "roms" / "real.rom", testkit::patterned_bytes(10));
-    fs::create_symlink("roms/real.rom", dir / "link.rom");
+    if (std::error_code e; fs::create_symlink("roms/real.rom", dir / "link.rom", e), e) {
+        GTEST_SKIP() << "this system makes no symbolic links here";
+    }
     const Bytes content = {9, 8, 7};
     EXPECT_EQ(kit::write_file((dir / "link.rom").string().c_str(), content), kit::WriteOutcome::ok);
     EXPECT_TRUE(fs::is_symlink(dir / "link.rom"));
@@ -70,6 +79,9 @@ TEST(WriteFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
 }
 
 TEST(WriteFile, AReplacedFileKeepsItsPermissionBits) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps a read-only attribute, not permission bits";
+#endif
     const testkit::TempDir dir;
     testkit::write_bytes(dir / "out", testkit::patterned_bytes(10));
     fs::permissions(dir / "out",

@@ -215,7 +215,7 @@ TEST(FieldarkRefusal, AMapThatOpensButCannotBeReadIsReported) {
     const testkit::TempDir dir;
     std::filesystem::create_directory(dir / "folder.grd");
     testkit::write_bytes(dir / "out.bin", testkit::patterned_bytes(16));
-    expect_refused(dir, {"0", "folder.grd", "out.bin"}, "Unable to read folder.grd\n");
+    expect_refused(dir, {"0", "folder.grd", "out.bin"}, "Unable to open folder.grd\n");
 }
 
 TEST(FieldarkRefusal, AnOutfileThatCannotBeCreatedIsReported) {

@@ -191,7 +191,7 @@ TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     const std::vector<testkit::Refusal> cases = {
         {"font file unreadable", {"art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
         {"missing image", {"missing.pcx", "font.bin", "pal.bin"}, "Unable to open missing.pcx\n"},
-        {"image unreadable", {"folder", "font.bin", "pal.bin"}, "Unable to read folder\n"},
+        {"image is a folder", {"folder", "font.bin", "pal.bin"}, "Unable to open folder\n"},
         {"not a PCX image",
          {"v3.pcx", "font.bin", "pal.bin"},
          "v3.pcx is not a 16-colour or 256-colour PCX image.\n"},

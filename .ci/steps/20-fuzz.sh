@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Fuzzes each target for 8 seconds, about a minute in all; any finding fails
+# the step. A longer run is fuzz/run.sh SECONDS.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. .ci/lib.sh
+
+ensure_packages clang libclang-rt-14-dev llvm cmake ninja-build
+
+bash fuzz/run.sh 8

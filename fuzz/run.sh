@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Fuzzes the kit: builds the libFuzzer targets in build/fuzz (clang, with
+# AddressSanitizer and UndefinedBehaviorSanitizer), writes their seed corpus
+# and runs each target for SECONDS seconds (default 300):
+#
+#   fuzz/run.sh [SECONDS] [TARGET...]      targets: pcx chipark blitark runark fieldark twinark
+#
+# A target's corpus grows in build/fuzz/corpus/TARGET from run to run. A
+# crash, a leak, a sanitizer report, a broken property or an input that runs
+# longer than 10 seconds is a finding: it is saved in build/fuzz/findings/TARGET/,
+# the end of the target's log is shown, and the script ends with status 1.
+# Last, a table gives for each target how long it ran, how many inputs it
+# ran and at what rate, and how many inputs its corpus holds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-300}"
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(pcx chipark blitark runark fieldark twinark)
+build=build/fuzz
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKIT_FUZZ=ON -DKIT_TESTS=OFF -DKIT_WERROR=ON >/dev/null
+cmake --build "$build"
+rm -rf "$build/seeds"
+"$build/fuzz/make_seeds" "$build/seeds" >/dev/null
+
+# The targets write the files of each run into a scratch folder; one in
+# memory keeps them fast.
+scratch_base="$build"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch_base=/dev/shm
+fi
+scratch=$(mktemp -d "$scratch_base/kit-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+status=0
+rows=()
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  log="$build/logs/$target.log"
+  mkdir -p "$corpus" "$findings" "$build/logs"
+  echo "Fuzzing $target for $seconds s"
+  started=$(date +%s)
+  result=ok
+  if ! TMPDIR="$scratch" "$build/fuzz/${target}_fuzz" "$corpus" "$build/seeds/$target" \
+      -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$findings/" >"$log" 2>&1; then
+    result=FINDING
+    status=1
+    tail -n 60 "$log"
+  fi
+  ran=$(($(date +%s) - started))
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  inputs=$(sed -n 's/.*DONE .* corp: \([0-9]*\)\/.*/\1/p' "$log")
+  rows+=("$(printf '%-9s %-8s %5ss %10s %8s/s %7s' "$target" "$result" "$ran" \
+    "${execs:--}" "${rate:--}" "${inputs:--}")")
+done
+
+printf '%-9s %-8s %6s %10s %10s %7s\n' target result time inputs rate corpus
+printf '%s\n' "${rows[@]}"
+exit $status

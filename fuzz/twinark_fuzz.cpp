@@ -1,0 +1,72 @@
+// Twinark's split on a fuzzed file of up to 1 MB, with the part lengths that
+// its main takes from the size or with any lengths at all. Interleaved back,
+// the four chips must give each part's bytes in place and zeros everywhere
+// else: no byte is lost, moved or taken from past the input.
+#include "harness.h"
+#include "split.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> file;
+std::array<std::array<std::uint8_t, twinark::chip_size>, 4> chips;
+
+// The content repeated up to the size, or zeros when there is none.
+void make_file(const kit_fuzz::SplitInput& input) {
+    file.assign(input.size, 0);
+    if (input.content.empty()) {
+        return;
+    }
+    for (std::size_t k = 0; k < file.size(); k += input.content.size()) {
+        const std::size_t count = std::min(input.content.size(), file.size() - k);
+        std::copy_n(input.content.begin(), count, file.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+// Input byte k of part `part` (0 or 1) lies at position k / 2 of its odd chip
+// when k is odd and of its even chip when k is even.
+std::uint8_t chip_byte(std::size_t part, std::size_t k) {
+    const std::size_t chip = 2 * part + (k % 2 == 1 ? 0 : 1);
+    return chips[chip][k / 2];
+}
+
+// The bytes of a part that reach its chips: no more than its length, the
+// input holds from the part's start, or one part takes.
+std::size_t reach(std::size_t start, std::size_t length) {
+    const std::size_t held = file.size() > start ? file.size() - start : 0;
+    return std::min({length, held, twinark::part_size});
+}
+
+void check_chips(twinark::PartLengths lengths) {
+    const std::size_t starts[2] = {0, twinark::part_size};
+    const std::size_t reached[2] = {reach(0, lengths.first),
+                                    reach(twinark::part_size, lengths.second)};
+    for (std::size_t part = 0; part < 2; ++part) {
+        for (std::size_t k = 0; k < twinark::part_size; ++k) {
+            const std::uint8_t expected = k < reached[part] ? file[starts[part] + k] : 0;
+            kit_fuzz::require(chip_byte(part, k) == expected,
+                              "each byte of a part is in its place in the chips, zero elsewhere");
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const kit_fuzz::SplitInput input = kit_fuzz::read_split_input({data, size});
+    make_file(input);
+    for (auto& chip : chips) {
+        chip.fill(0);
+    }
+    const twinark::PartLengths lengths =
+        input.lengths_given ? twinark::PartLengths{input.first_length, input.second_length}
+                            : twinark::part_lengths(file.size());
+    twinark::split_rom(file, lengths,
+                       {twinark::ChipBytes(chips[0]), twinark::ChipBytes(chips[1]),
+                        twinark::ChipBytes(chips[2]), twinark::ChipBytes(chips[3])});
+    check_chips(lengths);
+    return 0;
+}
