@@ -10,7 +10,9 @@
 
 namespace kit {
 
-// Opens a file by name; `mode` must be one of the binary modes ("rb", "wb").
+// Opens a file by name; `mode` must be a binary mode ("rb", "wb", "r+b", or
+// "wbx" to create a new file only). Names are UTF-8 on every system. A folder
+// is not opened for reading, so that every system reports it alike.
 std::FILE* open_file(const char* name, const char* mode);
 
 // The size of an open stream in bytes, taken by seeking to its end; the
