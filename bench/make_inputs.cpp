@@ -4,10 +4,12 @@
 // bytes, a font file, and a 128x128 tile map. Every byte follows a formula,
 // so each run of the benchmark converts the same data.
 #include "files.h"
+#include "map_writer.h"
 #include "pcx_writer.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -51,22 +53,13 @@ std::array<std::uint8_t, 768> ramp_palette() {
     return palette;
 }
 
-// A tile map in the editor's layout: dimensions at bytes 12 and 16 of a
-// 308-byte header, then 20 bytes a cell with its value in the first two.
+// A map of the given size whose cells hold every value from 0 to 4095 in turn.
 Bytes tile_map(std::uint32_t columns, std::uint32_t rows) {
-    constexpr std::size_t header = 308;
-    constexpr std::size_t cell = 20;
-    Bytes file(header + cell * columns * rows, 0);
-    for (std::size_t i = 0; i < 4; ++i) {
-        file[12 + i] = static_cast<std::uint8_t>(columns >> (8 * i));
-        file[16 + i] = static_cast<std::uint8_t>(rows >> (8 * i));
-    }
+    std::vector<std::uint16_t> values;
     for (std::uint32_t c = 0; c < columns * rows; ++c) {
-        const std::uint32_t value = (c * 37 + c / columns) % 4096;
-        file[header + cell * c] = static_cast<std::uint8_t>(value & 0xFF);
-        file[header + cell * c + 1] = static_cast<std::uint8_t>(value >> 8);
+        values.push_back(static_cast<std::uint16_t>((c * 37 + c / columns) % 4096));
     }
-    return file;
+    return testkit::gridwright_map(columns, rows, values);
 }
 
 void write_inputs(const std::filesystem::path& folder) {

@@ -3,6 +3,7 @@
 // files cut short and refused headers, each also framed as a converter run
 // with a ROM file and an offset; maps; and files to split.
 #include "fuzz_input.h"
+#include "map_writer.h"
 #include "pcx_writer.h"
 
 #include <cstdio>
@@ -125,21 +126,18 @@ std::vector<Seed> converter_seeds(const std::vector<Seed>& images, std::size_t c
     return seeds;
 }
 
-// A Gridwright map: the dimensions at offsets 12 and 16, little-endian, then
-// 20-byte cells from offset 308, each starting with its value, low byte first.
+// A map seed: the offset byte, then a Gridwright map of `cells` cells whose
+// values count up from 0x1234.
 Bytes gridwright(std::uint32_t first, std::uint32_t second, std::size_t cells,
                  std::uint8_t offset) {
-    Bytes map(1 + 308 + 20 * cells, 0);
-    map[0] = offset;
-    for (int i = 0; i < 4; ++i) {
-        map[1 + 12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(first >> (8 * i));
-        map[1 + 16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(second >> (8 * i));
-    }
+    std::vector<std::uint16_t> values;
     for (std::size_t c = 0; c < cells; ++c) {
-        map[1 + 308 + 20 * c] = static_cast<std::uint8_t>(0x34 + c);
-        map[1 + 309 + 20 * c] = static_cast<std::uint8_t>(0x12 + c);
+        values.push_back(static_cast<std::uint16_t>(0x1234 + 0x101 * c));
     }
-    return map;
+    Bytes seed = {offset};
+    const Bytes map = testkit::gridwright_map(first, second, values);
+    seed.insert(seed.end(), map.begin(), map.end());
+    return seed;
 }
 
 std::vector<Seed> map_seeds() {

@@ -1,6 +1,7 @@
 // Fieldark run as a user runs it: a Gridwright map in a fresh folder, the
 // tile words it writes, what it prints and its exit status.
 #include "files.h"
+#include "map_writer.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
@@ -20,27 +21,12 @@ const std::string usage = "Command syntax is: Fieldark Offset Infile Outfile\n";
 constexpr std::size_t header_bytes = 308;
 constexpr std::size_t cell_bytes = 20;
 
-void put_little_endian_32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
 // A Gridwright file of the given dimensions with one cell per value. Every
 // header byte but the dimensions, and the 18 bytes after each cell's value,
 // are non-zero filler, so that reading anything else shows in the output.
 Bytes gridwright_file(std::uint32_t first_dimension, std::uint32_t second_dimension,
                       const std::vector<std::uint16_t>& values) {
-    Bytes file = testkit::patterned_bytes(header_bytes, 7);
-    put_little_endian_32(file, 12, first_dimension);
-    put_little_endian_32(file, 16, second_dimension);
-    const Bytes filler = testkit::patterned_bytes(cell_bytes - 2, 9);
-    for (const std::uint16_t value : values) {
-        file.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        file.push_back(static_cast<std::uint8_t>(value >> 8));
-        file.insert(file.end(), filler.begin(), filler.end());
-    }
-    return file;
+    return testkit::gridwright_map(first_dimension, second_dimension, values, true);
 }
 
 testkit::RunResult run_fieldark(const testkit::TempDir& dir, const std::vector<std::string>& args) {

@@ -2,6 +2,7 @@
 // converter and a tile map, all drawn from simple formulas so that anyone can
 // regenerate them byte for byte.
 #include "files.h"
+#include "map_writer.h"
 #include "pcx_writer.h"
 
 #include <cstdio>
@@ -46,22 +47,15 @@ std::array<std::uint8_t, 768> ramp_colours() {
     return colours;
 }
 
-// A tile map in the editor's layout: dimensions at bytes 12 and 16 of a
-// 308-byte header, then 20 bytes a cell with its value in the first two.
+// A tile map of the given size whose cells count through the first 32 tiles
+// of the tile set, some with palette bits set in their high byte.
 Bytes tile_map(std::uint32_t columns, std::uint32_t rows) {
-    Bytes file(308, 0);
-    for (int i = 0; i < 4; ++i) {
-        file[static_cast<std::size_t>(12 + i)] = static_cast<std::uint8_t>(columns >> (8 * i));
-        file[static_cast<std::size_t>(16 + i)] = static_cast<std::uint8_t>(rows >> (8 * i));
-    }
+    std::vector<std::uint16_t> values;
     for (std::uint32_t cell = 0; cell < columns * rows; ++cell) {
-        const std::uint32_t value = (cell % columns + cell / columns) % 32 | (cell % 3) << 12;
-        Bytes entry(20, 0);
-        entry[0] = static_cast<std::uint8_t>(value & 0xFF);
-        entry[1] = static_cast<std::uint8_t>(value >> 8);
-        file.insert(file.end(), entry.begin(), entry.end());
+        values.push_back(
+            static_cast<std::uint16_t>((cell % columns + cell / columns) % 32 | (cell % 3) << 12));
     }
-    return file;
+    return testkit::gridwright_map(columns, rows, values);
 }
 
 } // namespace
