@@ -6,8 +6,7 @@
 
 #include "console.h"
 #include "converter.h"
-#include "decimal.h"
-#include "palette_file.h"
+#include "number.h"
 
 #include <cstdio>
 
@@ -28,12 +27,6 @@ int main(int argc, char** argv) {
     const std::int64_t offset = kit::parse_decimal(argv[1]);
     const kit::RomRegion regions[] = {{argv[3], 0, blitark::rom_half_size},
                                       {argv[4], blitark::rom_half_size, blitark::rom_half_size}};
-    if (!kit::preload_regions(regions, rom)) {
-        return 1;
-    }
-    const std::string palette_name = kit::take_palette_name(argc, argv, 5);
-    if (blitark::convert_sprites(argv[2], offset, image, rom) != 0) {
-        return 1;
-    }
-    return kit::write_outputs(palette_name, image.palette, regions, rom) ? 0 : 1;
+    return kit::run_converter(blitark::sprite_format, {argv[2], offset, regions, argc, argv, 5},
+                              image, rom);
 }

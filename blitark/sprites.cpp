@@ -30,15 +30,9 @@ void report_no_room(std::int64_t sprites, std::int64_t offset) {
                 sprites, offset);
 }
 
-constexpr kit::CellFormat sprite_format = {sprite_size, sprite_bytes, encode_sprite,
-                                           "Sprite width must be a multiple of 16.\n",
-                                           report_no_room};
-
 } // namespace
 
-int convert_sprites(const char* path, std::int64_t offset, kit::Image& image,
-                    std::span<std::uint8_t> rom) {
-    return kit::convert_cells(path, sprite_format, offset, image, rom);
-}
+const kit::CellFormat sprite_format = {sprite_size, sprite_bytes, encode_sprite,
+                                       "Sprite width must be a multiple of 16.\n", report_no_room};
 
 } // namespace blitark

@@ -30,14 +30,9 @@ void report_no_room(std::int64_t tiles, std::int64_t offset) {
                 offset);
 }
 
-constexpr kit::CellFormat tile_format = {tile_size, tile_bytes, encode_tile,
-                                         "Tile width must be a multiple of 8.\n", report_no_room};
-
 } // namespace
 
-int convert_tiles(const char* path, std::int64_t offset, kit::Image& image,
-                  std::span<std::uint8_t> rom) {
-    return kit::convert_cells(path, tile_format, offset, image, rom);
-}
+const kit::CellFormat tile_format = {tile_size, tile_bytes, encode_tile,
+                                     "Tile width must be a multiple of 8.\n", report_no_room};
 
 } // namespace chipark

@@ -10,12 +10,7 @@ else()
   set(KIT_DOC_DIR share/doc/taito-f2-kit)
 endif()
 
-foreach(program IN LISTS KIT_PROGRAMS)
-  if(TARGET ${program})
-    install(FILES ${PROJECT_SOURCE_DIR}/man/${program}.1 DESTINATION share/man/man1)
-  endif()
-endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/man/taito-f2-kit.7 DESTINATION share/man/man7)
+install(FILES ${PROJECT_SOURCE_DIR}/man/taito-f2-kit.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${KIT_DOC_DIR})
 
 set(CPACK_PACKAGE_NAME taito-f2-kit)

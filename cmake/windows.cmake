@@ -6,15 +6,10 @@ endif()
 # Each program carries an application manifest that makes UTF-8 its code
 # page: the command line then reaches main() as UTF-8, the encoding that the
 # kit's file functions take names in, so that a name such as "スプライト.rom"
-# arrives whole instead of as question marks.
+# arrives whole instead of as question marks. kit_add_program links it.
 enable_language(RC)
 add_library(kit_utf8_manifest OBJECT ${CMAKE_CURRENT_LIST_DIR}/utf8-manifest.rc)
 target_include_directories(kit_utf8_manifest PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-foreach(program IN LISTS KIT_PROGRAMS)
-  if(TARGET ${program})
-    target_link_libraries(${program} PRIVATE kit_utf8_manifest)
-  endif()
-endforeach()
 
 # Under an emulator (wine-run.sh), every build makes sure that the wine
 # prefix exists and its server runs: making a prefix takes seconds, longer

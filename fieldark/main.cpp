@@ -3,7 +3,7 @@
 #include "map.h"
 
 #include "console.h"
-#include "decimal.h"
+#include "number.h"
 
 #include <cstdio>
 

@@ -4,7 +4,9 @@
 // map is one 16-bit word per cell, high byte first, with nothing around it.
 #pragma once
 
-#include "file_io.h"
+#include "access.h"
+#include "messages.h"
+#include "replace.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,8 @@
 #include "harness.h"
 
-#include "file_io.h"
+#include "access.h"
+#include "messages.h"
+#include "replace.h"
 
 #include <cstdio>
 #include <cstdlib>

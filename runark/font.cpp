@@ -42,13 +42,9 @@ void report_no_room(std::int64_t characters, std::int64_t) {
     std::printf("%" PRId64 " characters do not fit in the 256-character font file.\n", characters);
 }
 
-constexpr kit::CellFormat font_format = {char_size, char_bytes, encode_font_char,
-                                         "Tile width must be a multiple of 8.\n", report_no_room};
-
 } // namespace
 
-int convert_font(const char* path, kit::Image& image, std::span<std::uint8_t> font) {
-    return kit::convert_cells(path, font_format, 0, image, font);
-}
+const kit::CellFormat font_format = {char_size, char_bytes, encode_font_char,
+                                     "Tile width must be a multiple of 8.\n", report_no_room};
 
 } // namespace runark

@@ -2,7 +2,7 @@
 // characters.
 #pragma once
 
-#include "image.h"
+#include "converter.h"
 
 #include <cstdint>
 #include <span>
@@ -16,8 +16,7 @@ inline constexpr std::size_t font_size = 4096;
 // Writes the 16 bytes of the character made from a 64-byte cell.
 void encode_font_char(std::span<const std::uint8_t> cell, std::span<std::uint8_t> character);
 
-// Loads the image and lays its characters into the font from character 0 on.
-// Returns 0 when the characters were stored, -1 when the run is refused.
-int convert_font(const char* path, kit::Image& image, std::span<std::uint8_t> font);
+// How the converter cuts and encodes cells, and its messages.
+extern const kit::CellFormat font_format;
 
 } // namespace runark

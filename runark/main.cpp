@@ -6,7 +6,6 @@
 
 #include "console.h"
 #include "converter.h"
-#include "palette_file.h"
 
 #include <cstdio>
 
@@ -25,12 +24,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const kit::RomRegion regions[] = {{argv[2], 0, runark::font_size}};
-    if (!kit::preload_regions(regions, font)) {
-        return 1;
-    }
-    const std::string palette_name = kit::take_palette_name(argc, argv, 3);
-    if (runark::convert_font(argv[1], image, font) != 0) {
-        return 1;
-    }
-    return kit::write_outputs(palette_name, image.palette, regions, font) ? 0 : 1;
+    return kit::run_converter(runark::font_format, {argv[1], 0, regions, argc, argv, 3}, image,
+                              font);
 }

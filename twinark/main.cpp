@@ -4,7 +4,9 @@
 #include "split.h"
 
 #include "console.h"
-#include "file_io.h"
+#include "access.h"
+#include "messages.h"
+#include "replace.h"
 
 #include <array>
 #include <cstdio>

@@ -11,11 +11,10 @@ namespace {
 // An image whose every pixel holds the number of the 8x8 cell it lies in.
 std::unique_ptr<kit::Image> image_of_cells(int width, int height) {
     auto image = std::make_unique<kit::Image>();
-    image->width = width;
-    image->height = height;
+    kit::size_image(*image, width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image->pixels[static_cast<std::size_t>(y * width + x)] =
+            kit::image_line(*image, y)[static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>((y / 8) * 16 + x / 8);
         }
     }
@@ -63,8 +62,7 @@ TEST(CellWalk, VisitsWholeCellsRowByRowFromTheLeft) {
 
 TEST(CellWalk, ACellIsCopiedRowByRowFromTheTop) {
     auto image = std::make_unique<kit::Image>();
-    image->width = 16;
-    image->height = 16;
+    kit::size_image(*image, 16, 16);
     for (std::size_t i = 0; i < 256; ++i) {
         image->pixels[i] = static_cast<std::uint8_t>(i);
     }

@@ -5,11 +5,10 @@
 namespace {
 
 TEST(PaletteFile, KeepsTheTopFourBitsOfEachComponentRedGreenThenBlue) {
-    // Image intensities (255, 128, 32) and (87, 170, 255) as the loader keeps them.
     kit::ImagePalette palette{};
-    const std::uint8_t entries[] = {63, 32, 8, 21, 42, 63};
+    const std::uint8_t entries[] = {255, 128, 32, 87, 170, 255};
     std::copy(std::begin(entries), std::end(entries), palette.begin());
-    palette[3 * 16] = 63; // entry 16 never reaches the file
+    palette[3 * 16] = 255; // entry 16 never reaches the file
     std::array<std::uint8_t, 32> expected{};
     expected[0] = 0xF8;
     expected[1] = 0x20;
@@ -19,9 +18,9 @@ TEST(PaletteFile, KeepsTheTopFourBitsOfEachComponentRedGreenThenBlue) {
 }
 
 TEST(PaletteFile, IntensityBoundsGiveTheComponentBounds) {
-    // Intensities 0-15 are 0-3 after the loader and give 0; 240-255 give 15.
+    // Intensities 0-15 give 0, 240-255 give 15.
     kit::ImagePalette palette{};
-    const std::uint8_t entries[] = {15 >> 2, 240 >> 2, 255 >> 2, 16 >> 2, 239 >> 2, 0};
+    const std::uint8_t entries[] = {15, 240, 255, 16, 239, 0};
     std::copy(std::begin(entries), std::end(entries), palette.begin());
     EXPECT_EQ(kit::palette_word(palette, 0), 0x0FF0);
     EXPECT_EQ(kit::palette_word(palette, 1), 0x1E00);

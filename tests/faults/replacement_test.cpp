@@ -1,6 +1,8 @@
 // Replacing an output through a temporary file, where the file system makes
 // it hard: names near the length limit, and links that lead nowhere.
-#include "file_io.h"
+#include "access.h"
+#include "messages.h"
+#include "replace.h"
 
 #include "files.h"
 

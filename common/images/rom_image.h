@@ -3,7 +3,9 @@
 // back whole, so that an image is built up by successive runs.
 #pragma once
 
-#include "file_io.h"
+#include "access.h"
+#include "messages.h"
+#include "replace.h"
 
 #include <array>
 #include <cstdint>

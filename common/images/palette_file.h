@@ -2,8 +2,10 @@
 // colour words of 4 bits each of red, green and blue, 32 bytes in all.
 #pragma once
 
-#include "file_io.h"
+#include "access.h"
 #include "image.h"
+#include "messages.h"
+#include "replace.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +19,8 @@ using PaletteWord = std::uint16_t;
 
 inline constexpr std::size_t palette_file_size = 32;
 
-// The word for palette entry `index`: each 6-bit component keeps its top four bits.
+// The word for palette entry `index`: each 8-bit channel keeps its top four
+// bits. This is the one place where colours lose precision.
 PaletteWord palette_word(const ImagePalette& palette, std::size_t index);
 
 // The file's 32 bytes: the words of entries 0 to 15, each high byte first.

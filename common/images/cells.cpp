@@ -5,14 +5,13 @@
 namespace kit {
 
 void extract_cell(const Image& image, int x, int y, int w, int h, std::span<std::uint8_t> cell) {
-    const auto stride = static_cast<std::size_t>(image.width);
     const auto width = static_cast<std::size_t>(w);
     for (int line = 0; line < h; ++line) {
-        const std::size_t from =
-            static_cast<std::size_t>(y + line) * stride + static_cast<std::size_t>(x);
-        std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(from), width,
-                    cell.begin() +
-                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(line) * width));
+        const std::span<const std::uint8_t> from =
+            image_line(image, y + line).subspan(static_cast<std::size_t>(x), width);
+        std::copy(from.begin(), from.end(),
+                  cell.begin() +
+                      static_cast<std::ptrdiff_t>(static_cast<std::size_t>(line) * width));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "number.h"
 
 #include <gtest/gtest.h>
 

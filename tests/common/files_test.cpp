@@ -1,4 +1,6 @@
-#include "file_io.h"
+#include "access.h"
+#include "messages.h"
+#include "replace.h"
 
 #include "files.h"
 
@@ -29,13 +31,13 @@ TEST(ReadFilePrefix, ReadsAtMostTheBufferAndTellsAMissingFileFromAnUnreadableOne
     EXPECT_EQ(read.outcome, kit::ReadOutcome::missing);
 
     read = kit::read_file_prefix(dir.path().string().c_str(), large);
-    EXPECT_EQ(read.outcome, kit::ReadOutcome::failed) << "a folder is not a readable file";
+    EXPECT_EQ(read.outcome, kit::ReadOutcome::cannot_open) << "a folder is not a readable file";
 
     std::error_code no_links;
     std::filesystem::create_symlink("loop", dir / "loop", no_links);
     if (!no_links) {
         read = kit::read_file_prefix((dir / "loop").string().c_str(), large);
-        EXPECT_EQ(read.outcome, kit::ReadOutcome::failed) << "a loop of links may hide a file";
+        EXPECT_EQ(read.outcome, kit::ReadOutcome::cannot_open) << "a loop of links may hide a file";
     }
 }
 

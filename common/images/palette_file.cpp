@@ -3,9 +3,9 @@
 namespace kit {
 
 PaletteWord palette_word(const ImagePalette& palette, std::size_t index) {
-    const unsigned red = palette[3 * index] >> 2;
-    const unsigned green = palette[3 * index + 1] >> 2;
-    const unsigned blue = palette[3 * index + 2] >> 2;
+    const unsigned red = palette[3 * index] >> 4;
+    const unsigned green = palette[3 * index + 1] >> 4;
+    const unsigned blue = palette[3 * index + 2] >> 4;
     return static_cast<PaletteWord>((red & 0xF) << 12 | (green & 0xF) << 8 | (blue & 0xF) << 4);
 }
 

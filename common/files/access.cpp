@@ -1,0 +1,198 @@
+#include "access.h"
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#ifdef _WIN32
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <sys/stat.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace kit {
+
+std::filesystem::path path_of_name(const char* name) {
+    const std::string_view text = name;
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+namespace {
+
+// A folder is never opened as a file: some systems open one for reading and
+// fail only at the first read, others refuse it at once; refusing it here
+// gives the same message everywhere.
+bool is_folder(const char* name) {
+    std::error_code error;
+    return std::filesystem::is_directory(path_of_name(name), error);
+}
+
+} // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+// A UTF-8 name as the UTF-16 name that the file functions of Windows take;
+// empty when the name is not valid UTF-8.
+std::wstring wide_name(const char* name) {
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+    if (length <= 1) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide.data(), length);
+    wide.pop_back(); // the terminating zero
+    return wide;
+}
+
+// Creates a new file for writing, failing when the name exists: the C
+// library of Windows knows no "x" in a mode.
+std::FILE* create_exclusively(const std::wstring& name) {
+    const int descriptor =
+        _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    std::FILE* stream = _fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        _close(descriptor);
+    }
+    return stream;
+}
+
+} // namespace
+
+// Names are UTF-8 on every system, as std::filesystem gives them on Windows
+// and as a program's arguments arrive there under its UTF-8 manifest; they
+// are opened through the UTF-16 functions, so that any name opens whatever
+// the code page of the process.
+std::FILE* open_file(const char* name, const char* mode) {
+    const std::wstring wide = wide_name(name);
+    if (wide.empty() || (mode[0] == 'r' && is_folder(name))) {
+        return nullptr;
+    }
+    if (std::strchr(mode, 'x') != nullptr) {
+        return create_exclusively(wide);
+    }
+    const std::wstring wide_mode(mode, mode + std::strlen(mode));
+    return _wfopen(wide.c_str(), wide_mode.c_str());
+}
+
+#else
+
+std::FILE* open_file(const char* name, const char* mode) {
+    if (mode[0] == 'r' && is_folder(name)) {
+        return nullptr;
+    }
+    return std::fopen(name, mode);
+}
+
+#endif
+
+namespace {
+
+// Seeks to the start or the end of a stream and tells a position with 64-bit
+// offsets: `long` is 32 bits on Windows, too short for files of 2 GB and more.
+int seek_to(std::FILE* stream, int origin) {
+#ifdef _WIN32
+    return _fseeki64(stream, 0, origin);
+#else
+    return std::fseek(stream, 0, origin);
+#endif
+}
+
+std::int64_t position_of(std::FILE* stream) {
+#ifdef _WIN32
+    return _ftelli64(stream);
+#else
+    return std::ftell(stream);
+#endif
+}
+
+} // namespace
+
+std::int64_t file_size(std::FILE* stream) {
+    if (seek_to(stream, SEEK_END) != 0) {
+        return -1;
+    }
+    const std::int64_t size = position_of(stream);
+    if (size < 0 || seek_to(stream, SEEK_SET) != 0) {
+        return -1;
+    }
+    return size;
+}
+
+namespace {
+
+// Only a name that is not found counts as missing: a name whose lookup fails
+// otherwise (a loop of links, a folder that may not be searched) may hide a
+// file, which must not be taken for zeros.
+bool is_missing(const char* name) {
+    std::error_code error;
+    return std::filesystem::status(path_of_name(name), error).type() ==
+           std::filesystem::file_type::not_found;
+}
+
+} // namespace
+
+namespace {
+
+// Opens and measures a file for one of the reads below; `stream` is null
+// unless the outcome is ok.
+FileRead open_measured(const char* name, std::FILE*& stream) {
+    stream = open_file(name, "rb");
+    if (stream == nullptr) {
+        return {is_missing(name) ? ReadOutcome::missing : ReadOutcome::cannot_open, 0, 0};
+    }
+    const std::int64_t size = file_size(stream);
+    if (size < 0) {
+        std::fclose(stream);
+        stream = nullptr;
+        return {ReadOutcome::failed, 0, 0};
+    }
+    return {ReadOutcome::ok, 0, static_cast<std::uint64_t>(size)};
+}
+
+// Reads `buffer.size()` bytes in one request and closes the stream.
+FileRead read_and_close(std::FILE* stream, std::span<std::uint8_t> buffer, std::uint64_t size) {
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stream);
+    const bool failed = got != buffer.size() || std::ferror(stream) != 0;
+    std::fclose(stream);
+    return {failed ? ReadOutcome::failed : ReadOutcome::ok, got, size};
+}
+
+} // namespace
+
+FileRead read_file_prefix(const char* name, std::span<std::uint8_t> buffer) {
+    std::FILE* stream = nullptr;
+    const FileRead opened = open_measured(name, stream);
+    if (stream == nullptr) {
+        return opened;
+    }
+    const std::size_t wanted =
+        opened.size < buffer.size() ? static_cast<std::size_t>(opened.size) : buffer.size();
+    return read_and_close(stream, buffer.first(wanted), opened.size);
+}
+
+FileRead read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+    std::FILE* stream = nullptr;
+    const FileRead opened = open_measured(name, stream);
+    if (stream == nullptr) {
+        return opened;
+    }
+    if (opened.size > limit) {
+        std::fclose(stream);
+        return {ReadOutcome::too_large, 0, opened.size};
+    }
+    bytes.assign(static_cast<std::size_t>(opened.size), 0);
+    return read_and_close(stream, bytes, opened.size);
+}
+
+} // namespace kit

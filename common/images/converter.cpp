@@ -1,0 +1,103 @@
+#include "converter.h"
+
+#include "cells.h"
+#include "decode.h"
+#include "image_messages.h"
+#include "messages.h"
+#include "palette_file.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace kit {
+
+namespace {
+
+constexpr int largest_cell_size = 16;
+
+// A file that does not exist leaves its region zero; one that exists but
+// cannot be read stops the run.
+bool preload_regions(std::span<const RomRegion> regions, std::span<std::uint8_t> rom) {
+    for (const RomRegion& region : regions) {
+        const ReadOutcome outcome = rom_load(region, rom);
+        if (outcome != ReadOutcome::ok && outcome != ReadOutcome::missing) {
+            report(FileMessage::unable_to_read, region.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool load_image(const char* name, Image& image) {
+    const ImageOutcome outcome = load_image_file(name, image);
+    report_image(outcome, name);
+    return outcome.status == ImageStatus::decoded;
+}
+
+bool apply_width_rule(const Image& image, const CellFormat& format) {
+    if (!width_fits_cells(image, format.cell_size)) {
+        std::fputs(format.width_message, stdout);
+        return false;
+    }
+    return true;
+}
+
+bool check_room(const Image& image, const CellFormat& format, std::int64_t start,
+                std::size_t capacity) {
+    const std::int64_t cells = cell_count(image, format.cell_size);
+    if (!cells_fit(cells, start, format.bytes_per_cell, capacity)) {
+        format.report_no_room(cells, start);
+        return false;
+    }
+    return true;
+}
+
+// Writes the palette file when it is named, then every region in order;
+// stops at the first output that fails.
+bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
+                   std::span<const RomRegion> regions, std::span<const std::uint8_t> rom) {
+    if (!palette_name.empty() &&
+        !reported_write(write_palette_file(palette_name, palette), palette_name)) {
+        return false;
+    }
+    for (const RomRegion& region : regions) {
+        if (!reported_write(rom_save(region, rom), region.name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void store_cells(const Image& image, const CellFormat& format, std::size_t start,
+                 std::span<std::uint8_t> rom) {
+    std::array<std::uint8_t, largest_cell_size * largest_cell_size> buffer{};
+    const auto side = static_cast<std::size_t>(format.cell_size);
+    const std::span<std::uint8_t> cell = std::span(buffer).first(side * side);
+    std::size_t destination = start;
+    for_each_cell(image, format.cell_size, cell, [&](std::span<const std::uint8_t> pixels) {
+        format.encode(pixels, rom.subspan(destination, format.bytes_per_cell));
+        destination += format.bytes_per_cell;
+    });
+}
+
+int run_converter(const CellFormat& format, const ConverterRun& run, Image& image,
+                  std::span<std::uint8_t> rom) {
+    if (format.cell_size < 1 || format.cell_size > largest_cell_size) {
+        return 1;
+    }
+    if (!preload_regions(run.regions, rom)) {
+        return 1;
+    }
+    const std::string palette_name = take_palette_name(run.argc, run.argv, run.palette_position);
+    if (!load_image(run.image_name, image) || !apply_width_rule(image, format) ||
+        !check_room(image, format, run.start, rom.size())) {
+        return 1;
+    }
+    store_cells(image, format, static_cast<std::size_t>(run.start), rom);
+    return write_outputs(palette_name, image.palette, run.regions, rom) ? 0 : 1;
+}
+
+} // namespace kit

@@ -1,0 +1,43 @@
+// One run of an image converter, the steps the three converters share:
+// preload the ROM files, take the palette name, load the image, apply the
+// width rule, check the room, store the cells and write the outputs.
+#pragma once
+
+#include "image.h"
+#include "rom_image.h"
+
+#include <cstdint>
+#include <span>
+
+namespace kit {
+
+// How one converter encodes a cell, and its own messages.
+struct CellFormat {
+    int cell_size;              // pixels on a side, at most 16
+    std::size_t bytes_per_cell; // bytes of one encoded cell
+    void (*encode)(std::span<const std::uint8_t> cell, std::span<std::uint8_t> out);
+    const char* width_message; // printed when the width is not a multiple of the cell size
+    void (*report_no_room)(std::int64_t cells, std::int64_t start); // the cells do not fit
+};
+
+// The files and numbers of one run, as its command line gives them.
+struct ConverterRun {
+    const char* image_name;
+    std::int64_t start;                 // the byte of the ROM space that takes the first cell
+    std::span<const RomRegion> regions; // the ROM files, in the order they are written
+    int argc;                           // the command line, for the optional palette name
+    const char* const* argv;
+    int palette_position;
+};
+
+// Runs the converter's steps in order; the first that fails prints its
+// message and ends the run with nothing written. Returns the exit status.
+int run_converter(const CellFormat& format, const ConverterRun& run, Image& image,
+                  std::span<std::uint8_t> rom);
+
+// Stores every whole cell of the image in walk order, cell s at byte
+// start + s x bytes_per_cell. The caller has checked the width rule and the room.
+void store_cells(const Image& image, const CellFormat& format, std::size_t start,
+                 std::span<std::uint8_t> rom);
+
+} // namespace kit

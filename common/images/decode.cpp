@@ -1,0 +1,42 @@
+#include "decode.h"
+
+#include "access.h"
+#include "pcx.h"
+
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+// The largest image file that is read: far more than the largest image the
+// kit decodes takes in any format.
+constexpr std::uint64_t image_file_limit = 256u << 20;
+
+} // namespace
+
+ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image) {
+    if (has_pcx_signature(file)) {
+        return decode_pcx(file, image);
+    }
+    image.pixels.clear();
+    return {ImageStatus::not_an_image};
+}
+
+ImageOutcome load_image_file(const char* name, Image& image) {
+    std::vector<std::uint8_t> file;
+    switch (read_whole_file(name, file, image_file_limit).outcome) {
+    case ReadOutcome::ok:
+        return decode_image(file, image);
+    case ReadOutcome::missing:
+    case ReadOutcome::cannot_open:
+        return {ImageStatus::cannot_open};
+    case ReadOutcome::too_large:
+        return {ImageStatus::too_large};
+    case ReadOutcome::failed:
+        break;
+    }
+    return {ImageStatus::cannot_read};
+}
+
+} // namespace kit

@@ -1,0 +1,193 @@
+#include "pcx.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+constexpr std::size_t header_size = 128;
+constexpr std::size_t palette_block_size = 768;
+constexpr std::uint8_t pcx_manufacturer = 10;
+constexpr std::uint8_t run_length_encoding = 1;
+constexpr std::uint8_t run_flags = 0xC0;
+
+// Two-byte header fields are stored low byte first.
+std::uint16_t header_word(std::span<const std::uint8_t> header, std::size_t at) {
+    return static_cast<std::uint16_t>(header[at] | header[at + 1] << 8);
+}
+
+// Versions 0 and 2 to 5 share one header layout; 1 was never written.
+bool is_known_version(std::uint8_t version) {
+    return version == 0 || (version >= 2 && version <= 5);
+}
+
+// The paletted layouts: one bit in one to four planes, or 2, 4 or 8 bits
+// packed in a single plane.
+bool is_paletted_layout(int bits, int planes) {
+    if (bits == 1) {
+        return planes >= 1 && planes <= 4;
+    }
+    return (bits == 2 || bits == 4 || bits == 8) && planes == 1;
+}
+
+struct Layout {
+    int bits;               // bits of one pixel in one plane
+    int planes;             // plane p gives bits p x bits onwards of the index
+    std::size_t needed;     // decoded bytes that carry a plane line's pixels
+    std::size_t line_bytes; // decoded bytes of a plane line, padding included
+};
+
+// A plane line needs ceil(width x bits / 8) bytes, and holds
+// max(bytes per line, needed) decoded bytes: writers that keep lines even
+// store padding bytes after the pixels.
+Layout layout_of(int bits, int planes, std::int32_t width, std::uint16_t bytes_per_line) {
+    Layout layout{bits, planes, 0, 0};
+    layout.needed = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 7) / 8;
+    layout.line_bytes = std::max<std::size_t>(bytes_per_line, layout.needed);
+    return layout;
+}
+
+// Every byte of the pixel data comes through next_byte; a byte wanted past
+// the end of the data means the file was cut short.
+struct ByteSource {
+    std::span<const std::uint8_t> data;
+    std::size_t position = 0;
+    bool ran_out = false;
+};
+
+std::uint8_t next_byte(ByteSource& source) {
+    if (source.position == source.data.size()) {
+        source.ran_out = true;
+        return 0;
+    }
+    return source.data[source.position++];
+}
+
+// A code of 0xC0 or more opens a run: its low six bits count the repetitions
+// of the next byte. Any other code is a single byte. Repetitions that would
+// run past the end of the plane line are dropped, and so are the bytes past
+// the pixels (the padding).
+void decode_plane_line(ByteSource& source, const Layout& layout, std::uint8_t* plane_line) {
+    std::size_t count = 0;
+    while (count < layout.line_bytes && !source.ran_out) {
+        const std::uint8_t code = next_byte(source);
+        std::size_t repeat = 1;
+        std::uint8_t value = code;
+        if ((code & run_flags) == run_flags) {
+            repeat = code & 0x3Fu;
+            value = next_byte(source);
+        }
+        repeat = std::min(repeat, layout.line_bytes - count);
+        const std::size_t stored =
+            count < layout.needed ? std::min(repeat, layout.needed - count) : 0;
+        if (stored == 1) {
+            plane_line[count] = value; // most codes are single bytes
+        } else if (stored > 1) {
+            std::memset(plane_line + count, value, stored);
+        }
+        count += repeat;
+    }
+}
+
+// Plane p supplies bits p x bits onwards of each pixel's palette index; within
+// a byte the leftmost pixel takes the most significant bits.
+void merge_plane(const Layout& layout, const std::uint8_t* plane_line, int plane,
+                 std::span<std::uint8_t> line) {
+    const int per_byte = 8 / layout.bits;
+    const auto mask = static_cast<unsigned>((1 << layout.bits) - 1);
+    const int shift_up = plane * layout.bits;
+    std::size_t x = 0;
+    for (std::size_t i = 0; i < layout.needed; ++i) {
+        const unsigned byte = plane_line[i];
+        for (int k = 0; k < per_byte && x < line.size(); ++k, ++x) {
+            const int shift = 8 - layout.bits * (k + 1);
+            line[x] = static_cast<std::uint8_t>(line[x] | ((byte >> shift) & mask) << shift_up);
+        }
+    }
+}
+
+// Decodes every line: all its plane lines into `scratch`, then the pixels.
+bool decode_lines(ByteSource& source, const Layout& layout, Image& image) {
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(layout.planes) * layout.needed);
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::span<std::uint8_t> line = image_line(image, y);
+        if (layout.bits == 8) {
+            decode_plane_line(source, layout, line.data());
+            continue;
+        }
+        std::fill(scratch.begin(), scratch.end(), std::uint8_t{0});
+        for (int plane = 0; plane < layout.planes; ++plane) {
+            std::uint8_t* plane_line =
+                scratch.data() + static_cast<std::size_t>(plane) * layout.needed;
+            decode_plane_line(source, layout, plane_line);
+            merge_plane(layout, plane_line, plane, line);
+        }
+    }
+    return !source.ran_out;
+}
+
+// Layouts of up to 16 colours take the header's 16-colour palette; the 8-bit
+// layout takes the 768-byte block at the end of the file.
+void take_palette(std::span<const std::uint8_t> file, const Layout& layout, Image& image) {
+    image.palette.fill(0);
+    const bool eight_bit = layout.bits == 8;
+    const std::span<const std::uint8_t> entries =
+        eight_bit ? file.last(palette_block_size) : file.subspan(16, 48);
+    std::copy(entries.begin(), entries.end(), image.palette.begin());
+    image.colour_count = 1 << (layout.bits * layout.planes);
+}
+
+// The pixel data follows the header; in the 8-bit layout it ends where the
+// palette block begins.
+std::span<const std::uint8_t> pixel_data(std::span<const std::uint8_t> file, const Layout& layout) {
+    const std::size_t end = layout.bits == 8 ? file.size() - palette_block_size : file.size();
+    return file.subspan(header_size, end - header_size);
+}
+
+ImageOutcome refuse(Image& image, ImageStatus status, int bits = 0, int planes = 0) {
+    image.pixels.clear();
+    return {status, bits, planes, 0};
+}
+
+} // namespace
+
+bool has_pcx_signature(std::span<const std::uint8_t> file) {
+    return file.size() >= header_size && file[0] == pcx_manufacturer;
+}
+
+ImageOutcome decode_pcx(std::span<const std::uint8_t> file, Image& image) {
+    if (!has_pcx_signature(file)) {
+        return refuse(image, ImageStatus::not_an_image);
+    }
+    const std::span<const std::uint8_t> header = file.first(header_size);
+    if (!is_known_version(header[1]) || header[2] != run_length_encoding) {
+        return refuse(image, ImageStatus::invalid_pcx);
+    }
+    const int bits = header[3];
+    const int planes = header[65];
+    if (!is_paletted_layout(bits, planes)) {
+        return refuse(image, ImageStatus::unsupported_pcx, bits, planes);
+    }
+    const std::int32_t width = std::int32_t{header_word(header, 8)} - header_word(header, 4) + 1;
+    const std::int32_t height = std::int32_t{header_word(header, 10)} - header_word(header, 6) + 1;
+    if (width <= 0 && height > 0) {
+        return refuse(image, ImageStatus::invalid_pcx);
+    }
+    if (bits == 8 && file.size() < header_size + palette_block_size) {
+        return refuse(image, ImageStatus::invalid_pcx);
+    }
+    if (!size_image(image, width, height)) {
+        return refuse(image, ImageStatus::too_large);
+    }
+    const Layout layout = layout_of(bits, planes, std::max(width, 0), header_word(header, 66));
+    take_palette(file, layout, image);
+    ByteSource source{pixel_data(file, layout)};
+    if (!decode_lines(source, layout, image)) {
+        return refuse(image, ImageStatus::truncated);
+    }
+    return {ImageStatus::decoded};
+}
+
+} // namespace kit
