@@ -227,9 +227,17 @@ TEST_F(BlitarkRun, NamesOfAnyLengthAreUsedAsGiven) {
     EXPECT_EQ(get(palette).size(), 32u);
 }
 
+TEST_F(BlitarkRun, AWholeSheetOf256By256PixelsIsStored) {
+    put("sheet.pcx", numbered_sprites(256, 256));
+    const auto result = run({"128", "sheet.pcx", "rom1.bin", "rom2.bin"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    Bytes expected(half, 0);
+    const Bytes sprites = numbered_sprite_bytes(256);
+    std::copy(sprites.begin(), sprites.end(), expected.begin() + 128);
+    EXPECT_TRUE(same_bytes(get("rom1.bin"), expected));
+}
+
 TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
-    testkit::PcxHeader version_3;
-    version_3.version = 3;
     std::filesystem::create_directory(dir / "folder");
     const std::vector<testkit::Refusal> cases = {
         {"too few arguments",
@@ -244,13 +252,9 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         {"missing image",
          {"0", "missing.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
          "Unable to open missing.pcx\n"},
-        {"image is a folder", {"0", "folder", "rom1.bin", "rom2.bin", "pal.bin"}, "Unable to open folder\n"},
-        {"not a PCX image",
-         {"0", "v3.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
-         "v3.pcx is not a 16-colour or 256-colour PCX image.\n"},
-        {"too large",
-         {"0", "big.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
-         "big.pcx is too large (at most 64000 pixels).\n"},
+        {"image is a folder",
+         {"0", "folder", "rom1.bin", "rom2.bin", "pal.bin"},
+         "Unable to open folder\n"},
         {"width",
          {"0", "wide.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
          "Sprite width must be a multiple of 16.\n"},
@@ -275,12 +279,15 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     };
     put("art.pcx", numbered_sprites(32, 16));
     put("wide.pcx", numbered_sprites(40, 16));
-    put("big.pcx", testkit::pcx_raw({}, 16, 4001, Bytes(900, 1)));
-    put("v3.pcx", testkit::pcx_raw(version_3, 16, 16, Bytes(900, 1)));
     put("rom1.bin", testkit::patterned_bytes(half, 1));
     put("rom2.bin", testkit::patterned_bytes(half, 2));
     put("pal.bin", testkit::patterned_bytes(32, 3));
     expect_refused(cases, banner);
+    expect_images_refused(
+        [](const std::string& image) -> std::vector<std::string> {
+            return {"0", image, "rom1.bin", "rom2.bin", "pal.bin"};
+        },
+        banner);
 }
 
 TEST_F(BlitarkRun, AnOutputThatFailsEndsTheRunAfterTheOutputsBeforeIt) {

@@ -172,8 +172,6 @@ TEST_F(ChiparkRun, TooFewArgumentsPrintTheUsageLine) {
 }
 
 TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
-    testkit::PcxHeader version_3;
-    version_3.version = 3;
     std::filesystem::create_directory(dir / "folder");
     const std::vector<testkit::Refusal> cases = {
         {"width",
@@ -182,12 +180,6 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         {"missing image",
          {"0", "missing.pcx", "tiles.rom", "pal.bin"},
          "Unable to open missing.pcx\n"},
-        {"not a PCX image",
-         {"0", "v3.pcx", "tiles.rom", "pal.bin"},
-         "v3.pcx is not a 16-colour or 256-colour PCX image.\n"},
-        {"too large",
-         {"0", "big.pcx", "tiles.rom", "pal.bin"},
-         "big.pcx is too large (at most 64000 pixels).\n"},
         {"image is a folder", {"0", "folder", "tiles.rom", "pal.bin"}, "Unable to open folder\n"},
         {"ROM image unreadable", {"0", "art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
         {"negative offset",
@@ -209,11 +201,14 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     put("art.pcx", numbered_tiles(8, 8));
     put("wide.pcx", numbered_tiles(20, 8));
     put("full.pcx", numbered_tiles(320, 200));
-    put("big.pcx", numbered_tiles(328, 200));
-    put("v3.pcx", testkit::pcx_raw(version_3, 8, 8, Bytes(900, 1)));
     put("tiles.rom", testkit::patterned_bytes(rom_size));
     put("pal.bin", testkit::patterned_bytes(32, 9));
     expect_refused(cases, banner);
+    expect_images_refused(
+        [](const std::string& image) -> std::vector<std::string> {
+            return {"0", image, "tiles.rom", "pal.bin"};
+        },
+        banner);
 }
 
 TEST_F(ChiparkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {

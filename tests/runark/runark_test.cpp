@@ -72,10 +72,11 @@ Bytes with_numbered_characters(Bytes font, std::size_t characters) {
     return font;
 }
 
-// A 256-colour header with empty pixel data, for images refused before
-// their pixels count.
+// A 256-colour image of colour 0, for images refused by their size.
 Bytes blank_image(int width, int height) {
-    return testkit::pcx_raw({}, width, height, Bytes(800, 0));
+    return testkit::pcx_256(
+        width, height, Bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+        {});
 }
 
 class RunarkRun : public testkit::ProgramTest {
@@ -185,19 +186,11 @@ TEST_F(RunarkRun, TooFewArgumentsPrintTheUsageLine) {
 }
 
 TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
-    testkit::PcxHeader version_3;
-    version_3.version = 3;
     std::filesystem::create_directory(dir / "folder");
     const std::vector<testkit::Refusal> cases = {
         {"font file unreadable", {"art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
         {"missing image", {"missing.pcx", "font.bin", "pal.bin"}, "Unable to open missing.pcx\n"},
         {"image is a folder", {"folder", "font.bin", "pal.bin"}, "Unable to open folder\n"},
-        {"not a PCX image",
-         {"v3.pcx", "font.bin", "pal.bin"},
-         "v3.pcx is not a 16-colour or 256-colour PCX image.\n"},
-        {"too large",
-         {"big.pcx", "font.bin", "pal.bin"},
-         "big.pcx is too large (at most 64000 pixels).\n"},
         {"width", {"wide.pcx", "font.bin", "pal.bin"}, "Tile width must be a multiple of 8.\n"},
         {"empty palette name, then width",
          {"wide.pcx", "font.bin", ""},
@@ -213,14 +206,17 @@ TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
          "Unable to create folder/none/pal.bin\n"},
     };
     testkit::write_bytes(dir / "art.pcx", numbered_characters(8, 8, true));
-    testkit::write_bytes(dir / "v3.pcx", testkit::pcx_raw(version_3, 8, 8, Bytes(900, 1)));
-    testkit::write_bytes(dir / "big.pcx", blank_image(320, 201));
     testkit::write_bytes(dir / "wide.pcx", blank_image(12, 8));
     testkit::write_bytes(dir / "tall.pcx", numbered_characters(128, 136, false));
     testkit::write_bytes(dir / "full.pcx", blank_image(320, 200));
     testkit::write_bytes(dir / "font.bin", testkit::patterned_bytes(font_size));
     testkit::write_bytes(dir / "pal.bin", testkit::patterned_bytes(32, 9));
     expect_refused(cases, banner);
+    expect_images_refused(
+        [](const std::string& image) -> std::vector<std::string> {
+            return {image, "font.bin", "pal.bin"};
+        },
+        banner);
 }
 
 TEST_F(RunarkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {

@@ -1,5 +1,7 @@
 #include "program_test.h"
 
+#include "pcx_writer.h"
+
 #include <algorithm>
 
 namespace testkit {
@@ -18,6 +20,46 @@ void ProgramTest::expect_refused(const std::vector<Refusal>& refusals, const std
         EXPECT_EQ(result.output, banner + refusal.message) << refusal.name;
         EXPECT_EQ(snapshot(dir.path()), before) << refusal.name;
     }
+}
+
+namespace {
+
+struct BadImage {
+    const char* name;
+    Bytes bytes;
+    const char* message; // after the file's name
+};
+
+std::vector<BadImage> bad_images() {
+    PcxHeader version_1;
+    version_1.version = 1;
+    PcxHeader rgb;
+    rgb.planes = 3;
+    Bytes cut = pcx_256(320, 200, patterned_bytes(320 * 200), {});
+    cut.resize(1000);
+    return {
+        {"text.pcx", Bytes(200, 'x'), " is not a PCX image.\n"},
+        {"v1.pcx", pcx_raw(version_1, 8, 8, Bytes(900, 1)), " is not a valid PCX image.\n"},
+        {"rgb.pcx", pcx_raw(rgb, 8, 8, Bytes(900, 1)),
+         " is a PCX image of 8 bits in 3 planes; only paletted images of up to 256 colours can "
+         "be read.\n"},
+        {"cut.pcx", cut, " is truncated.\n"},
+        {"huge.pcx", pcx_raw({}, 4097, 4097, Bytes(900, 1)),
+         " is too large (at most 16777216 pixels).\n"},
+    };
+}
+
+} // namespace
+
+void ProgramTest::expect_images_refused(
+    const std::function<std::vector<std::string>(const std::string& image)>& args,
+    const std::string& banner) {
+    std::vector<Refusal> refusals;
+    for (const BadImage& image : bad_images()) {
+        put(image.name, image.bytes);
+        refusals.push_back({image.name, args(image.name), image.name + std::string(image.message)});
+    }
+    expect_refused(refusals, banner);
 }
 
 ::testing::AssertionResult same_bytes(const Bytes& actual, const Bytes& expected) {

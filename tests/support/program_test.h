@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ class ProgramTest : public ::testing::Test {
     // Runs each refusal and checks that it prints the banner and its message,
     // ends with status 1 and leaves every file of the folder as it was.
     void expect_refused(const std::vector<Refusal>& refusals, const std::string& banner);
+
+    // Puts one image file of each kind that every converter refuses into the
+    // folder and checks each refusal as expect_refused does; `args` gives the
+    // command line that names the image.
+    void expect_images_refused(
+        const std::function<std::vector<std::string>(const std::string& image)>& args,
+        const std::string& banner);
 
     TempDir dir;
 
