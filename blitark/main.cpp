@@ -7,10 +7,23 @@
 #include "console.h"
 #include "converter.h"
 #include "number.h"
+#include "program_help.h"
 
 #include <cstdio>
 
 namespace {
+
+const char* const banner = "PCX to Taito F2 sprite converter.\n";
+const char* const usage = "Command syntax is: Blitark Offset Infile Rom1 Rom2 [Palette]";
+const char* const arguments[] = {
+    "Offset   the byte of the 1 MB sprite space that takes the first sprite (decimal, or hex after "
+    "0x)",
+    "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 16",
+    "Rom1     the 524,288-byte ROM image of the space's first half; a missing one starts as zeros",
+    "Rom2     the 524,288-byte ROM image of the space's second half; likewise",
+    "Palette  optional: the 32-byte palette file to write from the image's colours 0 to 15",
+};
+const kit::ProgramHelp help = {"blitark", KIT_VERSION, banner, usage, arguments};
 
 kit::Image image;
 kit::RomImage<blitark::rom_size> rom;
@@ -19,9 +32,12 @@ kit::RomImage<blitark::rom_size> rom;
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
-    std::fputs("PCX to Taito F2 sprite converter.\n", stdout);
+    if (kit::answered_help(argc, argv, help)) {
+        return 0;
+    }
+    std::fputs(banner, stdout);
     if (argc < 5) {
-        std::fputs("Command syntax is: Blitark Offset Infile Rom1 Rom2 [Palette]\n", stdout);
+        std::printf("%s\n", usage);
         return 1;
     }
     const std::int64_t offset = kit::parse_decimal(argv[1]);

@@ -32,7 +32,8 @@ void report_no_room(std::int64_t sprites, std::int64_t offset) {
 
 } // namespace
 
-const kit::CellFormat sprite_format = {sprite_size, sprite_bytes, encode_sprite,
-                                       "Sprite width must be a multiple of 16.\n", report_no_room};
+const kit::CellFormat sprite_format = {
+    sprite_size,    sprite_bytes, encode_sprite, "Sprite width must be a multiple of 16.\n",
+    report_no_room, "sprite",     "sprites"};
 
 } // namespace blitark

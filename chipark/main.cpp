@@ -6,10 +6,21 @@
 #include "console.h"
 #include "converter.h"
 #include "number.h"
+#include "program_help.h"
 
 #include <cstdio>
 
 namespace {
+
+const char* const banner = "PCX to Taito F2 tile converter.\n";
+const char* const usage = "Command syntax is: Chipark Offset Infile Rom [Palette]";
+const char* const arguments[] = {
+    "Offset   the byte of the ROM image that takes the first tile (decimal, or hex after 0x)",
+    "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 8",
+    "Rom      the 524,288-byte tile ROM image to update; a missing one starts as zeros",
+    "Palette  optional: the 32-byte palette file to write from the image's colours 0 to 15",
+};
+const kit::ProgramHelp help = {"chipark", KIT_VERSION, banner, usage, arguments};
 
 kit::Image image;
 kit::RomImage<chipark::rom_size> rom;
@@ -18,9 +29,12 @@ kit::RomImage<chipark::rom_size> rom;
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
-    std::fputs("PCX to Taito F2 tile converter.\n", stdout);
+    if (kit::answered_help(argc, argv, help)) {
+        return 0;
+    }
+    std::fputs(banner, stdout);
     if (argc < 4) {
-        std::fputs("Command syntax is: Chipark Offset Infile Rom [Palette]\n", stdout);
+        std::printf("%s\n", usage);
         return 1;
     }
     const std::int64_t offset = kit::parse_decimal(argv[1]);

@@ -32,7 +32,8 @@ void report_no_room(std::int64_t tiles, std::int64_t offset) {
 
 } // namespace
 
-const kit::CellFormat tile_format = {tile_size, tile_bytes, encode_tile,
-                                     "Tile width must be a multiple of 8.\n", report_no_room};
+const kit::CellFormat tile_format = {
+    tile_size,      tile_bytes, encode_tile, "Tile width must be a multiple of 8.\n",
+    report_no_room, "tile",     "tiles"};
 
 } // namespace chipark

@@ -4,10 +4,20 @@
 
 #include "console.h"
 #include "number.h"
+#include "program_help.h"
 
 #include <cstdio>
 
 namespace {
+
+const char* const banner = "Gridwright to Taito F2 map converter.\n";
+const char* const usage = "Command syntax is: Fieldark Offset Infile Outfile";
+const char* const arguments[] = {
+    "Offset   added to the low byte of every tile word, modulo 256 (decimal, or hex after 0x)",
+    "Infile   the Gridwright map, at most 16,384 cells",
+    "Outfile  the tile-word file to write, two bytes a cell, high byte first",
+};
+const kit::ProgramHelp help = {"fieldark", KIT_VERSION, banner, usage, arguments};
 
 fieldark::Header header;
 fieldark::CellArea cells;
@@ -17,9 +27,12 @@ fieldark::OutputWords words;
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
-    std::fputs("Gridwright to Taito F2 map converter.\n", stdout);
+    if (kit::answered_help(argc, argv, help)) {
+        return 0;
+    }
+    std::fputs(banner, stdout);
     if (argc < 4) {
-        std::fputs("Command syntax is: Fieldark Offset Infile Outfile\n", stdout);
+        std::printf("%s\n", usage);
         return 1;
     }
     const std::uint8_t offset = kit::parse_decimal_mod_256(argv[1]);

@@ -44,7 +44,8 @@ void report_no_room(std::int64_t characters, std::int64_t) {
 
 } // namespace
 
-const kit::CellFormat font_format = {char_size, char_bytes, encode_font_char,
-                                     "Tile width must be a multiple of 8.\n", report_no_room};
+const kit::CellFormat font_format = {
+    char_size,      char_bytes,  encode_font_char, "Tile width must be a multiple of 8.\n",
+    report_no_room, "character", "characters"};
 
 } // namespace runark

@@ -6,10 +6,21 @@
 
 #include "console.h"
 #include "converter.h"
+#include "program_help.h"
 
 #include <cstdio>
 
 namespace {
+
+const char* const banner = "PCX to Taito F2 font converter.\n";
+const char* const usage = "Command syntax is: Runark Infile OutFile [Palette]";
+const char* const arguments[] = {
+    "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 8, at most 256 "
+    "characters",
+    "OutFile  the 4,096-byte font file to update; a missing one starts as zeros",
+    "Palette  optional: the 32-byte palette file to write from the image's colours 0 to 15",
+};
+const kit::ProgramHelp help = {"runark", KIT_VERSION, banner, usage, arguments};
 
 kit::Image image;
 kit::RomImage<runark::font_size> font;
@@ -18,9 +29,12 @@ kit::RomImage<runark::font_size> font;
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
-    std::fputs("PCX to Taito F2 font converter.\n", stdout);
+    if (kit::answered_help(argc, argv, help)) {
+        return 0;
+    }
+    std::fputs(banner, stdout);
     if (argc < 3) {
-        std::fputs("Command syntax is: Runark Infile OutFile [Palette]\n", stdout);
+        std::printf("%s\n", usage);
         return 1;
     }
     const kit::RomRegion regions[] = {{argv[2], 0, runark::font_size}};

@@ -4,22 +4,15 @@
 
 namespace twinark {
 
-PartLengths part_lengths(std::size_t input_size) {
-    const std::size_t first = std::min(input_size, part_size);
-    const std::size_t second = std::min(input_size - first, part_size);
-    return {first, second};
-}
-
 namespace {
 
-// The part of at most `length` bytes from `start` on; it never reaches past
-// the input or holds more than one chip pair takes.
-std::span<const std::uint8_t> part_of(std::span<const std::uint8_t> input, std::size_t start,
-                                      std::size_t length) {
+// The part from `start` on: what the input holds there, at most what one
+// chip pair takes.
+std::span<const std::uint8_t> part_of(std::span<const std::uint8_t> input, std::size_t start) {
     if (start >= input.size()) {
         return {};
     }
-    return input.subspan(start, std::min({length, input.size() - start, part_size}));
+    return input.subspan(start, std::min(input.size() - start, part_size));
 }
 
 // Byte k of a part goes to position k / 2 of the odd chip when k is odd and
@@ -38,10 +31,9 @@ void deal_part(std::span<const std::uint8_t> part, ChipBytes odd_chip, ChipBytes
 
 } // namespace
 
-void split_rom(std::span<const std::uint8_t> input, PartLengths lengths,
-               const ChipContents& chips) {
-    deal_part(part_of(input, 0, lengths.first), chips.odd_rom1, chips.even_rom1);
-    deal_part(part_of(input, part_size, lengths.second), chips.odd_rom2, chips.even_rom2);
+void split_rom(std::span<const std::uint8_t> input, const ChipContents& chips) {
+    deal_part(part_of(input, 0), chips.odd_rom1, chips.even_rom1);
+    deal_part(part_of(input, part_size), chips.odd_rom2, chips.even_rom2);
 }
 
 } // namespace twinark

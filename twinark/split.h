@@ -12,16 +12,6 @@ inline constexpr std::size_t part_size = 262144;             // input bytes of o
 inline constexpr std::size_t chip_size = part_size / 2;      // bytes of each chip file
 inline constexpr std::size_t input_capacity = 2 * part_size; // the largest input that fits
 
-// How many input bytes go to the first chip pair and how many to the second.
-struct PartLengths {
-    std::size_t first;
-    std::size_t second;
-};
-
-// The first part is the input up to 256 KB; the second part is what follows,
-// up to another 256 KB.
-PartLengths part_lengths(std::size_t input_size);
-
 // The contents of one chip file.
 using ChipBytes = std::span<std::uint8_t, chip_size>;
 
@@ -33,10 +23,9 @@ struct ChipContents {
     ChipBytes even_rom2;
 };
 
-// Deals the first `lengths.first` bytes of the input to OddRom1 and EvenRom1
-// and the `lengths.second` bytes from offset 262,144 on to OddRom2 and
-// EvenRom2; neither part reaches past the input or beyond 262,144 bytes.
-// Positions that no input byte reaches keep their zero.
-void split_rom(std::span<const std::uint8_t> input, PartLengths lengths, const ChipContents& chips);
+// Deals the input's first 262,144 bytes to OddRom1 and EvenRom1 and the
+// 262,144 bytes after them to OddRom2 and EvenRom2; bytes past 524,288 are
+// left out. Positions that no input byte reaches keep their zero.
+void split_rom(std::span<const std::uint8_t> input, const ChipContents& chips);
 
 } // namespace twinark

@@ -69,6 +69,19 @@ bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
     return true;
 }
 
+// The line that ends a run: where the cells went and where the next may go.
+void report_stored(const CellFormat& format, std::int64_t cells, std::int64_t start) {
+    if (cells == 0) {
+        std::printf("Stored no %s.\n", format.cells_noun);
+        return;
+    }
+    const auto end = start + cells * static_cast<std::int64_t>(format.bytes_per_cell);
+    std::printf("Stored %lld %s in bytes %lld to %lld; the next free byte is %lld.\n",
+                static_cast<long long>(cells), cells == 1 ? format.cell_noun : format.cells_noun,
+                static_cast<long long>(start), static_cast<long long>(end - 1),
+                static_cast<long long>(end));
+}
+
 } // namespace
 
 void store_cells(const Image& image, const CellFormat& format, std::size_t start,
@@ -97,7 +110,11 @@ int run_converter(const CellFormat& format, const ConverterRun& run, Image& imag
         return 1;
     }
     store_cells(image, format, static_cast<std::size_t>(run.start), rom);
-    return write_outputs(palette_name, image.palette, run.regions, rom) ? 0 : 1;
+    if (!write_outputs(palette_name, image.palette, run.regions, rom)) {
+        return 1;
+    }
+    report_stored(format, cell_count(image, format.cell_size), run.start);
+    return 0;
 }
 
 } // namespace kit

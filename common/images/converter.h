@@ -18,6 +18,8 @@ struct CellFormat {
     void (*encode)(std::span<const std::uint8_t> cell, std::span<std::uint8_t> out);
     const char* width_message; // printed when the width is not a multiple of the cell size
     void (*report_no_room)(std::int64_t cells, std::int64_t start); // the cells do not fit
+    const char* cell_noun;  // "tile", for the line that says what was stored
+    const char* cells_noun; // "tiles"
 };
 
 // The files and numbers of one run, as its command line gives them.

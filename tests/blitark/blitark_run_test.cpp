@@ -136,7 +136,11 @@ TEST_F(BlitarkRun, StoresSpritesInWalkOrderFromTheOffsetAcrossBothFiles) {
         put("rom2.bin", rom2);
         const auto result = run({c.offset, "art.pcx", "rom1.bin", "rom2.bin"});
         EXPECT_EQ(result.status, 0) << c.name;
-        EXPECT_EQ(result.output, banner) << c.name;
+        const auto sprites = static_cast<long long>(c.stored.size() / 128);
+        EXPECT_EQ(result.output,
+                  banner +
+                      testkit::stored_line("sprite", sprites, static_cast<long long>(c.start), 128))
+            << c.name;
         const Bytes space = with_stored(preloaded_space(rom1, rom2), c.start, c.stored);
         EXPECT_TRUE(same_bytes(get("rom1.bin"), half_of(space, 0))) << c.name;
         EXPECT_TRUE(same_bytes(get("rom2.bin"), half_of(space, 1))) << c.name;
@@ -204,7 +208,8 @@ TEST_F(BlitarkRun, WritesTheFirstSixteenColoursAsThePaletteFileOnlyWhenNamed) {
         args.insert(args.end(), c.after_roms.begin(), c.after_roms.end());
         const auto result = run(args);
         EXPECT_EQ(result.status, 0) << c.name;
-        EXPECT_EQ(result.output, banner + c.message) << c.name;
+        EXPECT_EQ(result.output, banner + c.message + testkit::stored_line("sprite", 1, 0, 128))
+            << c.name;
         const testkit::Snapshot files = testkit::snapshot(dir.path());
         EXPECT_EQ(files.size(), c.palette_file ? 4u : 3u) << c.name << ": image, ROMs, palette";
         if (c.palette_file) {

@@ -72,7 +72,10 @@ TEST_F(ChiparkRun, StoresTilesInWalkOrderFromTheOffsetAndKeepsEveryOtherByte) {
         const std::string label =
             std::string(c.offset) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
         EXPECT_EQ(result.status, 0) << label;
-        EXPECT_EQ(result.output, banner) << label;
+        EXPECT_EQ(result.output,
+                  banner + testkit::stored_line("tile", static_cast<long long>(c.tiles),
+                                                static_cast<long long>(c.start), 32))
+            << label;
         EXPECT_TRUE(
             testkit::same_bytes(get("tiles.rom"), with_numbered_tiles(preloaded, c.start, c.tiles)))
             << label;
@@ -136,7 +139,7 @@ TEST_F(ChiparkRun, WritesTheFirstSixteenColoursAsThePaletteFile) {
          {std::pair{"sixteen.pcx", sixteen}, std::pair{"many.pcx", many}}) {
         const auto result = run({"0", image, "tiles.rom", "pal.bin", "ignored"});
         EXPECT_EQ(result.status, 0) << image;
-        EXPECT_EQ(result.output, banner) << image;
+        EXPECT_EQ(result.output, banner + testkit::stored_line("tile", 1, 0, 32)) << image;
         EXPECT_EQ(get("pal.bin"), palette) << image;
     }
     EXPECT_EQ(get("tiles.rom").size(), rom_size);
@@ -146,10 +149,11 @@ TEST_F(ChiparkRun, AnEmptyOrAbsentPaletteNameWritesNoPaletteFile) {
     put("art.pcx", numbered_tiles(8, 8));
     auto result = run({"0", "art.pcx", "tiles.rom", ""});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, banner + "Palette will not be saved.\n");
+    const std::string stored = testkit::stored_line("tile", 1, 0, 32);
+    EXPECT_EQ(result.output, banner + "Palette will not be saved.\n" + stored);
     result = run({"0", "art.pcx", "tiles.rom"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, banner);
+    EXPECT_EQ(result.output, banner + stored);
     EXPECT_EQ(testkit::snapshot(dir.path()).size(), 2u) << "only the image and the ROM image";
 }
 

@@ -72,13 +72,22 @@ const std::string map_banner = "Gridwright to Taito F2 map converter.\n";
 // cells across the two halves of the tile ROM image (so that all four chip
 // files of its split get data) and sprites across the two sprite ROM images.
 const std::vector<Step> steps = {
-    {"chipark", {"0", "tiles16.pcx", "tiles.rom", "tiles16.pal"}, tile_banner},
-    {"chipark", {"261888", "tiles256.pcx", "tiles.rom", "tiles256.pal"}, tile_banner},
+    {"chipark",
+     {"0", "tiles16.pcx", "tiles.rom", "tiles16.pal"},
+     tile_banner + "Stored 32 tiles in bytes 0 to 1023; the next free byte is 1024.\n"},
+    {"chipark",
+     {"261888", "tiles256.pcx", "tiles.rom", "tiles256.pal"},
+     tile_banner + "Stored 16 tiles in bytes 261888 to 262399; the next free byte is 262400.\n"},
     {"blitark",
      {"523776", "sprites.pcx", "sprites1.rom", "sprites2.rom", "sprites.pal"},
-     sprite_banner},
-    {"runark", {"font.pcx", "font.bin", "font.pal"}, font_banner},
-    {"runark", {"font.pcx", "font.bin", ""}, font_banner + "Palette will not be saved.\n"},
+     sprite_banner + "Stored 8 sprites in bytes 523776 to 524799; the next free byte is 524800.\n"},
+    {"runark",
+     {"font.pcx", "font.bin", "font.pal"},
+     font_banner + "Stored 32 characters in bytes 0 to 511; the next free byte is 512.\n"},
+    {"runark",
+     {"font.pcx", "font.bin", ""},
+     font_banner + "Palette will not be saved.\n" +
+         "Stored 32 characters in bytes 0 to 511; the next free byte is 512.\n"},
     {"twinark", {"tiles.rom", "odd1.rom", "even1.rom", "odd2.rom", "even2.rom"}, ""},
     {"fieldark", {"7", "level.map", "level.bin"}, map_banner},
 };
@@ -155,7 +164,10 @@ TEST_F(Golden, FileNamesOutsideAsciiAreReadAndWritten) {
     fs::rename(dir / "font.pcx", dir.path() / utf8_path("é.pcx"));
     const std::string program = *path_of_program("runark");
     for (int run = 0; run < 2; ++run) {
-        run_step({"runark", {"é.pcx", "スプライト.rom", "パレット.pal"}, font_banner});
+        run_step(
+            {"runark",
+             {"é.pcx", "スプライト.rom", "パレット.pal"},
+             font_banner + "Stored 32 characters in bytes 0 to 511; the next free byte is 512.\n"});
         expect_digest("スプライト.rom", expected_digest("font.bin"));
         expect_digest("パレット.pal", expected_digest("font.pal"));
     }

@@ -102,7 +102,10 @@ TEST_F(RunarkRun, StoresCharactersInWalkOrderFromTheFirstAndKeepsTheRestOfTheFon
         const auto result = run({"art.pcx", "font.bin"});
         const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height);
         EXPECT_EQ(result.status, 0) << label;
-        EXPECT_EQ(result.output, banner) << label;
+        EXPECT_EQ(
+            result.output,
+            banner + testkit::stored_line("character", static_cast<long long>(c.characters), 0, 16))
+            << label;
         EXPECT_EQ(testkit::read_bytes(dir / "font.bin"),
                   with_numbered_characters(preloaded, c.characters))
             << label;
@@ -145,7 +148,7 @@ TEST_F(RunarkRun, WritesTheFirstSixteenColoursAsThePaletteFile) {
         testkit::write_bytes(dir / "font.bin", Bytes(font_size, 0));
         const auto result = run({image, "font.bin", "pal.bin", "ignored"});
         EXPECT_EQ(result.status, 0) << image;
-        EXPECT_EQ(result.output, banner) << image;
+        EXPECT_EQ(result.output, banner + testkit::stored_line("character", 1, 0, 16)) << image;
         EXPECT_EQ(testkit::read_bytes(dir / "pal.bin"), worked_palette_file()) << image;
         EXPECT_EQ(testkit::read_bytes(dir / "font.bin"),
                   with_numbered_characters(Bytes(font_size, 0), 1))
@@ -157,7 +160,8 @@ TEST_F(RunarkRun, AnEmptyPaletteNameWritesNoPaletteFile) {
     testkit::write_bytes(dir / "art.pcx", numbered_characters(8, 8, true));
     const auto result = run({"art.pcx", "font.bin", ""});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, banner + "Palette will not be saved.\n");
+    EXPECT_EQ(result.output, banner + "Palette will not be saved.\n" +
+                                 testkit::stored_line("character", 1, 0, 16));
     EXPECT_EQ(testkit::read_bytes(dir / "font.bin"),
               with_numbered_characters(Bytes(font_size, 0), 1));
     EXPECT_EQ(testkit::snapshot(dir.path()).size(), 2u) << "only the image and the font file";

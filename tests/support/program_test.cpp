@@ -62,6 +62,17 @@ void ProgramTest::expect_images_refused(
     expect_refused(refusals, banner);
 }
 
+std::string stored_line(const std::string& noun, long long cells, long long start,
+                        long long bytes_per_cell) {
+    if (cells == 0) {
+        return "Stored no " + noun + "s.\n";
+    }
+    const long long end = start + cells * bytes_per_cell;
+    return "Stored " + std::to_string(cells) + " " + noun + (cells == 1 ? "" : "s") + " in bytes " +
+           std::to_string(start) + " to " + std::to_string(end - 1) + "; the next free byte is " +
+           std::to_string(end) + ".\n";
+}
+
 ::testing::AssertionResult same_bytes(const Bytes& actual, const Bytes& expected) {
     if (actual.size() != expected.size()) {
         return ::testing::AssertionFailure()

@@ -47,6 +47,12 @@ class ProgramTest : public ::testing::Test {
     std::string program_;
 };
 
+// The line that ends a converter's successful run: "Stored 2 tiles in bytes
+// 4096 to 4159; the next free byte is 4160.", "Stored 1 tile ...", or
+// "Stored no tiles." for `noun` "tile".
+std::string stored_line(const std::string& noun, long long cells, long long start,
+                        long long bytes_per_cell);
+
 // Equal byte buffers; a failure names the first byte that differs rather
 // than printing both buffers.
 ::testing::AssertionResult same_bytes(const Bytes& actual, const Bytes& expected);

@@ -31,7 +31,7 @@ struct Chips {
 
 Chips split(const Bytes& input) {
     Chips chips;
-    twinark::split_rom(input, twinark::part_lengths(input.size()), chips.contents());
+    twinark::split_rom(input, chips.contents());
     return chips;
 }
 
