@@ -1,32 +1,69 @@
 #!/usr/bin/env bash
-# Builds the kit if needed and turns the bundled sample art into ROM data:
-# tiles from a 16-colour and a 256-colour image into one tile ROM image with
-# their palettes, sprites into a pair of sprite ROM images, a font, a tile
-# map, and the tile ROM image split into its four chip files.
+# The kit on the bundled sample art, from a fresh Debian machine in one
+# command: installs the Debian packages the build needs that are missing
+# (as root, or through sudo), builds the release programs in build/release,
+# runs the example build of examples/Makefile with them (tiles, sprites, a
+# font, palettes, a tile map and the chip files, in examples/out/), checks
+# its outputs against examples/expected.sha256, and says where the programs
+# and the outputs are. Run again, it does only what is out of date.
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$PWD
+. .ci/lib.sh
 
-cmake --preset release >/dev/null
-cmake --build build/release >/dev/null
-bin=build/release
-out=demo-out
-rm -rf "$out"
-mkdir -p "$out"
+# What the release build and the example build need, when the installer of
+# .ci/deps/ is not there.
+packages=(cmake ninja-build g++ make libspng-dev zlib1g-dev pkg-config libcli11-dev libtomlplusplus-dev)
 
-run() {
-  echo "\$ $*"
-  "$@"
+log=build/logs/demo.log
+
+# Runs a command with its output in the log; shows the log when it fails.
+quietly() {
+  if ! "$@" >>"$log" 2>&1; then
+    echo "Failed: $*"
+    grep -v -E '^\[[0-9]+/[0-9]+\] |^-- ' "$log" | tail -n 60
+    echo "The whole output is in $root/$log."
+    exit 1
+  fi
 }
 
-run "$bin/chipark/chipark" 0 samples/tiles16.pcx "$out/tiles.rom" "$out/tiles16.pal"
-run "$bin/chipark/chipark" 1024 samples/tiles256.pcx "$out/tiles.rom" "$out/tiles256.pal"
-run "$bin/blitark/blitark" 524224 samples/sprites.pcx "$out/sprites1.rom" "$out/sprites2.rom" "$out/sprites.pal"
-run "$bin/runark/runark" samples/font.pcx "$out/font.bin" "$out/font.pal"
-run "$bin/fieldark/fieldark" 16 samples/level.map "$out/level.bin"
-run "$bin/twinark/twinark" "$out/tiles.rom" "$out/tiles-odd1.rom" "$out/tiles-even1.rom" "$out/tiles-odd2.rom" "$out/tiles-even2.rom"
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "Not a Debian system: install ${packages[*]} (or their equivalents) yourself."
+elif [ -f .ci/deps/install.sh ]; then
+  bash .ci/deps/install.sh native
+else
+  ensure_packages "${packages[@]}"
+fi
 
+mkdir -p "$(dirname "$log")"
+: >"$log"
+echo "Building the release programs in build/release"
+quietly cmake --preset release
+quietly cmake --build --preset release
+
+# The example build prints each command it runs, and nothing when its
+# outputs are up to date.
+bin=$root/build/release
+if ! make --no-print-directory -q -C examples BIN="$bin" all 2>/dev/null; then
+  make --no-print-directory -C examples BIN="$bin" all
+fi
+quietly make --no-print-directory -C examples BIN="$bin" check
+echo "Its outputs match the checksums of examples/expected.sha256."
+
+# The programs, as cmake/programs.cmake lists them, that the build holds.
+read -r -a names < <(sed -n 's/^set(KIT_PROGRAMS \([^)]*\))$/\1/p' cmake/programs.cmake) || true
 echo
-echo "Wrote to $out/:"
-for file in "$out"/*; do
-  printf '  %-22s %7d bytes\n' "$(basename "$file")" "$(stat -c %s "$file")"
+echo "The programs (each in a folder of its own name in $bin):"
+for name in "${names[@]}"; do
+  if [ -x "$bin/$name/$name" ]; then
+    echo "  $bin/$name/$name"
+  fi
 done
+echo "The outputs, in $root/examples/out:"
+for file in examples/out/*; do
+  printf '  %-18s %8d bytes\n' "$(basename "$file")" "$(stat -c %s "$file")"
+done
+if [ -x "$bin/viewark/viewark" ]; then
+  echo "To see the tiles: $bin/viewark/viewark tiles $root/examples/out/tiles.rom $root/examples/out/tiles.png"
+fi
+echo "To put the programs on PATH: cmake --install build/release --prefix ~/.local (see README.md)"

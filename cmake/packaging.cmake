@@ -15,16 +15,28 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DEST
 
 set(CPACK_PACKAGE_NAME taito-f2-kit)
 set(CPACK_PACKAGE_VENDOR "The Taito F2 kit authors")
-set(CPACK_PACKAGE_CONTACT "The Taito F2 kit authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Command-line tools that turn PC art into Taito F2 ROM data")
+# The maintainer of the .deb; a release may name a real address.
+set(KIT_PACKAGE_CONTACT "The Taito F2 kit authors <maintainers@taito-f2-kit.invalid>"
+  CACHE STRING "Maintainer of the packages: a name and an address in angle brackets")
+set(CPACK_PACKAGE_CONTACT "${KIT_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "command-line tools that turn PC art into Taito F2 ROM data")
+# The last paragraph names every program that the package holds.
+list(JOIN KIT_PROGRAMS ", " kit_program_names)
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Five converters for Taito F2 arcade development: PCX images into 8x8 tiles,"
-  "16x16 sprites and a 2-bit font with their palettes, a ROM image into its"
-  "odd and even chip files, and Gridwright tile maps into tile-word arrays.")
+  "Tools for Taito F2 arcade development, made to run from a Makefile. They"
+  "lay paletted PC art into the board's graphics ROM data: 8x8 tiles, 16x16"
+  "sprites and a 2-bit font, with their palettes; they split a ROM image into"
+  "its odd and even chip files and turn Gridwright tile maps into tile words."
+  "Each checks everything it can before it writes a file and says in one line"
+  "what went wrong."
+  "."
+  "Programs: ${kit_program_names}.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# Packages and CPack's staging folders stay in the build folder.
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -34,12 +46,50 @@ endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The package's library dependencies are found by dpkg-shlibdeps (Debian
 # package dpkg-dev) when it is there.
 find_program(KIT_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KIT_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+
+# The .deb is labelled with the architecture its programs run on: this
+# machine's for a native build, the target's for a cross build.
+function(kit_debian_architecture result)
+  if(NOT CMAKE_CROSSCOMPILING)
+    find_program(KIT_DPKG dpkg)
+    if(KIT_DPKG)
+      execute_process(COMMAND ${KIT_DPKG} --print-architecture
+        OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+      if(status EQUAL 0)
+        set(${result} ${architecture} PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endif()
+  # Debian's names of the processors; s390x, riscv64 and others are the same.
+  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" architecture)
+  if(architecture MATCHES "^(x86_64|amd64)$")
+    set(architecture amd64)
+  elseif(architecture MATCHES "^i[3-6]86$")
+    set(architecture i386)
+  elseif(architecture MATCHES "^(aarch64|arm64)$")
+    set(architecture arm64)
+  elseif(architecture MATCHES "^armv7")
+    set(architecture armhf)
+  elseif(architecture STREQUAL "ppc64le")
+    set(architecture ppc64el)
+  endif()
+  set(${result} ${architecture} PARENT_SCOPE)
+endfunction()
+kit_debian_architecture(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+
+# The .deb's Debian files (packaging/debian-layout.cmake), added once CPack
+# has staged the install.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian-layout.cmake)
+set(CPACK_KIT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_KIT_STRIP ${CMAKE_STRIP})
 
 # A source package holds the sources only, not the build folders or outputs.
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The whole native test suite in one command: installs the Debian packages
+# the build and the tests need that are missing (as root, or through sudo),
+# then configures, builds (warnings are errors) and runs every test, the
+# workflow `cmake --workflow --preset default`, in build/default. It prints
+# the tests' summary, or what went wrong; the whole output is in
+# build/logs/test.log.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+. .ci/lib.sh
+
+# What the build needs, when the installer of .ci/deps/ is not there.
+build_packages=(cmake ninja-build g++ googletest libspng-dev zlib1g-dev pkg-config libcli11-dev libtomlplusplus-dev)
+# Other writers of PCX and PNG files, whose output the tests read.
+test_tools=(netpbm python3-pil imagemagick)
+
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "Not a Debian system: install ${build_packages[*]} ${test_tools[*]} (or their equivalents) yourself."
+elif [ -f .ci/deps/install.sh ]; then
+  bash .ci/deps/install.sh native
+  ensure_packages "${test_tools[@]}"
+else
+  ensure_packages "${build_packages[@]}" "${test_tools[@]}"
+fi
+
+log=build/logs/test.log
+mkdir -p "$(dirname "$log")"
+echo "Building and running the test suite in build/default"
+if ! cmake --workflow --preset default >"$log" 2>&1; then
+  # The log without the lines of progress: compiler errors, the output of
+  # the failed tests and CTest's list of them.
+  grep -v -E '^\[[0-9]+/[0-9]+\] |^-- |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$log" | tail -n 200
+  echo "The tests failed; the whole output is in $root/$log."
+  exit 1
+fi
+grep -E '^[0-9]+% tests passed|^Total Test time' "$log"
