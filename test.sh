@@ -10,18 +10,14 @@ cd "$(dirname "$0")"
 root=$PWD
 . .ci/lib.sh
 
-# What the build needs, when the installer of .ci/deps/ is not there.
-build_packages=(cmake ninja-build g++ googletest libspng-dev zlib1g-dev pkg-config libcli11-dev libtomlplusplus-dev)
 # Other writers of PCX and PNG files, whose output the tests read.
 test_tools=(netpbm python3-pil imagemagick)
 
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
-  echo "Not a Debian system: install ${build_packages[*]} ${test_tools[*]} (or their equivalents) yourself."
-elif [ -f .ci/deps/install.sh ]; then
+  echo "Not a Debian system: install what .ci/deps/install.sh names and ${test_tools[*]} yourself."
+else
   bash .ci/deps/install.sh native
   ensure_packages "${test_tools[@]}"
-else
-  ensure_packages "${build_packages[@]}" "${test_tools[@]}"
 fi
 
 log=build/logs/test.log

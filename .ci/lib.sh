@@ -1,18 +1,37 @@
-# Shared by .ci/run and the scripts in .ci/steps/.
+# Shared by .ci/run, the scripts in .ci/steps/ and .ci/deps/.
+# shellcheck shell=bash
 
-# Installs the named Debian packages that are not installed yet.
+# Runs a command as root: directly when this is root, through sudo when
+# that is there; otherwise says what to run and fails.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "This needs root: $*"
+    return 1
+  fi
+}
+
+# Installs the named Debian packages that are not installed yet; prints
+# nothing when all are there. Without root or sudo it names the missing ones
+# and fails.
 ensure_packages() {
   local missing=() package
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+      echo "Missing Debian packages; as root: apt-get install ${missing[*]}"
+      return 1
+    fi
     echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
     if [ -z "${KIT_APT_UPDATED:-}" ]; then
-      apt-get update -qq
+      as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
       export KIT_APT_UPDATED=1
     fi
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 }

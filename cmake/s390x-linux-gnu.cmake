@@ -1,7 +1,10 @@
 # Cross build for s390x, a big-endian machine, with Debian's cross compiler
 # (g++-s390x-linux-gnu). Programs and tests run under qemu's user-mode
 # emulator (qemu-user), which finds the target's C and C++ libraries under
-# /usr/s390x-linux-gnu.
+# /usr/s390x-linux-gnu. The third-party libraries (libspng, zlib) are linked
+# statically from build/deps/s390x-linux-gnu (.ci/deps/install.sh s390x), so
+# that a program loads no library from outside that folder: Debian's s390x
+# packages of them would bring a second s390x C library of another version.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 

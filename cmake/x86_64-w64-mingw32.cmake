@@ -1,8 +1,10 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compiler, the
 # variant with POSIX threads (g++-mingw-w64-x86-64-posix), which GoogleTest
 # needs. Everything is linked statically, so a program is one .exe file that
-# needs no DLL beside it. Programs and tests run under wine (wine64) through
-# wine-run.sh, with a wine prefix of the build's own.
+# needs no DLL beside it: libspng built from Debian's source package into
+# build/deps/x86_64-w64-mingw32 (.ci/deps/install.sh windows) and zlib from
+# Debian's libz-mingw-w64-dev too. Programs and tests run under wine
+# (wine64) through wine-run.sh, with a wine prefix of the build's own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -14,6 +14,11 @@
 #include <sys/stat.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace kit {
@@ -87,7 +92,37 @@ std::FILE* open_file(const char* name, const char* mode) {
 
 #else
 
+namespace {
+
+// Opens a file for reading without waiting: a FIFO would wait for a writer
+// and a terminal could become the program's own. Only regular files and
+// devices are read (a folder, a FIFO or a socket is refused); a device such
+// as /dev/null reads as it always does, waiting for its input as usual.
+std::FILE* open_for_reading(const char* name) {
+    const int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat status {};
+    const bool readable =
+        fstat(descriptor, &status) == 0 &&
+        (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode));
+    const int flags = readable ? fcntl(descriptor, F_GETFL) : -1;
+    std::FILE* stream = flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1
+                            ? nullptr
+                            : fdopen(descriptor, "rb");
+    if (stream == nullptr) {
+        close(descriptor);
+    }
+    return stream;
+}
+
+} // namespace
+
 std::FILE* open_file(const char* name, const char* mode) {
+    if (std::strcmp(mode, "rb") == 0) {
+        return open_for_reading(name);
+    }
     if (mode[0] == 'r' && is_folder(name)) {
         return nullptr;
     }
@@ -99,12 +134,13 @@ std::FILE* open_file(const char* name, const char* mode) {
 namespace {
 
 // Seeks to the start or the end of a stream and tells a position with 64-bit
-// offsets: `long` is 32 bits on Windows, too short for files of 2 GB and more.
+// offsets: `long` is 32 bits on Windows and on 32-bit systems, too short for
+// files of 2 GB and more.
 int seek_to(std::FILE* stream, int origin) {
 #ifdef _WIN32
     return _fseeki64(stream, 0, origin);
 #else
-    return std::fseek(stream, 0, origin);
+    return fseeko(stream, 0, origin);
 #endif
 }
 
@@ -112,7 +148,7 @@ std::int64_t position_of(std::FILE* stream) {
 #ifdef _WIN32
     return _ftelli64(stream);
 #else
-    return std::ftell(stream);
+    return ftello(stream);
 #endif
 }
 

@@ -1,0 +1,160 @@
+# The kit's third-party libraries, as imported targets for
+# target_link_libraries:
+#
+#   kit::spng          PNG decoding and encoding, <spng.h> (libspng, with zlib)
+#   kit::cli11         command-line parsing, <CLI/CLI.hpp> (CLI11, header-only)
+#   kit::tomlplusplus  TOML files, <toml++/toml.h> or <toml++/toml.hpp>
+#                      (toml++, used header-only)
+#
+# Every one comes from Debian's packages (libspng-dev, zlib1g-dev,
+# libcli11-dev, libtomlplusplus-dev); `.ci/deps/install.sh BUILD` installs
+# what a build needs. A missing one stops the configuration with a message
+# that names it.
+#
+# A build that links dynamically (the native test and sanitizer builds)
+# links Debian's shared libspng. A build that links statically, the release
+# programs (KIT_STATIC) and the cross builds, needs a static libspng, which
+# Debian does not ship: .ci/deps/static-libs.sh builds one from Debian's
+# source package into build/deps/TARGET, KIT_DEPS_ROOT, with zlib beside it
+# where Debian has no static zlib for the target (s390x, i686). Linking the
+# cross builds' libraries statically also keeps their programs and tests
+# independent of any foreign-architecture library on the machine that runs
+# them under qemu or wine.
+#
+# CLI11 and toml++ are headers only, the same for every machine: the ones in
+# /usr/include serve the cross builds too.
+include_guard(GLOBAL)
+
+if(CMAKE_CROSSCOMPILING OR KIT_STATIC)
+  set(kit_deps_static ON)
+else()
+  set(kit_deps_static OFF)
+endif()
+
+# Where .ci/deps/static-libs.sh puts a target's static libraries: "native"
+# for this machine's own compiler, the compiler's target name otherwise
+# (s390x-linux-gnu, i686-linux-gnu, x86_64-w64-mingw32).
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE kit_deps_target
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+else()
+  set(kit_deps_target native)
+endif()
+# The install script's name for this build, for the messages.
+set(kit_deps_build native)
+if(kit_deps_target MATCHES "mingw")
+  set(kit_deps_build windows)
+elseif(kit_deps_target MATCHES "^(s390x|i686)")
+  set(kit_deps_build ${CMAKE_MATCH_1})
+endif()
+get_filename_component(kit_deps_default ${CMAKE_CURRENT_LIST_DIR}/../build/deps/${kit_deps_target} ABSOLUTE)
+set(KIT_DEPS_ROOT ${kit_deps_default} CACHE PATH
+    "Folder with the static libspng (lib/, include/) of a statically linked build")
+
+# Stops the configuration: what is missing and how to get it.
+function(kit_dependency_missing what remedy)
+  message(FATAL_ERROR "${what} not found. ${remedy}")
+endfunction()
+
+# The folder to give the compiler for headers found in ${dir}/${entry}: the
+# folder itself when the compiler searches it already, else a folder of the
+# build that holds a link to ${entry} alone. A cross compiler must never see
+# the whole of /usr/include, which holds this machine's C library headers.
+function(kit_header_folder out dir entry)
+  if(dir IN_LIST CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    set(${out} ${dir} PARENT_SCOPE)
+    return()
+  endif()
+  set(linked ${CMAKE_BINARY_DIR}/kit-deps/include)
+  file(MAKE_DIRECTORY ${linked})
+  file(CREATE_LINK ${dir}/${entry} ${linked}/${entry} SYMBOLIC COPY_ON_ERROR)
+  set(${out} ${linked} PARENT_SCOPE)
+endfunction()
+
+# kit::cli11
+find_path(KIT_CLI11_INCLUDE_DIR CLI/CLI.hpp PATHS /usr/include /usr/local/include NO_CMAKE_FIND_ROOT_PATH
+          DOC "Folder that holds CLI/CLI.hpp")
+if(NOT KIT_CLI11_INCLUDE_DIR)
+  kit_dependency_missing("CLI11 (CLI/CLI.hpp)" "Install Debian's libcli11-dev (.ci/deps/install.sh ${kit_deps_build}).")
+endif()
+kit_header_folder(kit_cli11_include ${KIT_CLI11_INCLUDE_DIR} CLI)
+add_library(kit::cli11 INTERFACE IMPORTED GLOBAL)
+set_target_properties(kit::cli11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${kit_cli11_include})
+
+# kit::tomlplusplus: header-only, so that no build needs a compiled toml++
+# of its target (Debian's libtomlplusplus3 is native only). Debian's 3.3
+# names its header toml++/toml.h; later toml++ also toml++/toml.hpp, which a
+# build-made header forwards where the installed one lacks it.
+find_path(KIT_TOMLPLUSPLUS_INCLUDE_DIR toml++/toml.h PATHS /usr/include /usr/local/include NO_CMAKE_FIND_ROOT_PATH
+          DOC "Folder that holds toml++/toml.h")
+if(NOT KIT_TOMLPLUSPLUS_INCLUDE_DIR)
+  kit_dependency_missing("toml++ (toml++/toml.h)"
+                         "Install Debian's libtomlplusplus-dev (.ci/deps/install.sh ${kit_deps_build}).")
+endif()
+kit_header_folder(kit_toml_include ${KIT_TOMLPLUSPLUS_INCLUDE_DIR} toml++)
+if(NOT EXISTS ${KIT_TOMLPLUSPLUS_INCLUDE_DIR}/toml++/toml.hpp)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kit-deps/forward/toml++/toml.hpp
+       CONTENT "#pragma once\n#include <toml++/toml.h>\n")
+  list(PREPEND kit_toml_include ${CMAKE_BINARY_DIR}/kit-deps/forward)
+endif()
+add_library(kit::tomlplusplus INTERFACE IMPORTED GLOBAL)
+set_target_properties(kit::tomlplusplus PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${kit_toml_include}"
+  INTERFACE_COMPILE_DEFINITIONS TOML_HEADER_ONLY=1)
+
+# kit::spng
+add_library(kit::spng INTERFACE IMPORTED GLOBAL)
+if(kit_deps_static)
+  set(kit_static_remedy "Build it with .ci/deps/install.sh ${kit_deps_build}, or set KIT_DEPS_ROOT.")
+  find_path(KIT_SPNG_STATIC_INCLUDE_DIR spng.h PATHS ${KIT_DEPS_ROOT}/include
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DOC "Folder that holds spng.h of the static libspng")
+  find_library(KIT_SPNG_STATIC_LIBRARY NAMES libspng_static.a PATHS ${KIT_DEPS_ROOT}/lib
+               NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DOC "The static libspng")
+  if(NOT KIT_SPNG_STATIC_INCLUDE_DIR OR NOT KIT_SPNG_STATIC_LIBRARY)
+    kit_dependency_missing("Static libspng (in ${KIT_DEPS_ROOT})" "${kit_static_remedy}")
+  endif()
+  # zlib: the one built beside libspng, else Debian's libz.a of the target
+  # (zlib1g-dev natively, libz-mingw-w64-dev for Windows).
+  find_library(KIT_ZLIB_STATIC_LIBRARY NAMES libz.a PATHS ${KIT_DEPS_ROOT}/lib
+               NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DOC "The static zlib")
+  if(NOT KIT_ZLIB_STATIC_LIBRARY)
+    find_library(KIT_ZLIB_STATIC_LIBRARY NAMES libz.a DOC "The static zlib")
+  endif()
+  if(NOT KIT_ZLIB_STATIC_LIBRARY)
+    if(kit_deps_build STREQUAL "windows")
+      kit_dependency_missing("Static zlib (libz.a)" "Install Debian's libz-mingw-w64-dev (.ci/deps/install.sh windows).")
+    elseif(kit_deps_build STREQUAL "native")
+      kit_dependency_missing("Static zlib (libz.a)" "Install Debian's zlib1g-dev (.ci/deps/install.sh native).")
+    else()
+      kit_dependency_missing("Static zlib (in ${KIT_DEPS_ROOT})" "${kit_static_remedy}")
+    endif()
+  endif()
+  set(kit_spng_libraries ${KIT_SPNG_STATIC_LIBRARY} ${KIT_ZLIB_STATIC_LIBRARY})
+  if(NOT WIN32)
+    list(APPEND kit_spng_libraries m)
+  endif()
+  # SPNG_STATIC: on Windows, spng.h declares the functions as imported from
+  # a DLL without it.
+  set_target_properties(kit::spng PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${KIT_SPNG_STATIC_INCLUDE_DIR}
+    INTERFACE_COMPILE_DEFINITIONS SPNG_STATIC
+    INTERFACE_LINK_LIBRARIES "${kit_spng_libraries}")
+else()
+  find_path(KIT_SPNG_INCLUDE_DIR spng.h DOC "Folder that holds spng.h")
+  find_library(KIT_SPNG_LIBRARY NAMES spng DOC "The shared libspng")
+  if(NOT KIT_SPNG_INCLUDE_DIR OR NOT KIT_SPNG_LIBRARY)
+    kit_dependency_missing("libspng (spng.h, libspng.so)" "Install Debian's libspng-dev (.ci/deps/install.sh native).")
+  endif()
+  set_target_properties(kit::spng PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${KIT_SPNG_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES ${KIT_SPNG_LIBRARY})
+endif()
+
+unset(kit_deps_static)
+unset(kit_deps_target)
+unset(kit_deps_build)
+unset(kit_deps_default)
+unset(kit_static_remedy)
+unset(kit_cli11_include)
+unset(kit_toml_include)
+unset(kit_spng_libraries)
