@@ -13,7 +13,9 @@ namespace kit {
 
 // Opens a file by name; `mode` must be a binary mode ("rb", "wb", "r+b", or
 // "wbx" to create a new file only). Names are UTF-8 on every system. A folder
-// is not opened for reading, so that every system reports it alike.
+// is not opened for reading, so that every system reports it alike; nor,
+// for "rb", is a FIFO or a socket, which is found without waiting for a
+// writer.
 std::FILE* open_file(const char* name, const char* mode);
 
 // A name as a path. Names are UTF-8 on every system; on Windows a path made
@@ -40,7 +42,8 @@ struct FileRead {
 };
 
 // Reads the first min(file size, buffer size) bytes of a file into the
-// buffer in one read. The rest of the buffer is left as it was.
+// buffer in one read. The rest of the buffer is left as it was. A folder, a
+// FIFO or a socket is cannot_open, found without waiting.
 FileRead read_file_prefix(const char* name, std::span<std::uint8_t> buffer);
 
 // Reads a whole file in one read into `bytes`, sized once to the file's size;

@@ -16,16 +16,22 @@ const char* format_of(FileMessage message) {
         return "Unable to create %.*s\n";
     case FileMessage::unable_to_write:
         return "Unable to write %.*s\n";
+    case FileMessage::unable_to_lock:
+        return "Unable to lock %.*s\n";
     case FileMessage::invalid:
         return "%.*s is an invalid file.\n";
     }
     return "%.*s\n";
 }
 
+int length_of(std::string_view text) {
+    return static_cast<int>(text.size());
+}
+
 } // namespace
 
 void report(FileMessage message, std::string_view name) {
-    std::printf(format_of(message), static_cast<int>(name.size()), name.data());
+    std::printf(format_of(message), length_of(name), name.data());
 }
 
 bool reported_write(WriteOutcome outcome, std::string_view name) {
@@ -40,6 +46,30 @@ bool reported_write(WriteOutcome outcome, std::string_view name) {
         return false;
     }
     return false;
+}
+
+void report_not_number(std::string_view text) {
+    std::printf("%.*s is not a number.\n", length_of(text), text.data());
+}
+
+void report_same_file(std::string_view first, std::string_view second) {
+    std::printf("%.*s and %.*s are the same file.\n", length_of(first), first.data(),
+                length_of(second), second.data());
+}
+
+bool reported_distinct_files(std::span<const RunFile> files) {
+    const std::optional<FilePair> same = find_same_files(files);
+    if (same) {
+        report_same_file(files[same->first].name, files[same->second].name);
+    }
+    return !same;
+}
+
+bool reported_lock(const LockOutcome& outcome) {
+    if (!outcome.locked) {
+        report(FileMessage::unable_to_lock, outcome.failed_name);
+    }
+    return outcome.locked;
 }
 
 } // namespace kit

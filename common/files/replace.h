@@ -10,16 +10,32 @@ namespace kit {
 enum class WriteOutcome {
     ok,
     cannot_create, // the file could not be created
-    cannot_write,  // a write or the close failed
+    cannot_write,  // a write, the flush to the disk or the rename failed
 };
 
-// Writes `bytes` as the whole new content of the named file. A regular file
-// is replaced only once the new content is wholly on disk: it is written to
-// a temporary file beside the target, which is then renamed over it, so a
-// failure leaves the old file as it was. A symbolic link is followed and
-// stays; a replaced file keeps its permission bits; a file without write
-// permission is not replaced (cannot_create). Devices and pipes are written
-// directly.
+// Writes `bytes` as the whole new content of the named file.
+//
+// A regular file is replaced only once the new content is wholly on the
+// disk: it is written to a temporary file beside the target (created
+// exclusively, never through a link, readable by its owner alone until it is
+// complete), flushed to the disk, and renamed over the target, whose folder
+// is flushed then; a failure leaves the old file as it was, and so does
+// SIGINT, SIGTERM or SIGHUP, which remove the temporary file. The
+// replacement keeps the old file's permission bits, and its owner and group
+// where the process may give them, but never its set-user-ID and
+// set-group-ID bits. A file without any write permission bit, or one that
+// does not open for writing, is not replaced (cannot_create).
+//
+// Links are followed by the kernel, which refuses those it does not follow
+// (a link in a sticky folder that others may write, under Linux's
+// protected_symlinks): the file they lead to is replaced and the links stay;
+// a link to a file not there yet creates that file. A file with more than
+// one hard link is written in place, so that every name sees the new
+// content. A descriptor alias (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N) is written through the descriptor the program has open,
+// from where it stands, after whatever the program printed; a device or a
+// pipe is opened and written directly. A folder is not written
+// (cannot_create).
 WriteOutcome write_file(const char* name, std::span<const std::uint8_t> bytes);
 
 } // namespace kit

@@ -114,3 +114,316 @@ TEST(WriteFile, DevicesAreWrittenDirectly) {
 }
 
 } // namespace
+
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A socket file bound at the path; -1 when this system makes none there.
+int bound_socket(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    if (name.size() >= sizeof address.sun_path) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    const int socket_descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr* generic = reinterpret_cast<sockaddr*>(&address);
+    if (socket_descriptor >= 0 && bind(socket_descriptor, generic, sizeof address) != 0) {
+        close(socket_descriptor);
+        return -1;
+    }
+    return socket_descriptor;
+}
+
+TEST(ReadFilePrefix, AFifoOrASocketIsRefusedAtOnceAndADeviceReadsAsEver) {
+    const testkit::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int socket_descriptor = bound_socket(dir / "sock");
+    Bytes buffer(16, 7);
+    for (const char* name : {"fifo", "sock"}) {
+        if (name == std::string("sock") && socket_descriptor < 0) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        const std::string path = (dir / name).string();
+        auto read = std::async(std::launch::async,
+                               [&] { return kit::read_file_prefix(path.c_str(), buffer); });
+        if (read.wait_for(5s) == std::future_status::timeout) {
+            // A writer lets the waiting open go, so that the test ends.
+            const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            ADD_FAILURE() << "the read waits for a writer";
+            read.wait();
+            close(writer);
+            continue;
+        }
+        EXPECT_EQ(read.get().outcome, kit::ReadOutcome::cannot_open);
+    }
+    if (socket_descriptor >= 0) {
+        close(socket_descriptor);
+    }
+    const auto null = kit::read_file_prefix("/dev/null", buffer);
+    EXPECT_EQ(null.outcome, kit::ReadOutcome::ok);
+    EXPECT_EQ(null.length, 0u);
+    EXPECT_EQ(buffer, Bytes(16, 7));
+}
+
+struct ModeCase {
+    fs::perms old;
+    fs::perms replaced;
+};
+
+TEST(WriteFile, AReplacementNeverCarriesTheSetUserOrGroupIdBits) {
+    constexpr fs::perms rwx = fs::perms::owner_all;
+    constexpr fs::perms group_rx = fs::perms::group_read | fs::perms::group_exec;
+    const ModeCase cases[] = {
+        {rwx | group_rx | fs::perms::set_uid, rwx | group_rx},
+        {rwx | group_rx | fs::perms::set_gid, rwx | group_rx},
+        {rwx | fs::perms::set_uid | fs::perms::set_gid, rwx},
+        {fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.old));
+        const testkit::TempDir dir;
+        testkit::write_bytes(dir / "prog", testkit::patterned_bytes(10));
+        fs::permissions(dir / "prog", c.old);
+        ASSERT_EQ(fs::status(dir / "prog").permissions(), c.old) << "this system keeps the bits";
+        EXPECT_EQ(kit::write_file((dir / "prog").c_str(), Bytes{1, 2}), kit::WriteOutcome::ok);
+        EXPECT_EQ(fs::status(dir / "prog").permissions(), c.replaced);
+        EXPECT_EQ(testkit::read_bytes(dir / "prog"), (Bytes{1, 2}));
+    }
+}
+
+constexpr uid_t other_user = 65534;
+constexpr gid_t other_group = 65534;
+
+struct Owner {
+    uid_t user;
+    gid_t group;
+};
+
+Owner owner_of(const fs::path& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return {status.st_uid, status.st_gid};
+}
+
+TEST(Permissions, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMayGiveThem) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a file to another user";
+    }
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "theirs.rom", testkit::patterned_bytes(10));
+    ASSERT_EQ(chown((dir / "theirs.rom").c_str(), other_user, other_group), 0);
+    EXPECT_EQ(kit::write_file((dir / "theirs.rom").c_str(), Bytes{4}), kit::WriteOutcome::ok);
+    const Owner owner = owner_of(dir / "theirs.rom");
+    EXPECT_EQ(owner.user, other_user);
+    EXPECT_EQ(owner.group, other_group);
+}
+
+// Runs `work` in a child process as another user and returns its exit status.
+template <typename Work> int as_other_user(Work work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool switched = setgroups(0, nullptr) == 0 &&
+                              setresgid(other_group, other_group, other_group) == 0 &&
+                              setresuid(other_user, other_user, other_user) == 0;
+        _exit(switched ? work() : 100);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Permissions, AUserWhoMayNotGiveTheOwnerReplacesTheFileAsTheirOwn) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the file of another user is made by root";
+    }
+    const testkit::TempDir dir;
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all); // anyone may write it, and it is not sticky
+    testkit::write_bytes(folder / "root.rom", testkit::patterned_bytes(10));
+    fs::permissions(folder / "root.rom", fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::group_read | fs::perms::group_write |
+                                             fs::perms::others_read | fs::perms::others_write);
+    const std::string name = (folder / "root.rom").string();
+    const int status = as_other_user([&] {
+        const Bytes content = {5, 6, 7};
+        return kit::write_file(name.c_str(), content) == kit::WriteOutcome::ok ? 0 : 1;
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(testkit::read_bytes(folder / "root.rom"), (Bytes{5, 6, 7}));
+    EXPECT_EQ(owner_of(folder / "root.rom").user, other_user);
+    EXPECT_TRUE(only_these_files(folder, 1));
+}
+
+// Whether Linux's protected_symlinks rule is on: a link in a sticky folder
+// that others may write is followed only by its owner or the folder's.
+bool links_are_protected() {
+    std::ifstream setting("/proc/sys/fs/protected_symlinks");
+    int value = 0;
+    return setting >> value && value == 1;
+}
+
+TEST(Permissions, ALinkTheKernelWillNotFollowIsRefusedAndNothingIsTouched) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a link owned by another user is made by root";
+    }
+    if (!links_are_protected()) {
+        GTEST_SKIP() << "fs.protected_symlinks is not 1 here";
+    }
+    const testkit::TempDir dir;
+    const fs::path sticky = dir / "sticky";
+    fs::create_directory(sticky);
+    fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(dir / "roms");
+    const Bytes old = testkit::patterned_bytes(10);
+    testkit::write_bytes(dir / "roms" / "real.rom", old);
+    for (const char* target : {"../roms/real.rom", "../roms/new.rom"}) {
+        SCOPED_TRACE(target);
+        const fs::path link = sticky / "planted.rom";
+        fs::create_symlink(target, link);
+        ASSERT_EQ(lchown(link.c_str(), other_user, other_group), 0);
+        EXPECT_EQ(kit::write_file(link.c_str(), Bytes{1}), kit::WriteOutcome::cannot_create);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(testkit::read_bytes(dir / "roms" / "real.rom"), old);
+        EXPECT_TRUE(only_these_files(dir / "roms", 1));
+        fs::remove(link);
+    }
+}
+
+ino_t inode_of(const fs::path& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_ino;
+}
+
+TEST(WriteFile, AFileWithOtherNamesIsWrittenInPlaceSoThatEveryNameSeesIt) {
+    for (const std::size_t length : {std::size_t{4}, std::size_t{400}}) {
+        SCOPED_TRACE(length);
+        const testkit::TempDir dir;
+        fs::create_directory(dir / "a");
+        fs::create_directory(dir / "b");
+        testkit::write_bytes(dir / "a" / "tiles.rom", testkit::patterned_bytes(100, 1));
+        fs::create_hard_link(dir / "a" / "tiles.rom", dir / "b" / "same.rom");
+        const ino_t inode = inode_of(dir / "a" / "tiles.rom");
+        const Bytes content = testkit::patterned_bytes(length, 2);
+        EXPECT_EQ(kit::write_file((dir / "a" / "tiles.rom").c_str(), content),
+                  kit::WriteOutcome::ok);
+        EXPECT_EQ(testkit::read_bytes(dir / "a" / "tiles.rom"), content);
+        EXPECT_EQ(testkit::read_bytes(dir / "b" / "same.rom"), content);
+        EXPECT_EQ(inode_of(dir / "b" / "same.rom"), inode);
+        EXPECT_TRUE(only_these_files(dir / "a", 1));
+    }
+}
+
+// A regular file open for writing with `prefix` already written into it,
+// as a shell leaves it for `{ printf HEADER; program /dev/stdout; } > file`.
+int open_after(const fs::path& path, const std::string& prefix) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (write(descriptor, prefix.data(), prefix.size()) != static_cast<ssize_t>(prefix.size())) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+Bytes with_prefix(const std::string& prefix, const Bytes& content) {
+    Bytes bytes(prefix.begin(), prefix.end());
+    bytes.insert(bytes.end(), content.begin(), content.end());
+    return bytes;
+}
+
+TEST(WriteFile, ADescriptorAliasIsWrittenFromWhereItsDescriptorStands) {
+    if (!fs::exists("/dev/fd") || !fs::exists("/proc/self/fd")) {
+        GTEST_SKIP() << "no /dev/fd or /proc here";
+    }
+    const Bytes content = testkit::patterned_bytes(20);
+    for (const std::string form : {"/dev/fd/", "/proc/self/fd/", "link to /dev/fd/"}) {
+        SCOPED_TRACE(form);
+        const testkit::TempDir dir;
+        const int descriptor = open_after(dir / "out.bin", "HEADER\n");
+        ASSERT_GE(descriptor, 0);
+        const ino_t inode = inode_of(dir / "out.bin");
+        std::string name =
+            (form.starts_with("link") ? "/dev/fd/" : form) + std::to_string(descriptor);
+        if (form.starts_with("link")) {
+            fs::create_symlink(name, dir / "alias");
+            name = (dir / "alias").string();
+        }
+        EXPECT_EQ(kit::write_file(name.c_str(), content), kit::WriteOutcome::ok);
+        EXPECT_EQ(kit::write_file(name.c_str(), content), kit::WriteOutcome::ok);
+        close(descriptor);
+        Bytes expected = with_prefix("HEADER\n", content);
+        expected.insert(expected.end(), content.begin(), content.end());
+        EXPECT_EQ(testkit::read_bytes(dir / "out.bin"), expected);
+        EXPECT_EQ(inode_of(dir / "out.bin"), inode) << "the file is not replaced";
+    }
+}
+
+TEST(WriteFile, StandardOutputTakesTheBytesAfterWhatTheProgramPrinted) {
+    const testkit::TempDir dir;
+    const int file = open_after(dir / "out.bin", "HEADER\n");
+    ASSERT_GE(file, 0);
+    std::fflush(stdout);
+    const int saved = dup(1);
+    dup2(file, 1);
+    std::fputs("banner\n", stdout); // still in the stream's buffer when stdout is a file
+    const kit::WriteOutcome outcome = kit::write_file("/dev/stdout", Bytes{'d', 'a', 't', 'a'});
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(file);
+    EXPECT_EQ(outcome, kit::WriteOutcome::ok);
+    const std::string written = "HEADER\nbanner\ndata";
+    EXPECT_EQ(testkit::read_bytes(dir / "out.bin"), Bytes(written.begin(), written.end()));
+}
+
+TEST(WriteFile, PipesTakeTheBytesAndADescriptorNotOpenCannotBeCreated) {
+    const testkit::TempDir dir;
+    const Bytes content = testkit::patterned_bytes(1000);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    EXPECT_EQ(kit::write_file(("/dev/fd/" + std::to_string(ends[1])).c_str(), content),
+              kit::WriteOutcome::ok);
+    close(ends[1]);
+    Bytes got(2000);
+    const ssize_t length = read(ends[0], got.data(), got.size());
+    close(ends[0]);
+    got.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    EXPECT_EQ(got, content);
+
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [&] { return testkit::read_bytes(dir / "fifo"); });
+    EXPECT_EQ(kit::write_file((dir / "fifo").c_str(), content), kit::WriteOutcome::ok);
+    EXPECT_EQ(reader.get(), content);
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+
+    const int unused = open("/dev/null", O_RDONLY); // the lowest number free
+    close(unused);
+    EXPECT_EQ(kit::write_file(("/dev/fd/" + std::to_string(unused)).c_str(), content),
+              kit::WriteOutcome::cannot_create);
+}
+
+} // namespace
+
+#endif

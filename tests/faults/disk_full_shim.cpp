@@ -6,7 +6,12 @@
 // and the failure first shows when the stream is flushed or closed, as on a
 // file system that allocates its blocks late. Standard output and standard
 // error are never limited. Without KIT_DISK_SPACE nothing is changed.
+//
+// With KIT_DISK_STALLS set, the first write to a file stream never returns,
+// as on a disk that hangs, so that a test can end the program by a signal
+// while it writes.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +23,7 @@
 namespace {
 
 struct Disk {
+    bool stalls = false;
     bool limited = false;
     std::size_t space = 0;       // bytes that may still be written
     bool shows_at_flush = false; // a write is accepted; its flush and close fail
@@ -25,6 +31,7 @@ struct Disk {
 
 Disk disk_from_environment() {
     Disk disk;
+    disk.stalls = std::getenv("KIT_DISK_STALLS") != nullptr;
     if (const char* space = std::getenv("KIT_DISK_SPACE")) {
         disk.limited = true;
         disk.space = std::strtoull(space, nullptr, 10);
@@ -74,6 +81,11 @@ extern "C" std::size_t fwrite(const void* data, std::size_t size, std::size_t co
                               std::FILE* stream) {
     using Write = std::size_t (*)(const void*, std::size_t, std::size_t, std::FILE*);
     static const Write real_fwrite = next_definition<Write>("fwrite");
+    if (disk().stalls && stream != stdout && stream != stderr) {
+        for (;;) {
+            pause();
+        }
+    }
     if (!is_limited(stream) || size == 0) {
         return real_fwrite(data, size, count, stream);
     }

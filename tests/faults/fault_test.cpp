@@ -23,6 +23,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -103,6 +104,7 @@ struct FaultCase {
     bool full_at_flush = false;
     const char* unreadable = nullptr;    // a file that may not be read during the run
     const char* loop_of_links = nullptr; // a name that leads round a loop of links during the run
+    const char* fifo = nullptr;          // a FIFO, with no writer, during the run
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -170,6 +172,16 @@ const FaultCase fault_cases[] = {
      .args = {"0", "art.pcx", "tiles.rom"},
      .message = "Unable to read tiles.rom\n",
      .unreadable = "tiles.rom"},
+    {.name = "ChiparkRomIsAFifo",
+     .program = &chipark,
+     .args = {"0", "art.pcx", "pipe.rom"},
+     .message = "Unable to read pipe.rom\n",
+     .fifo = "pipe.rom"},
+    {.name = "ChiparkImageIsAFifo",
+     .program = &chipark,
+     .args = {"0", "pipe.pcx", "tiles.rom"},
+     .message = "Unable to open pipe.pcx\n",
+     .fifo = "pipe.pcx"},
     {.name = "ChiparkDiskFillsDuringTheRom",
      .program = &chipark,
      .args = {"0", "art.pcx", "tiles.rom"},
@@ -231,6 +243,11 @@ const FaultCase fault_cases[] = {
      .args = {"0", "art.pcx", "rom1.bin", "rom2.bin"},
      .message = "Unable to read rom2.bin\n",
      .unreadable = "rom2.bin"},
+    {.name = "BlitarkRom1IsAFifo",
+     .program = &blitark,
+     .args = {"0", "art.pcx", "pipe.rom", "rom2.bin"},
+     .message = "Unable to read pipe.rom\n",
+     .fifo = "pipe.rom"},
     {.name = "BlitarkDiskFillsDuringRom2",
      .program = &blitark,
      .args = {"0", "art.pcx", "rom1.bin", "rom2.bin"},
@@ -279,6 +296,11 @@ const FaultCase fault_cases[] = {
      .args = {"art.pcx", "font.bin"},
      .message = "Unable to read font.bin\n",
      .unreadable = "font.bin"},
+    {.name = "RunarkFontIsAFifo",
+     .program = &runark,
+     .args = {"art.pcx", "pipe.rom"},
+     .message = "Unable to read pipe.rom\n",
+     .fifo = "pipe.rom"},
     {.name = "RunarkDiskFillsDuringTheFont",
      .program = &runark,
      .args = {"art.pcx", "font.bin"},
@@ -341,6 +363,11 @@ const FaultCase fault_cases[] = {
      .args = twinark_outputs,
      .message = "Unable to open data.bin\n",
      .unreadable = "data.bin"},
+    {.name = "TwinarkInputIsAFifo",
+     .program = &twinark,
+     .args = twinark_with(0, "pipe.bin"),
+     .message = "Unable to open pipe.bin\n",
+     .fifo = "pipe.bin"},
     {.name = "TwinarkDiskFillsDuringEvenRom1",
      .program = &twinark,
      .args = twinark_outputs,
@@ -381,6 +408,11 @@ const FaultCase fault_cases[] = {
      .args = {"0", "map.grd", "words.bin"},
      .message = "Unable to open map.grd\n",
      .unreadable = "map.grd"},
+    {.name = "FieldarkMapIsAFifo",
+     .program = &fieldark,
+     .args = {"0", "pipe.grd", "words.bin"},
+     .message = "Unable to open pipe.grd\n",
+     .fifo = "pipe.grd"},
     {.name = "FieldarkOutfileIsALoopOfLinks",
      .program = &fieldark,
      .args = {"0", "map.grd", "loop.bin"},
@@ -510,6 +542,9 @@ std::string reason_to_skip(const FaultCase& c) {
     if (c.loop_of_links != nullptr) {
         return "symbolic links need a privilege on Windows";
     }
+    if (c.fifo != nullptr) {
+        return "Windows has no FIFOs in its folders";
+    }
 #endif
     return {};
 }
@@ -525,6 +560,11 @@ void impose_fault(const FaultCase& c, const fs::path& dir) {
         fs::create_symlink(name + ".next", dir / name);
         fs::create_symlink(name, dir / (name + ".next"));
     }
+#ifndef _WIN32
+    if (c.fifo != nullptr) {
+        EXPECT_EQ(mkfifo((dir / c.fifo).c_str(), 0600), 0);
+    }
+#endif
 }
 
 void lift_fault(const FaultCase& c, const fs::path& dir) {
@@ -537,6 +577,10 @@ void lift_fault(const FaultCase& c, const fs::path& dir) {
             EXPECT_TRUE(fs::is_symlink(link)) << link << " is still a link";
             fs::remove(link);
         }
+    }
+    if (c.fifo != nullptr) {
+        EXPECT_TRUE(fs::is_fifo(dir / c.fifo)) << c.fifo << " is still a FIFO";
+        fs::remove(dir / c.fifo);
     }
 }
 

@@ -1,0 +1,66 @@
+// Exclusive locks on the files a run updates, so that runs started at once
+// on one ROM image (make -j) take their turns: each preloads the file only
+// after the run before it has put its new content in place.
+//
+// A lock is taken on the folder that holds the file, not on the file: a
+// file not there yet can be locked too, nothing is left behind, and the lock
+// holds across the rename that puts the new content in place. On Linux and
+// the other Unix systems it is flock() on a descriptor of the folder; a file
+// with more than one hard link, which is written in place and may be reached
+// through other folders, is locked itself as well. On Windows it is a named
+// mutex of the session, named after the folder's volume and file index.
+//
+// Limits: locks are between runs on one machine. A folder shared over the
+// network (NFS, SMB) is locked only against runs on the same machine: the
+// Linux clients keep locks on folders to themselves. On Windows runs in
+// other logon sessions are not kept out. Other programs that write the file
+// take no part.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace kit {
+
+// The most files one run locks.
+constexpr std::size_t most_locked_files = 4;
+
+#ifdef _WIN32
+using LockHandle = void*; // a mutex
+#else
+using LockHandle = int; // a descriptor of a folder or a file
+#endif
+
+// The locks a run holds; they are let go by release_locks or when the object
+// goes, and by the system when the program ends, however it ends.
+struct FileLocks {
+    std::array<LockHandle, 2 * most_locked_files> held{};
+    std::size_t count = 0;
+
+    FileLocks() = default;
+    ~FileLocks();
+    FileLocks(const FileLocks&) = delete;
+    FileLocks& operator=(const FileLocks&) = delete;
+};
+
+struct LockOutcome {
+    bool locked;
+    const char* failed_name; // the name whose lock could not be taken, when not locked
+};
+
+// Takes an exclusive lock for each named file, waiting as long as another
+// run holds one of them; the locks are taken in one fixed order, each once,
+// so that runs that share files never wait for each other in a circle. A
+// name that cannot be written to by replacing (an empty name, a device, a
+// pipe, a descriptor alias such as /dev/stdout, a name in a folder that does
+// not exist) needs no lock: the write reports what is wrong with it. When a
+// lock cannot be taken, none is held. Locks held already by `locks` are let
+// go first. A run takes its locks once, in one call: on a Unix system a
+// second FileLocks that the program takes on a file of a folder it has
+// locked already waits for the first, that is for ever.
+LockOutcome lock_for_update(std::span<const char* const> names, FileLocks& locks);
+
+void release_locks(FileLocks& locks);
+
+} // namespace kit

@@ -1,0 +1,179 @@
+#include "messages.h"
+#include "same_file.h"
+
+#include "files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::FileRole;
+
+constexpr FileRole in = FileRole::input;
+constexpr FileRole out = FileRole::output;
+
+struct Named {
+    std::string name; // below the test's folder, unless it starts with a slash
+    FileRole role;
+};
+
+struct SameFileCase {
+    const char* what;
+    std::vector<Named> files;
+    std::optional<std::pair<std::size_t, std::size_t>> same;
+    bool needs_links = false;
+};
+
+// The folder of every case: two files, a hard link to the first, a symbolic
+// link to it, a link to a name not there yet, and a folder.
+void lay_out(const fs::path& dir, bool with_links) {
+    testkit::write_bytes(dir / "a.rom", testkit::patterned_bytes(10, 1));
+    testkit::write_bytes(dir / "b.rom", testkit::patterned_bytes(10, 2));
+    fs::create_directory(dir / "sub");
+    fs::create_hard_link(dir / "a.rom", dir / "sub" / "hard.rom");
+    if (with_links) {
+        fs::create_symlink("a.rom", dir / "soft.rom");
+        fs::create_symlink("sub/new.rom", dir / "dangling.rom");
+        fs::create_symlink("sub", dir / "folder_link");
+    }
+}
+
+const SameFileCase cases[] = {
+    {"an input replaced by the output", {{"a.rom", in}, {"a.rom", out}}, {{0, 1}}},
+    {"two outputs", {{"a.rom", out}, {"a.rom", out}}, {{0, 1}}},
+    {"two inputs may be one file", {{"a.rom", in}, {"a.rom", in}}, std::nullopt},
+    {"different files", {{"a.rom", in}, {"b.rom", out}}, std::nullopt},
+    {"a hard link is the same file", {{"a.rom", in}, {"sub/hard.rom", out}}, {{0, 1}}},
+    {"another spelling of the name", {{"sub/../a.rom", in}, {"./a.rom", out}}, {{0, 1}}},
+    {"names not there yet, spelt differently",
+     {{"sub/new.rom", out}, {"sub/./x/../new.rom", out}},
+     {{0, 1}}},
+    {"different names not there yet", {{"new1.rom", out}, {"new2.rom", out}}, std::nullopt},
+    {"a file not there yet and one that is", {{"a.rom", in}, {"new.rom", out}}, std::nullopt},
+    {"the first pair by the first file, then the second",
+     {{"b.rom", in}, {"a.rom", out}, {"b.rom", out}, {"a.rom", out}},
+     {{0, 2}}},
+    {"the names after the first pair do not matter",
+     {{"b.rom", in}, {"a.rom", out}, {"new.rom", out}, {"a.rom", out}, {"b.rom", out}},
+     {{0, 4}}},
+    {"devices are written twice without harm",
+     {{"/dev/null", in}, {"/dev/null", out}, {"/dev/null", out}},
+     std::nullopt},
+    {"empty names name no file", {{"", out}, {"", out}}, std::nullopt},
+    {"a link and its file", {{"soft.rom", in}, {"a.rom", out}}, {{0, 1}}, true},
+    {"a link to a file not there yet and that file",
+     {{"dangling.rom", out}, {"sub/new.rom", out}},
+     {{0, 1}},
+     true},
+    {"a file through a linked folder",
+     {{"folder_link/hard.rom", out}, {"a.rom", in}},
+     {{0, 1}},
+     true},
+    {"a name not there yet through a linked folder",
+     {{"folder_link/new.rom", out}, {"sub/new.rom", out}},
+     {{0, 1}},
+     true},
+};
+
+std::string path_of(const fs::path& dir, const std::string& name) {
+    return name.empty() || name[0] == '/' ? name : (dir / name).string();
+}
+
+TEST(SameFile, FindsTheFirstPairThatIsOneFileWhenOneOfThemIsWritten) {
+    const testkit::TempDir dir;
+#ifdef _WIN32
+    const bool with_links = false; // symbolic links need a privilege on Windows
+#else
+    const bool with_links = true;
+#endif
+    lay_out(dir.path(), with_links);
+    for (const SameFileCase& c : cases) {
+        if ((c.needs_links && !with_links) ||
+            (!fs::exists("/dev/null") && c.files[0].name == "/dev/null")) {
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> names;
+        for (const Named& file : c.files) {
+            names.push_back(path_of(dir.path(), file.name));
+        }
+        std::vector<kit::RunFile> files;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            files.push_back({names[i].c_str(), c.files[i].role});
+        }
+        const std::optional<kit::FilePair> same = kit::find_same_files(files);
+        ASSERT_EQ(same.has_value(), c.same.has_value());
+        if (same) {
+            EXPECT_EQ(same->first, c.same->first);
+            EXPECT_EQ(same->second, c.same->second);
+        }
+    }
+    for (const char* name : {"sub/new.rom", "new.rom", "new1.rom", "new2.rom"}) {
+        EXPECT_FALSE(fs::exists(dir / name)) << name << " is not created";
+    }
+}
+
+#ifdef _WIN32
+TEST(SameFile, NamesNotThereYetAreOneFileWhateverTheirCaseOnWindows) {
+    const testkit::TempDir dir;
+    const std::string upper = (dir / "NEW.ROM").string();
+    const std::string lower = (dir / "new.rom").string();
+    const kit::RunFile files[] = {{upper.c_str(), out}, {lower.c_str(), out}};
+    EXPECT_TRUE(kit::find_same_files(files).has_value());
+}
+#endif
+
+TEST(SameFile, DescriptorAliasesAreWrittenWithoutReplacingAnything) {
+    for (const char* name : {"/dev/stdout", "/dev/stderr", "/dev/fd/1", "/proc/self/fd/2"}) {
+        SCOPED_TRACE(name);
+#ifdef _WIN32
+        EXPECT_EQ(kit::descriptor_alias(name), -1);
+#else
+        EXPECT_GE(kit::descriptor_alias(name), 1);
+        const kit::RunFile files[] = {{name, out}, {name, out}};
+        EXPECT_FALSE(kit::find_same_files(files).has_value());
+#endif
+    }
+    for (const char* name : {"/dev/null", "/dev/fd/x", "/dev/fd/", "stdout"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(kit::descriptor_alias(name), -1);
+    }
+}
+
+TEST(SameFile, TheMessageNamesBothFilesAsTyped) {
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "art.pcx", testkit::patterned_bytes(10));
+    const std::string typed = (dir / "art.pcx").string();
+    const std::string again = (dir / "." / "art.pcx").string();
+    const kit::RunFile files[] = {{typed.c_str(), in}, {again.c_str(), out}};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(kit::reported_distinct_files(files));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              typed + " and " + again + " are the same file.\n");
+
+    const kit::RunFile distinct[] = {{typed.c_str(), in}, {"/dev/null", out}};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(kit::reported_distinct_files(distinct));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(Messages, ArgumentsAndLocksAreReportedInOneLine) {
+    testing::internal::CaptureStdout();
+    kit::report_not_number("0x2000x");
+    kit::report_not_number("");
+    kit::report(kit::FileMessage::unable_to_lock, "tiles.rom");
+    EXPECT_FALSE(kit::reported_lock({false, "rom2.bin"}));
+    EXPECT_TRUE(kit::reported_lock({true, nullptr}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0x2000x is not a number.\n"
+                                                      " is not a number.\n"
+                                                      "Unable to lock tiles.rom\n"
+                                                      "Unable to lock rom2.bin\n");
+}
+
+} // namespace
