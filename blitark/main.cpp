@@ -6,18 +6,19 @@
 
 #include "console.h"
 #include "converter.h"
+#include "messages.h"
 #include "number.h"
 #include "program_help.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 const char* const banner = "PCX to Taito F2 sprite converter.\n";
 const char* const usage = "Command syntax is: Blitark Offset Infile Rom1 Rom2 [Palette]";
 const char* const arguments[] = {
-    "Offset   the byte of the 1 MB sprite space that takes the first sprite (decimal, or hex after "
-    "0x)",
+    "Offset   the byte of the 1 MB sprite space for the first sprite (decimal, or hex after 0x)",
     "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 16",
     "Rom1     the 524,288-byte ROM image of the space's first half; a missing one starts as zeros",
     "Rom2     the 524,288-byte ROM image of the space's second half; likewise",
@@ -40,9 +41,13 @@ int main(int argc, char** argv) {
         std::printf("%s\n", usage);
         return 1;
     }
-    const std::int64_t offset = kit::parse_decimal(argv[1]);
+    const std::optional<std::int64_t> offset = kit::parse_offset(argv[1]);
+    if (!offset) {
+        kit::report_not_number(argv[1]);
+        return 1;
+    }
     const kit::RomRegion regions[] = {{argv[3], 0, blitark::rom_half_size},
                                       {argv[4], blitark::rom_half_size, blitark::rom_half_size}};
-    return kit::run_converter(blitark::sprite_format, {argv[2], offset, regions, argc, argv, 5},
+    return kit::run_converter(blitark::sprite_format, {argv[2], *offset, regions, argc, argv, 5},
                               image, rom);
 }

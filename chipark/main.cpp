@@ -5,10 +5,12 @@
 
 #include "console.h"
 #include "converter.h"
+#include "messages.h"
 #include "number.h"
 #include "program_help.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -37,8 +39,12 @@ int main(int argc, char** argv) {
         std::printf("%s\n", usage);
         return 1;
     }
-    const std::int64_t offset = kit::parse_decimal(argv[1]);
+    const std::optional<std::int64_t> offset = kit::parse_offset(argv[1]);
+    if (!offset) {
+        kit::report_not_number(argv[1]);
+        return 1;
+    }
     const kit::RomRegion regions[] = {{argv[3], 0, chipark::rom_size}};
-    return kit::run_converter(chipark::tile_format, {argv[2], offset, regions, argc, argv, 4},
+    return kit::run_converter(chipark::tile_format, {argv[2], *offset, regions, argc, argv, 4},
                               image, rom);
 }

@@ -3,10 +3,12 @@
 #include "map.h"
 
 #include "console.h"
+#include "messages.h"
 #include "number.h"
 #include "program_help.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -19,8 +21,7 @@ const char* const arguments[] = {
 };
 const kit::ProgramHelp help = {"fieldark", KIT_VERSION, banner, usage, arguments};
 
-fieldark::Header header;
-fieldark::CellArea cells;
+fieldark::MapFile map;
 fieldark::OutputWords words;
 
 } // namespace
@@ -35,13 +36,20 @@ int main(int argc, char** argv) {
         std::printf("%s\n", usage);
         return 1;
     }
-    const std::uint8_t offset = kit::parse_decimal_mod_256(argv[1]);
-    const char* infile = argv[2];
-    const char* outfile = argv[3];
-    if (!fieldark::reported_load(fieldark::load_map(infile, header, cells), infile)) {
+    const std::optional<std::uint8_t> offset = kit::parse_offset_mod_256(argv[1]);
+    if (!offset) {
+        kit::report_not_number(argv[1]);
         return 1;
     }
-    const fieldark::Conversion conversion =
-        fieldark::convert_map(header, cells, offset, words, outfile);
+    const char* infile = argv[2];
+    const char* outfile = argv[3];
+    const kit::RunFile files[] = {{infile, kit::FileRole::input}, {outfile, kit::FileRole::output}};
+    if (!kit::reported_distinct_files(files)) {
+        return 1;
+    }
+    if (!fieldark::reported_load(fieldark::load_map(infile, map), infile)) {
+        return 1;
+    }
+    const fieldark::Conversion conversion = fieldark::convert_map(map, *offset, words, outfile);
     return fieldark::reported_conversion(conversion, infile, outfile) ? 0 : 1;
 }

@@ -11,32 +11,30 @@ namespace {
 constexpr std::size_t first_dimension_at = 12;
 constexpr std::size_t second_dimension_at = 16;
 
-bool read_exactly(std::FILE* stream, std::span<std::uint8_t> bytes) {
-    return std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
-           std::ferror(stream) == 0;
+// The bytes of a read that count: the header and the whole 16-bit words
+// after it. An odd last byte is left out; the cell area is a whole number of
+// words, so a read that fills the map ends on a whole word.
+std::size_t counted_bytes(std::size_t length) {
+    return length - (length - header_bytes) % word_bytes;
 }
 
-// Only whole 16-bit words are read: an odd last byte after the header is left
-// out, and no more than the cell area holds is taken.
-std::size_t cell_bytes_to_read(std::uint64_t bytes_after_header, std::size_t capacity) {
-    const std::uint64_t whole_words = bytes_after_header - bytes_after_header % word_bytes;
-    return static_cast<std::size_t>(std::min<std::uint64_t>(whole_words, capacity));
-}
-
-LoadOutcome read_map(std::FILE* stream, Header& header, CellArea& cells) {
-    const std::int64_t size = kit::file_size(stream);
-    if (size < 0) {
+LoadOutcome load_outcome(const kit::FileRead& read) {
+    switch (read.outcome) {
+    case kit::ReadOutcome::ok:
+        return read.size < header_bytes ? LoadOutcome::too_short : LoadOutcome::ok;
+    case kit::ReadOutcome::missing:
+    case kit::ReadOutcome::cannot_open:
+        return LoadOutcome::cannot_open;
+    case kit::ReadOutcome::failed:
+        // A file measured shorter than a header is invalid, whatever its read
+        // gave. A failed read of size 0 is a file that could not be measured:
+        // nothing is asked of an empty file, so its read cannot fail.
+        return read.size > 0 && read.size < header_bytes ? LoadOutcome::too_short
+                                                         : LoadOutcome::cannot_read;
+    case kit::ReadOutcome::too_large:
         return LoadOutcome::cannot_read;
     }
-    const auto length = static_cast<std::uint64_t>(size);
-    if (length < header_bytes) {
-        return LoadOutcome::too_short;
-    }
-    const std::size_t wanted = cell_bytes_to_read(length - header_bytes, cells.size());
-    if (!read_exactly(stream, header) || !read_exactly(stream, std::span(cells).first(wanted))) {
-        return LoadOutcome::cannot_read;
-    }
-    return LoadOutcome::ok;
+    return LoadOutcome::cannot_read;
 }
 
 std::uint32_t little_endian_32(std::span<const std::uint8_t> bytes) {
@@ -46,15 +44,21 @@ std::uint32_t little_endian_32(std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
-LoadOutcome load_map(const char* name, Header& header, CellArea& cells) {
-    header.fill(0);
-    cells.fill(0);
-    std::FILE* stream = kit::open_file(name, "rb");
-    if (stream == nullptr) {
-        return LoadOutcome::cannot_open;
-    }
-    const LoadOutcome outcome = read_map(stream, header, cells);
-    std::fclose(stream);
+std::span<const std::uint8_t, header_bytes> map_header(const MapFile& map) {
+    return std::span(map).first<header_bytes>();
+}
+
+std::span<const std::uint8_t, cell_area_bytes> map_cells(const MapFile& map) {
+    return std::span(map).last<cell_area_bytes>();
+}
+
+// The whole map is one read of at most the map's size; whatever of the map
+// the counted bytes do not reach is cleared, all of it when the load fails.
+LoadOutcome load_map(const char* name, MapFile& map) {
+    const kit::FileRead read = kit::read_file_prefix(name, map);
+    const LoadOutcome outcome = load_outcome(read);
+    const std::size_t counted = outcome == LoadOutcome::ok ? counted_bytes(read.length) : 0;
+    std::ranges::fill(std::span(map).subspan(counted), std::uint8_t{0});
     return outcome;
 }
 
@@ -77,8 +81,8 @@ bool reported_load(LoadOutcome outcome, std::string_view name) {
 
 // Computed in 64 bits: the product of two 32-bit dimensions can exceed 32 bits
 // and must not wrap into a small count.
-std::uint64_t cell_count(const Header& header) {
-    const std::span<const std::uint8_t> bytes(header);
+std::uint64_t cell_count(const MapFile& map) {
+    const std::span<const std::uint8_t> bytes = map_header(map);
     return std::uint64_t{little_endian_32(bytes.subspan(first_dimension_at, 4))} *
            little_endian_32(bytes.subspan(second_dimension_at, 4));
 }
@@ -95,14 +99,14 @@ void fill_words(std::span<const std::uint8_t> cells, std::size_t count, std::uin
     }
 }
 
-Conversion convert_map(const Header& header, const CellArea& cells, std::uint8_t offset,
-                       OutputWords& words, const char* outfile) {
-    const std::uint64_t count = cell_count(header);
+Conversion convert_map(const MapFile& map, std::uint8_t offset, OutputWords& words,
+                       const char* outfile) {
+    const std::uint64_t count = cell_count(map);
     if (count > max_cells) {
         return {count, std::nullopt};
     }
     const auto n = static_cast<std::size_t>(count);
-    fill_words(cells, n, offset, words);
+    fill_words(map_cells(map), n, offset, words);
     return {count, kit::write_file(outfile, std::span(words).first(word_bytes * n))};
 }
 

@@ -21,28 +21,32 @@ inline constexpr std::size_t header_bytes = 308;
 inline constexpr std::size_t cell_bytes = 20;
 inline constexpr std::size_t word_bytes = 2;
 inline constexpr std::size_t max_cells = 16384;
+inline constexpr std::size_t cell_area_bytes = max_cells * cell_bytes;
 
-using Header = std::array<std::uint8_t, header_bytes>;
-using CellArea = std::array<std::uint8_t, max_cells * cell_bytes>;
+// The map as read: the header, then room for the largest cell area.
+using MapFile = std::array<std::uint8_t, header_bytes + cell_area_bytes>;
 using OutputWords = std::array<std::uint8_t, max_cells * word_bytes>;
+
+std::span<const std::uint8_t, header_bytes> map_header(const MapFile& map);
+std::span<const std::uint8_t, cell_area_bytes> map_cells(const MapFile& map);
 
 enum class LoadOutcome {
     ok,
-    cannot_open, // the file could not be opened
+    cannot_open, // the file is missing or could not be opened
     too_short,   // the file is shorter than a header
     cannot_read, // the file could not be measured, or delivered less than its size
 };
 
-// Reads the header and, after it, as many whole 16-bit words as the file holds
-// and the cell area takes. The part of the cell area that the file does not
-// reach is zero.
-LoadOutcome load_map(const char* name, Header& header, CellArea& cells);
+// Reads the map file in one read: the header and, after it, as many whole
+// 16-bit words as the file holds and the cell area takes. The part of the
+// cell area that the file does not reach is zero.
+LoadOutcome load_map(const char* name, MapFile& map);
 
 // Prints the message for a failed load; returns true when the map was loaded.
 bool reported_load(LoadOutcome outcome, std::string_view name);
 
 // The number of cells of the map: the product of its two dimensions.
-std::uint64_t cell_count(const Header& header);
+std::uint64_t cell_count(const MapFile& map);
 
 // Sets word i, for each of the first `count` cells, to the cell's value with
 // `offset` added to its low byte.
@@ -55,8 +59,8 @@ struct Conversion {
 };
 
 // Converts the map's cells into tile words and writes them as Outfile.
-Conversion convert_map(const Header& header, const CellArea& cells, std::uint8_t offset,
-                       OutputWords& words, const char* outfile);
+Conversion convert_map(const MapFile& map, std::uint8_t offset, OutputWords& words,
+                       const char* outfile);
 
 // Prints the message for a failed conversion; returns true when Outfile was written.
 bool reported_conversion(const Conversion& conversion, std::string_view infile,

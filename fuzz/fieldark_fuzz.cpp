@@ -7,15 +7,15 @@
 
 namespace {
 
-fieldark::Header header;
-fieldark::CellArea cells;
+fieldark::MapFile map_file;
 fieldark::OutputWords words;
 
 // The value byte `at` bytes into the cell area as the file holds it: only
 // whole 16-bit words after the header are read, at most a full cell area.
 std::uint8_t cell_byte(std::span<const std::uint8_t> map, std::size_t at) {
     const std::size_t after_header = map.size() - fieldark::header_bytes;
-    const std::size_t readable = std::min(after_header - after_header % 2, cells.size());
+    const std::size_t readable =
+        std::min(after_header - after_header % 2, fieldark::cell_area_bytes);
     return at < readable ? map[fieldark::header_bytes + at] : 0;
 }
 
@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string outfile = kit_fuzz::scratch_path("words.bin");
     kit_fuzz::remove_scratch_file("words.bin");
 
-    const fieldark::LoadOutcome loaded = fieldark::load_map(infile.c_str(), header, cells);
+    const fieldark::LoadOutcome loaded = fieldark::load_map(infile.c_str(), map_file);
     if (!fieldark::reported_load(loaded, infile)) {
         kit_fuzz::require(!kit_fuzz::file_exists(outfile), "a refused map writes nothing");
         return 0;
     }
     const fieldark::Conversion conversion =
-        fieldark::convert_map(header, cells, offset, words, outfile.c_str());
+        fieldark::convert_map(map_file, offset, words, outfile.c_str());
     if (fieldark::reported_conversion(conversion, infile, outfile)) {
         check_words(map, offset, conversion.cells, kit_fuzz::file_bytes(outfile));
     } else {

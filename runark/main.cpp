@@ -15,8 +15,7 @@ namespace {
 const char* const banner = "PCX to Taito F2 font converter.\n";
 const char* const usage = "Command syntax is: Runark Infile OutFile [Palette]";
 const char* const arguments[] = {
-    "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 8, at most 256 "
-    "characters",
+    "Infile   the image: a paletted PCX or PNG file, width a multiple of 8, at most 256 characters",
     "OutFile  the 4,096-byte font file to update; a missing one starts as zeros",
     "Palette  optional: the 32-byte palette file to write from the image's colours 0 to 15",
 };

@@ -85,6 +85,14 @@ int main(int argc, char** argv) {
         std::printf("%s\n", usage);
         return 1;
     }
+    const kit::RunFile files[] = {{argv[1], kit::FileRole::input},
+                                  {argv[2], kit::FileRole::output},
+                                  {argv[3], kit::FileRole::output},
+                                  {argv[4], kit::FileRole::output},
+                                  {argv[5], kit::FileRole::output}};
+    if (!kit::reported_distinct_files(files)) {
+        return 1;
+    }
     std::size_t size = 0;
     if (!read_input(argv[1], size)) {
         return 1;

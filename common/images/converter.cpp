@@ -3,9 +3,12 @@
 #include "cells.h"
 #include "decode.h"
 #include "image_messages.h"
+#include "lock.h"
 #include "messages.h"
 #include "palette_file.h"
+#include "same_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -82,6 +85,30 @@ void report_stored(const CellFormat& format, std::int64_t cells, std::int64_t st
                 static_cast<long long>(end));
 }
 
+using RunFileList = std::array<RunFile, most_locked_files + 2>;
+using NameList = std::array<const char*, most_locked_files>;
+
+// The run's files in argument order: the image, the ROM files, the palette
+// file when one is named.
+std::span<const RunFile> list_files(const ConverterRun& run, RunFileList& files) {
+    std::size_t count = 0;
+    files[count++] = {run.image_name, FileRole::input};
+    for (const RomRegion& region : run.regions) {
+        files[count++] = {region.name, FileRole::output};
+    }
+    if (run.argc > run.palette_position) {
+        files[count++] = {run.argv[run.palette_position], FileRole::output};
+    }
+    return std::span(files).first(count);
+}
+
+std::span<const char* const> list_region_names(std::span<const RomRegion> regions,
+                                               NameList& names) {
+    std::transform(regions.begin(), regions.end(), names.begin(),
+                   [](const RomRegion& region) { return region.name; });
+    return std::span(names).first(regions.size());
+}
+
 } // namespace
 
 void store_cells(const Image& image, const CellFormat& format, std::size_t start,
@@ -98,10 +125,20 @@ void store_cells(const Image& image, const CellFormat& format, std::size_t start
 
 int run_converter(const CellFormat& format, const ConverterRun& run, Image& image,
                   std::span<std::uint8_t> rom) {
-    if (format.cell_size < 1 || format.cell_size > largest_cell_size) {
+    if (format.cell_size < 1 || format.cell_size > largest_cell_size ||
+        run.regions.size() > most_locked_files) {
         return 1;
     }
-    if (!preload_regions(run.regions, rom)) {
+    RunFileList files;
+    if (!reported_distinct_files(list_files(run, files))) {
+        return 1;
+    }
+    // The ROM files stay locked from before their preload until their new
+    // content is in place, so that runs on one ROM image take turns.
+    NameList names;
+    FileLocks locks;
+    if (!reported_lock(lock_for_update(list_region_names(run.regions, names), locks)) ||
+        !preload_regions(run.regions, rom)) {
         return 1;
     }
     const std::string palette_name = take_palette_name(run.argc, run.argv, run.palette_position);

@@ -121,8 +121,7 @@ TEST_F(BlitarkRun, StoresSpritesInWalkOrderFromTheOffsetAcrossBothFiles) {
         {"first byte of Rom2", "524288", row_number_image(), 524288, row_number_sprite()},
         {"last slot of Rom2", "1048448", row_number_image(), 1048448, row_number_sprite()},
         {"offset 1", "1", row_number_image(), 1, row_number_sprite()},
-        {"trailing letters", "64x", row_number_image(), 64, row_number_sprite()},
-        {"no digits", "abc", row_number_image(), 0, row_number_sprite()},
+        {"hexadecimal", "0x7FFC0", row_number_image(), 524224, row_number_sprite()},
         {"48 x 40, walk order", "256", numbered_sprites(48, 40), 256, numbered_sprite_bytes(6)},
         {"lower than a sprite", "0", numbered_sprites(32, 15), 0, {}},
         {"320 x 200 ending at the last byte", "1017856", numbered_sprites(320, 200), 1017856,
@@ -179,14 +178,17 @@ TEST_F(BlitarkRun, PreloadsAtMostHalfAMegabyteOfEachFileAndWritesBackExactlyThat
     }
 }
 
-TEST_F(BlitarkRun, OneFileNamedForBothRomsIsPreloadedTwiceAndEndsHoldingTheSecondHalf) {
-    const Bytes rom = testkit::patterned_bytes(half + 1000, 5);
-    put("rom.bin", rom);
+TEST_F(BlitarkRun, OneFileNamedForBothRomsIsRefusedAndKeptWhole) {
+    put("rom.bin", testkit::patterned_bytes(half + 1000, 5));
     put("art.pcx", row_number_image());
-    const auto result = run({"524224", "art.pcx", "rom.bin", "rom.bin"});
-    EXPECT_EQ(result.status, 0);
-    const Bytes space = with_stored(preloaded_space(rom, rom), 524224, row_number_sprite());
-    EXPECT_TRUE(same_bytes(get("rom.bin"), half_of(space, 1)));
+    std::filesystem::create_symlink("rom.bin", dir / "link.bin");
+    expect_refused({{"twice",
+                     {"524224", "art.pcx", "rom.bin", "rom.bin"},
+                     "rom.bin and rom.bin are the same file.\n"},
+                    {"through a link",
+                     {"524224", "art.pcx", "link.bin", "rom.bin"},
+                     "link.bin and rom.bin are the same file.\n"}},
+                   banner);
 }
 
 TEST_F(BlitarkRun, WritesTheFirstSixteenColoursAsThePaletteFileOnlyWhenNamed) {
@@ -266,6 +268,10 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         {"width, after an empty palette name",
          {"0", "wide.pcx", "rom1.bin", "rom2.bin", ""},
          "Palette will not be saved.\nSprite width must be a multiple of 16.\n"},
+        {"not a number", {"0x", "art.pcx", "rom1.bin", "rom2.bin"}, "0x is not a number.\n"},
+        {"palette file as Rom2",
+         {"0", "art.pcx", "rom1.bin", "pal.bin", "pal.bin"},
+         "pal.bin and pal.bin are the same file.\n"},
         {"negative offset",
          {"-1", "art.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
          "2 sprites do not fit in the ROM images at offset -1.\n"},

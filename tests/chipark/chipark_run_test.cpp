@@ -59,8 +59,8 @@ TEST_F(ChiparkRun, StoresTilesInWalkOrderFromTheOffsetAndKeepsEveryOtherByte) {
         std::size_t tiles;
     } cases[] = {
         {"4096", 16, 8, 4096, 2},    {"100", 8, 8, 100, 1},
-        {"524256", 8, 8, 524256, 1}, {"64x", 8, 8, 64, 1},
-        {"abc", 8, 8, 0, 1},         {" +7", 8, 8, 7, 1},
+        {"524256", 8, 8, 524256, 1}, {"0x1000", 8, 8, 4096, 1},
+        {"\t0X20 ", 8, 8, 32, 1},    {" +7", 8, 8, 7, 1},
         {"0", 24, 16, 0, 6},         {"32", 16, 20, 32, 4},
         {"0", 8, 7, 0, 0},           {"492288", 320, 200, 492288, 1000},
     };
@@ -186,6 +186,24 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
          "Unable to open missing.pcx\n"},
         {"image is a folder", {"0", "folder", "tiles.rom", "pal.bin"}, "Unable to open folder\n"},
         {"ROM image unreadable", {"0", "art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
+        {"hex digits after the x",
+         {"0x2000x", "art.pcx", "tiles.rom"},
+         "0x2000x is not a number.\n"},
+        {"exponent", {"1e3", "art.pcx", "tiles.rom"}, "1e3 is not a number.\n"},
+        {"empty offset", {"", "art.pcx", "tiles.rom"}, " is not a number.\n"},
+        {"trailing letters", {"64x", "art.pcx", "tiles.rom"}, "64x is not a number.\n"},
+        {"not a number before a missing image",
+         {"abc", "missing.pcx", "tiles.rom"},
+         "abc is not a number.\n"},
+        {"image as the ROM image",
+         {"0", "art.pcx", "art.pcx"},
+         "art.pcx and art.pcx are the same file.\n"},
+        {"image as the palette file",
+         {"0", "art.pcx", "tiles.rom", "./art.pcx"},
+         "art.pcx and ./art.pcx are the same file.\n"},
+        {"ROM image as the palette file",
+         {"0", "art.pcx", "tiles.rom", "folder/../tiles.rom"},
+         "tiles.rom and folder/../tiles.rom are the same file.\n"},
         {"negative offset",
          {"-32", "art.pcx", "tiles.rom", "pal.bin"},
          "1 tiles do not fit in the ROM image at offset -32.\n"},
@@ -214,6 +232,31 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         },
         banner);
 }
+
+#ifndef _WIN32
+// make -j starts one run per image on the same ROM image: the runs take turns,
+// so that none loses the tiles of another, whatever their order.
+TEST_F(ChiparkRun, RunsStartedAtOnceOnOneRomImageLoseNoTiles) {
+    constexpr int runs = 4;
+    constexpr int trials = 20;
+    std::string command = "cd " + testkit::shell_quoted(dir.path().string()) + " && {";
+    for (int r = 0; r < runs; ++r) {
+        put("art" + std::to_string(r) + ".pcx", numbered_tiles(8, 8));
+        command += " " + testkit::launched_program(CHIPARK_PATH) + " " + std::to_string(1024 * r) +
+                   " art" + std::to_string(r) + ".pcx tiles.rom >/dev/null &";
+    }
+    command += " wait; }";
+    Bytes expected(rom_size, 0);
+    for (int r = 0; r < runs; ++r) {
+        expected = with_numbered_tiles(expected, 1024 * static_cast<std::size_t>(r), 1);
+    }
+    for (int trial = 0; trial < trials; ++trial) {
+        std::filesystem::remove(dir / "tiles.rom");
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(testkit::same_bytes(get("tiles.rom"), expected)) << "trial " << trial;
+    }
+}
+#endif
 
 TEST_F(ChiparkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {
     put("art.pcx", numbered_tiles(8, 8));

@@ -193,6 +193,12 @@ TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     std::filesystem::create_directory(dir / "folder");
     const std::vector<testkit::Refusal> cases = {
         {"font file unreadable", {"art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
+        {"image as the font file",
+         {"art.pcx", "art.pcx"},
+         "art.pcx and art.pcx are the same file.\n"},
+        {"font file as the palette file",
+         {"art.pcx", "font.bin", "font.bin"},
+         "font.bin and font.bin are the same file.\n"},
         {"missing image", {"missing.pcx", "font.bin", "pal.bin"}, "Unable to open missing.pcx\n"},
         {"image is a folder", {"folder", "font.bin", "pal.bin"}, "Unable to open folder\n"},
         {"width", {"wide.pcx", "font.bin", "pal.bin"}, "Tile width must be a multiple of 8.\n"},

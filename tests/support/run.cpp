@@ -160,7 +160,9 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
 #else
 
-std::string quoted(const std::string& text) {
+} // namespace
+
+std::string shell_quoted(const std::string& text) {
     std::string result = "'";
     for (const char c : text) {
         if (c == '\'') {
@@ -172,18 +174,20 @@ std::string quoted(const std::string& text) {
     return result + "'";
 }
 
-} // namespace
+std::string launched_program(const std::string& program) {
+    return std::string(KIT_LAUNCHER) + " " + shell_quoted(program);
+}
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::filesystem::path& folder) {
     const TempDir capture;
     std::string command =
-        "cd " + quoted(folder.string()) + " && " + KIT_LAUNCHER + " " + quoted(program);
+        "cd " + shell_quoted(folder.string()) + " && " + launched_program(program);
     for (const auto& arg : args) {
-        command += " " + quoted(arg);
+        command += " " + shell_quoted(arg);
     }
-    command += " >" + quoted((capture / "stdout").string()) + " 2>" +
-               quoted((capture / "stderr").string()) + " </dev/null";
+    command += " >" + shell_quoted((capture / "stdout").string()) + " 2>" +
+               shell_quoted((capture / "stderr").string()) + " </dev/null";
     const int wait_status = std::system(command.c_str());
     RunResult result{-1, text_of(capture / "stdout"), text_of(capture / "stderr")};
     if (wait_status != -1 && WIFEXITED(wait_status)) {

@@ -17,6 +17,15 @@ struct RunResult {
                         // ended by an exception
 };
 
+#ifndef _WIN32
+// A text as one word of a shell command line.
+std::string shell_quoted(const std::string& text);
+
+// The start of a shell command line that runs the program as run_program
+// does, through the build's launcher.
+std::string launched_program(const std::string& program);
+#endif
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::filesystem::path& folder);
 

@@ -1,6 +1,8 @@
+// Twinark run as a user runs it: an input in a fresh folder, the four chip
+// files it writes, what it prints and its exit status.
 #include "files.h"
 #include "interleave.h"
-#include "run.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +25,8 @@ constexpr std::size_t input_capacity = 524288;
 // The output names, in argument order: OddRom1, EvenRom1, OddRom2, EvenRom2.
 const std::array<std::string, 4> chip_names = {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom"};
 
-testkit::RunResult run_twinark(const std::vector<std::string>& args,
-                               const std::filesystem::path& folder) {
-    return testkit::run_program(TWINARK_PATH, args, folder);
-}
-
 std::vector<std::string> arguments(const std::string& infile) {
     return {infile, chip_names[0], chip_names[1], chip_names[2], chip_names[3]};
-}
-
-// The chip files put back together, each checked to be full-sized.
-Bytes interleave_chips(const testkit::TempDir& dir) {
-    twinark_test::FourChips chips;
-    for (std::size_t c = 0; c < chips.size(); ++c) {
-        chips[c] = testkit::read_bytes(dir / chip_names[c]);
-        EXPECT_EQ(chips[c].size(), chip_size) << chip_names[c];
-    }
-    return twinark_test::interleave(chips);
 }
 
 // Every byte value at both parities of both parts: 0A, 0D and 1A and the
@@ -52,7 +39,29 @@ Bytes every_byte_value(std::size_t count) {
     return bytes;
 }
 
-TEST(Twinark, ChipFilesAreFullSizedAndInterleaveBackToTheInputFollowedByZeros) {
+class TwinarkRun : public testkit::ProgramTest {
+  protected:
+    TwinarkRun() : ProgramTest(TWINARK_PATH) {}
+
+    // Leaves no chip file from an earlier run in the folder.
+    void remove_chips() {
+        for (const std::string& name : chip_names) {
+            std::filesystem::remove(dir / name);
+        }
+    }
+
+    // The chip files put back together, each checked to be full-sized.
+    Bytes interleave_chips() {
+        twinark_test::FourChips chips;
+        for (std::size_t c = 0; c < chips.size(); ++c) {
+            chips[c] = get(chip_names[c]);
+            EXPECT_EQ(chips[c].size(), chip_size) << chip_names[c];
+        }
+        return twinark_test::interleave(chips);
+    }
+};
+
+TEST_F(TwinarkRun, ChipFilesAreFullSizedAndInterleaveBackToTheInputFollowedByZeros) {
     const struct {
         const char* name;
         Bytes input;
@@ -63,35 +72,31 @@ TEST(Twinark, ChipFilesAreFullSizedAndInterleaveBackToTheInputFollowedByZeros) {
     };
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
-        const testkit::TempDir dir;
-        testkit::write_bytes(dir / "in.bin", test_case.input);
+        remove_chips();
+        put("in.bin", test_case.input);
         // An existing longer file is replaced, not overwritten in part.
-        testkit::write_bytes(dir / chip_names[2], testkit::patterned_bytes(200000));
+        put(chip_names[2], testkit::patterned_bytes(200000));
 
-        const auto result = run_twinark(arguments("in.bin"), dir.path());
+        const auto result = run(arguments("in.bin"));
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.output, "");
-        EXPECT_EQ(result.errors, "");
         Bytes expected = test_case.input;
         expected.resize(input_capacity, 0);
-        EXPECT_EQ(interleave_chips(dir), expected);
+        EXPECT_EQ(interleave_chips(), expected);
     }
 }
 
-TEST(Twinark, TakesNamesOfAnyLengthAndIgnoresArgumentsAfterTheFifth) {
-    const testkit::TempDir dir;
+TEST_F(TwinarkRun, TakesNamesOfAnyLengthAndIgnoresArgumentsAfterTheFifth) {
     const std::string long_input(200, 'i');
     const std::string long_chip(200, 'c');
     const Bytes input = testkit::patterned_bytes(1000);
-    testkit::write_bytes(dir / long_input, input);
+    put(long_input, input);
 
-    const auto result = run_twinark(
-        {long_input, long_chip, chip_names[1], chip_names[2], chip_names[3], "extra.rom"},
-        dir.path());
+    const auto result =
+        run({long_input, long_chip, chip_names[1], chip_names[2], chip_names[3], "extra.rom"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "");
-    const Bytes odd = testkit::read_bytes(dir / long_chip);
+    const Bytes odd = get(long_chip);
     ASSERT_EQ(odd.size(), chip_size);
     EXPECT_EQ(odd[0], input[1]);
     EXPECT_EQ(odd[499], input[999]);
@@ -99,23 +104,29 @@ TEST(Twinark, TakesNamesOfAnyLengthAndIgnoresArgumentsAfterTheFifth) {
     EXPECT_FALSE(std::filesystem::exists(dir / "extra.rom"));
 }
 
-TEST(Twinark, FewerThanFiveArgumentsPrintTheUsageLineAndTouchNothing) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"in.bin", chip_names[0], chip_names[1], chip_names[2]},
-    };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        const testkit::TempDir dir;
-        testkit::write_bytes(dir / "in.bin", testkit::patterned_bytes(100));
-        const auto before = testkit::snapshot(dir.path());
+TEST_F(TwinarkRun, FewerThanFiveArgumentsPrintTheUsageLineAndTouchNothing) {
+    const std::string usage =
+        "Command syntax is: Twinark Infile OddRom1 EvenRom1 OddRom2 EvenRom2\n";
+    put("in.bin", testkit::patterned_bytes(100));
+    expect_refused(
+        {{"no arguments", {}, usage},
+         {"four arguments", {"in.bin", chip_names[0], chip_names[1], chip_names[2]}, usage}},
+        "");
+}
 
-        const auto result = run_twinark(args, dir.path());
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.output,
-                  "Command syntax is: Twinark Infile OddRom1 EvenRom1 OddRom2 EvenRom2\n");
-        EXPECT_EQ(result.errors, "");
-        EXPECT_EQ(testkit::snapshot(dir.path()), before);
+// The input named as a chip, or one chip named twice, would destroy a file:
+// refused before anything is read. A device may take two chips.
+TEST_F(TwinarkRun, TwoNamesForOneFileAreRefusedUnlessTheFileIsADevice) {
+    put("in.bin", testkit::patterned_bytes(100));
+    expect_refused(
+        {{"the input as a chip",
+          {"in.bin", "in.bin", "b", "c", "d"},
+          "in.bin and in.bin are the same file.\n"},
+         {"one chip twice", {"in.bin", "a", "b", "./a", "d"}, "a and ./a are the same file.\n"}},
+        "");
+    if (std::filesystem::exists("/dev/null")) {
+        const auto result = run({"in.bin", "/dev/null", "/dev/null", "c", "d"});
+        EXPECT_EQ(result.status, 0) << result.output;
     }
 }
 
@@ -167,7 +178,7 @@ void PrintTo(const RefusedInput& refused, std::ostream* out) {
     *out << refused.name;
 }
 
-class TwinarkRefusedInput : public testing::TestWithParam<RefusedInput> {};
+class TwinarkRefusedInput : public TwinarkRun, public testing::WithParamInterface<RefusedInput> {};
 
 TEST_P(TwinarkRefusedInput, IsNamedInItsMessageBeforeAnyOutputIsTouched) {
     // The input lies outside the folder of outputs, so that the snapshot
@@ -177,19 +188,13 @@ TEST_P(TwinarkRefusedInput, IsNamedInItsMessageBeforeAnyOutputIsTouched) {
     if (!input) {
         GTEST_SKIP() << "this system has no such file";
     }
-    const testkit::TempDir dir;
-    testkit::write_bytes(dir / chip_names[0], testkit::patterned_bytes(chip_size, 5));
-    testkit::write_bytes(dir / chip_names[3], testkit::patterned_bytes(10, 6));
-    const auto before = testkit::snapshot(dir.path());
+    put(chip_names[0], testkit::patterned_bytes(chip_size, 5));
+    put(chip_names[3], testkit::patterned_bytes(10, 6));
 
-    const auto result = run_twinark(arguments(input->string()), dir.path());
     std::vector<char> message(input->string().size() + 100);
     std::snprintf(message.data(), message.size(), GetParam().message_format,
                   input->string().c_str());
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, message.data());
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(testkit::snapshot(dir.path()), before);
+    expect_refused({{GetParam().name, arguments(input->string()), message.data()}}, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TwinarkRefusedInput, testing::ValuesIn(refused_inputs),
@@ -197,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, TwinarkRefusedInput, testing::ValuesIn(refused_
                              return std::string(refused.param.name);
                          });
 
-TEST(Twinark, AFailedOutputStopsTheRunAndLeavesTheLaterOutputsAlone) {
+TEST_F(TwinarkRun, AFailedOutputStopsTheRunAndLeavesTheLaterOutputsAlone) {
     const struct {
         const char* name;
         std::string even_rom1;
@@ -206,30 +211,28 @@ TEST(Twinark, AFailedOutputStopsTheRunAndLeavesTheLaterOutputsAlone) {
         {"cannot be created", "no/even1.rom", "Unable to create no/even1.rom\n"},
         {"cannot be written", "/dev/full", "Unable to write /dev/full\n"},
     };
+    const Bytes input = every_byte_value(262145);
+    Bytes odd_bytes;
+    for (std::size_t k = 1; k < 262144; k += 2) {
+        odd_bytes.push_back(input[k]);
+    }
+    const Bytes old_odd2 = testkit::patterned_bytes(50, 9);
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
         if (test_case.even_rom1 == "/dev/full" && !std::filesystem::exists("/dev/full")) {
             continue;
         }
-        const testkit::TempDir dir;
-        const Bytes input = every_byte_value(262145);
-        testkit::write_bytes(dir / "in.bin", input);
-        const Bytes old_odd2 = testkit::patterned_bytes(50, 9);
-        testkit::write_bytes(dir / chip_names[2], old_odd2);
+        remove_chips();
+        put("in.bin", input);
+        put(chip_names[2], old_odd2);
 
-        const auto result = run_twinark(
-            {"in.bin", chip_names[0], test_case.even_rom1, chip_names[2], chip_names[3]},
-            dir.path());
+        const auto result =
+            run({"in.bin", chip_names[0], test_case.even_rom1, chip_names[2], chip_names[3]});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.output, test_case.message);
-        EXPECT_EQ(result.errors, "");
 
-        Bytes odd_bytes;
-        for (std::size_t k = 1; k < 262144; k += 2) {
-            odd_bytes.push_back(input[k]);
-        }
-        EXPECT_EQ(testkit::read_bytes(dir / chip_names[0]), odd_bytes);
-        EXPECT_EQ(testkit::read_bytes(dir / chip_names[2]), old_odd2);
+        EXPECT_EQ(get(chip_names[0]), odd_bytes);
+        EXPECT_EQ(get(chip_names[2]), old_odd2);
         EXPECT_FALSE(std::filesystem::exists(dir / chip_names[3]));
         EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     }
