@@ -2,6 +2,7 @@
 
 #include "access.h"
 #include "pcx.h"
+#include "png.h"
 
 #include <vector>
 
@@ -16,6 +17,9 @@ constexpr std::uint64_t image_file_limit = 256u << 20;
 } // namespace
 
 ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image) {
+    if (has_png_signature(file)) {
+        return decode_png(file, image);
+    }
     if (has_pcx_signature(file)) {
         return decode_pcx(file, image);
     }

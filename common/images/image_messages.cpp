@@ -42,7 +42,7 @@ void report_image(const ImageOutcome& outcome, std::string_view name) {
         report(FileMessage::unable_to_read, name);
         return;
     case ImageStatus::not_an_image:
-        print_named("%.*s is not a PCX image.\n", name);
+        print_named("%.*s is not a PCX or PNG image.\n", name);
         return;
     case ImageStatus::invalid_pcx:
         print_named("%.*s is not a valid PCX image.\n", name);

@@ -38,7 +38,7 @@ std::vector<BadImage> bad_images() {
     Bytes cut = pcx_256(320, 200, patterned_bytes(320 * 200), {});
     cut.resize(1000);
     return {
-        {"text.pcx", Bytes(200, 'x'), " is not a PCX image.\n"},
+        {"text.pcx", Bytes(200, 'x'), " is not a PCX or PNG image.\n"},
         {"v1.pcx", pcx_raw(version_1, 8, 8, Bytes(900, 1)), " is not a valid PCX image.\n"},
         {"rgb.pcx", pcx_raw(rgb, 8, 8, Bytes(900, 1)),
          " is a PCX image of 8 bits in 3 planes; only paletted images of up to 256 colours can "
