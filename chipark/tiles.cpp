@@ -23,6 +23,21 @@ void encode_tile(std::span<const std::uint8_t> cell, std::span<std::uint8_t> til
     }
 }
 
+// Reads the rows and pixel pairs in the order encode_tile writes them.
+void decode_tile(std::span<const std::uint8_t> tile, std::span<std::uint8_t> cell) {
+    constexpr int pair_columns[4] = {4, 6, 0, 2};
+    for (int i = 0; i < tile_size; ++i) {
+        const std::span<std::uint8_t> row =
+            cell.subspan(static_cast<std::size_t>((7 - i) * tile_size), tile_size);
+        for (int j = 0; j < 4; ++j) {
+            const auto left = static_cast<std::size_t>(pair_columns[j]);
+            const unsigned pair = tile[static_cast<std::size_t>(4 * i + j)];
+            row[left] = static_cast<std::uint8_t>(pair & 0xF);
+            row[left + 1] = static_cast<std::uint8_t>(pair >> 4);
+        }
+    }
+}
+
 namespace {
 
 void report_no_room(std::int64_t tiles, std::int64_t offset) {

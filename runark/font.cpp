@@ -36,6 +36,21 @@ void encode_font_char(std::span<const std::uint8_t> cell, std::span<std::uint8_t
     }
 }
 
+// Reads the rows in the order encode_font_char writes them: pixel k of a row
+// takes its high bit from bit k of the row's first byte and its low bit from
+// bit k of the second.
+void decode_font_char(std::span<const std::uint8_t> character, std::span<std::uint8_t> cell) {
+    for (int i = 0; i < char_size; ++i) {
+        const std::span<std::uint8_t> row =
+            cell.subspan(static_cast<std::size_t>((7 - i) * char_size), char_size);
+        const unsigned high = character[static_cast<std::size_t>(2 * i)];
+        const unsigned low = character[static_cast<std::size_t>(2 * i + 1)];
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            row[k] = static_cast<std::uint8_t>((high >> k & 1u) << 1 | (low >> k & 1u));
+        }
+    }
+}
+
 namespace {
 
 void report_no_room(std::int64_t characters, std::int64_t) {

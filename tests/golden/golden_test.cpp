@@ -1,4 +1,4 @@
-// The five programs run on the sample art as a user's build would run them,
+// The kit's programs run on the sample art as a user's build would run them,
 // and every file they write must have the SHA-256 digest kept in
 // expected.sha256 (in sha256sum's format, so that a native run folder can be
 // checked with `sha256sum -c`). The digests were taken once, natively; a
@@ -67,6 +67,7 @@ const std::string tile_banner = "PCX to Taito F2 tile converter.\n";
 const std::string sprite_banner = "PCX to Taito F2 sprite converter.\n";
 const std::string font_banner = "PCX to Taito F2 font converter.\n";
 const std::string map_banner = "Gridwright to Taito F2 map converter.\n";
+const std::string view_banner = "Taito F2 ROM viewer.\n";
 
 // The runs in order; later runs read what earlier ones wrote. The offsets put
 // cells across the two halves of the tile ROM image (so that all four chip
@@ -90,10 +91,28 @@ const std::vector<Step> steps = {
          "Stored 32 characters in bytes 0 to 511; the next free byte is 512.\n"},
     {"twinark", {"tiles.rom", "odd1.rom", "even1.rom", "odd2.rom", "even2.rom"}, ""},
     {"fieldark", {"7", "level.map", "level.bin"}, map_banner},
+    // The chips woven back give the tile ROM image again; the pictures show
+    // the sample art as it was stored, in its own colours, and the whole
+    // woven image in grey.
+    {"weavark", {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "woven.rom"}, ""},
+    {"viewark",
+     {"tiles", "-n", "32", "-c", "8", "-p", "tiles16.pal", "tiles.rom", "tiles16-view.pcx"},
+     view_banner},
+    {"viewark",
+     {"tiles", "-o", "261888", "-n", "16", "-c", "8", "-p", "tiles256.pal", "tiles.rom",
+      "tiles256-view.png"},
+     view_banner},
+    {"viewark",
+     {"sprites", "-o", "523776", "-n", "8", "-c", "4", "-p", "sprites.pal", "sprites1.rom",
+      "sprites2.rom", "sprites-view.png"},
+     view_banner},
+    {"viewark", {"font", "-n", "32", "-p", "font.pal", "font.bin", "font-view.pcx"}, view_banner},
+    {"viewark", {"tiles", "woven.rom", "woven.png"}, view_banner},
 };
 
-const std::vector<std::string> samples = {"tiles16.pcx", "tiles256.pcx", "sprites.pcx", "font.pcx",
-                                          "level.map"};
+const std::vector<std::string> samples = {"tiles16.pcx", "tiles256.pcx", "sprites.pcx",
+                                          "font.pcx",    "tiles16.png",  "tiles256.png",
+                                          "sprites.png", "font.png",     "level.map"};
 
 class Golden : public ::testing::Test {
   protected:
@@ -179,6 +198,65 @@ TEST_F(Golden, FileNamesOutsideAsciiAreReadAndWritten) {
         testkit::run_program(program, {"ない.pcx", "font.bin"}, dir.path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.output, font_banner + "Unable to open ない.pcx\n");
+}
+
+// The pictures that viewark drew of the sample ROM files, converted back at
+// the offsets they were drawn from, give the very bytes of those files.
+TEST_F(Golden, PicturesOfTheSampleRomFilesConvertBackToThem) {
+    for (const Step& step : steps) {
+        run_step(step);
+    }
+    const struct {
+        const char* program;
+        std::vector<std::string> args; // before the ROM files
+        std::vector<std::string> roms;
+    } conversions[] = {
+        {"chipark", {"0", "tiles16-view.pcx"}, {"tiles.rom"}},
+        {"chipark", {"261888", "tiles256-view.png"}, {"tiles.rom"}},
+        {"blitark", {"523776", "sprites-view.png"}, {"sprites1.rom", "sprites2.rom"}},
+        {"runark", {"font-view.pcx"}, {"font.bin"}},
+        {"chipark", {"0", "woven.png"}, {"woven.rom"}},
+    };
+    for (const auto& conversion : conversions) {
+        std::vector<std::string> args = conversion.args;
+        for (const std::string& rom : conversion.roms) {
+            fs::copy_file(dir / rom, dir / ("copy-" + rom), fs::copy_options::overwrite_existing);
+            args.push_back("copy-" + rom);
+        }
+        const testkit::RunResult result =
+            testkit::run_program(*path_of_program(conversion.program), args, dir.path());
+        EXPECT_EQ(result.status, 0) << conversion.program << " " << conversion.args.back();
+        for (const std::string& rom : conversion.roms) {
+            EXPECT_EQ(digest_of(dir / ("copy-" + rom)), digest_of(dir / rom))
+                << conversion.args.back() << " into a copy of " << rom;
+        }
+    }
+}
+
+// The PNG copies of the sample art hold the indices and colours of the PCX
+// files: with the PCX files gone, every step run on the copies writes the
+// very bytes it writes from the PCX files.
+TEST_F(Golden, PngArtGivesTheBytesOfThePcxArt) {
+    std::set<std::string> removed;
+    for (const std::string& sample : samples) {
+        if (sample.ends_with(".pcx")) {
+            fs::remove(dir / sample);
+            removed.insert(sample);
+        }
+    }
+    for (Step step : steps) {
+        for (std::string& arg : step.args) {
+            if (removed.count(arg) != 0) {
+                arg.replace(arg.size() - 4, 4, ".png");
+            }
+        }
+        run_step(step);
+    }
+    for (const auto& [name, digest] : expected) {
+        if (removed.count(name) == 0) {
+            expect_digest(name, digest);
+        }
+    }
 }
 
 TEST(Sha256, DigestsOfTheStandardTestMessages) {

@@ -1,0 +1,59 @@
+#include "picture_file.h"
+
+#include "pcx_write.h"
+#include "png_write.h"
+
+namespace viewark {
+
+namespace {
+
+char lower_case(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool ends_in(std::string_view name, std::string_view ending) {
+    if (name.size() < ending.size()) {
+        return false;
+    }
+    const std::string_view end = name.substr(name.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (lower_case(end[i]) != ending[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+PictureFormat picture_format_of(std::string_view name) {
+    if (ends_in(name, ".png")) {
+        return PictureFormat::png;
+    }
+    if (ends_in(name, ".pcx")) {
+        return PictureFormat::pcx;
+    }
+    return PictureFormat::unknown;
+}
+
+bool format_can_hold(PictureFormat format, std::int64_t width, std::int64_t height) {
+    if (format == PictureFormat::pcx) {
+        return width <= kit::pcx_largest_side && height <= kit::pcx_largest_side;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> encode_picture(PictureFormat format, const kit::Image& image,
+                                         int colour_bits) {
+    switch (format) {
+    case PictureFormat::png:
+        return kit::encode_png(image, colour_bits);
+    case PictureFormat::pcx:
+        return kit::encode_pcx(image);
+    case PictureFormat::unknown:
+        break;
+    }
+    return {};
+}
+
+} // namespace viewark

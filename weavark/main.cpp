@@ -1,0 +1,93 @@
+// Weavark: puts the four 128 KB chip files of a ROM image back into one
+// 512 KB image, the odd and the even bytes of its first and of its second
+// 256 KB; the inverse of Twinark.
+#include "weave.h"
+
+#include "access.h"
+#include "console.h"
+#include "messages.h"
+#include "program_help.h"
+#include "replace.h"
+#include "same_file.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// The chips in argument order (OddRom1, EvenRom1, OddRom2, EvenRom2) and the
+// image they make.
+std::array<std::array<std::uint8_t, weavark::chip_size>, 4> chips;
+std::array<std::uint8_t, weavark::image_size> image;
+
+const char* const usage = "Command syntax is: Weavark OddRom1 EvenRom1 OddRom2 EvenRom2 Outfile";
+const char* const arguments[] = {
+    "OddRom1   the bytes at odd offsets of the first 256 KB (131,072 bytes)",
+    "EvenRom1  the bytes at even offsets of the first 256 KB (131,072 bytes)",
+    "OddRom2   the bytes at odd offsets of the second 256 KB (131,072 bytes)",
+    "EvenRom2  the bytes at even offsets of the second 256 KB (131,072 bytes)",
+    "Outfile   receives the 524,288-byte image",
+};
+const kit::ProgramHelp help = {"weavark", KIT_VERSION, "", usage, arguments};
+
+// A chip file must hold exactly one chip.
+bool read_chip(const char* name, std::span<std::uint8_t, weavark::chip_size> chip) {
+    const kit::FileRead read = kit::read_file_prefix(name, chip);
+    switch (read.outcome) {
+    case kit::ReadOutcome::ok:
+        break;
+    case kit::ReadOutcome::missing:
+        kit::report(kit::FileMessage::unable_to_open, name);
+        return false;
+    case kit::ReadOutcome::cannot_open:
+    case kit::ReadOutcome::failed:
+    case kit::ReadOutcome::too_large:
+        kit::report(kit::FileMessage::unable_to_read, name);
+        return false;
+    }
+    if (read.size != weavark::chip_size) {
+        std::printf("%s is not %zu bytes long.\n", name, weavark::chip_size);
+        return false;
+    }
+    return true;
+}
+
+// Reads the chips in argument order and stops at the first that is refused.
+bool read_chips(const char* const* names) {
+    for (std::size_t c = 0; c < chips.size(); ++c) {
+        if (!read_chip(names[c], chips[c])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void weave_chips() {
+    weavark::weave_rom({chips[0], chips[1], chips[2], chips[3]}, image);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kit::use_binary_stdout();
+    if (kit::answered_help(argc, argv, help)) {
+        return 0;
+    }
+    if (argc < 6) {
+        std::printf("%s\n", usage);
+        return 1;
+    }
+    const kit::RunFile files[] = {{argv[1], kit::FileRole::input},
+                                  {argv[2], kit::FileRole::input},
+                                  {argv[3], kit::FileRole::input},
+                                  {argv[4], kit::FileRole::input},
+                                  {argv[5], kit::FileRole::output}};
+    if (!kit::reported_distinct_files(files)) {
+        return 1;
+    }
+    if (!read_chips(argv + 1)) {
+        return 1;
+    }
+    weave_chips();
+    return kit::reported_write(kit::write_file(argv[5], image), argv[5]) ? 0 : 1;
+}
