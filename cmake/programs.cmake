@@ -1,7 +1,7 @@
 # The kit's programs, each in a folder of its own name, and the one function
 # that adds one: its executable, its link options, its install and its man
 # page.
-set(KIT_PROGRAMS chipark blitark runark twinark fieldark)
+set(KIT_PROGRAMS chipark blitark runark twinark fieldark viewark weavark packark)
 
 # kit_add_program(NAME SOURCES ... LIBRARIES ...): the program NAME, installed
 # to bin/ with its man page man/NAME.1.

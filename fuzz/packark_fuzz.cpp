@@ -1,0 +1,96 @@
+// Packark's manifest reader on fuzzed text. A refused manifest must give one
+// line that names the manifest and a line of it; an accepted one must hold
+// only what a build can use: every asset named by the name rule, once, with
+// an image, in the order tiles, sprites, font; the ROM files its assets need;
+// lists of the right length; every name taken from the manifest's folder.
+#include "harness.h"
+#include "manifest.h"
+
+#include "access.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const std::string manifest_name = "game/assets.toml";
+
+bool is_one_line(const std::string& message) {
+    return message.size() >= 2 && message.ends_with(".\n") &&
+           std::none_of(message.begin(), message.end() - 1,
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; });
+}
+
+// A name from the manifest is relative to its folder unless it starts from a root.
+bool is_from_the_folder(const std::string& name) {
+    return name.starts_with("game/") || kit::path_of_name(name.c_str()).has_root_path();
+}
+
+bool are_from_the_folder(const std::vector<std::string>& names) {
+    return std::all_of(names.begin(), names.end(), is_from_the_folder);
+}
+
+bool is_name(const std::string& name) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return !name.empty() && letter(name.front()) &&
+           std::all_of(name.begin(), name.end(), [&](char c) {
+               return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-';
+           });
+}
+
+void check_accepted(const packark::Manifest& manifest) {
+    std::set<std::string> names;
+    packark::AssetKind previous = packark::AssetKind::tile;
+    for (const packark::Asset& asset : manifest.assets) {
+        kit_fuzz::require(is_name(asset.name), "every asset has a name by the name rule");
+        kit_fuzz::require(names.insert(asset.name).second, "no two assets share a name");
+        kit_fuzz::require(!asset.image.empty() && is_from_the_folder(asset.image),
+                          "every asset has an image, taken from the manifest's folder");
+        kit_fuzz::require(asset.palette.empty() || is_from_the_folder(asset.palette),
+                          "a palette is taken from the manifest's folder");
+        kit_fuzz::require(asset.kind >= previous, "tiles come first, then sprites, then the font");
+        previous = asset.kind;
+        const bool has_rom = asset.kind == packark::AssetKind::tile ? !manifest.tiles.rom.empty()
+                             : asset.kind == packark::AssetKind::sprite
+                                 ? !manifest.sprites.roms.empty()
+                                 : !manifest.font.file.empty();
+        kit_fuzz::require(has_rom, "every asset has the ROM of its kind");
+    }
+    kit_fuzz::require(manifest.tiles.chips.empty() || manifest.tiles.chips.size() == 4,
+                      "no chips or four");
+    kit_fuzz::require(manifest.sprites.roms.empty() || manifest.sprites.roms.size() == 2,
+                      "no sprite ROMs or two");
+    kit_fuzz::require(manifest.sprites.base.empty() || manifest.sprites.base.size() == 2,
+                      "no sprite bases or two");
+    kit_fuzz::require(are_from_the_folder(manifest.tiles.chips) &&
+                          are_from_the_folder(manifest.sprites.roms) &&
+                          are_from_the_folder(manifest.sprites.base),
+                      "every ROM is taken from the manifest's folder");
+    for (const packark::TileMap& map : manifest.maps) {
+        kit_fuzz::require(!map.source.empty() && !map.output.empty(),
+                          "every map has a source and an output");
+        kit_fuzz::require(map.offset.asset.empty() || names.count(map.offset.asset) == 1,
+                          "a map's offset names an asset of the manifest");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(data, data + size);
+    packark::Manifest manifest;
+    const std::optional<packark::ManifestError> error =
+        packark::read_manifest(text, manifest_name, manifest);
+    if (error) {
+        const std::string message = packark::describe(*error, manifest_name);
+        kit_fuzz::require(is_one_line(message), "a refusal is one line that ends in a full stop");
+        kit_fuzz::require(message.starts_with(manifest_name + ", line "),
+                          "a refusal names the manifest and a line");
+        kit_fuzz::require(error->line >= 1, "lines count from 1");
+        return 0;
+    }
+    check_accepted(manifest);
+    return 0;
+}

@@ -1,0 +1,172 @@
+// Building the files of a manifest: every input read once, every check made,
+// the cells placed and encoded in memory, and only then every output written.
+// Each step returns what stopped it, if anything, and prints nothing.
+#pragma once
+
+#include "manifest.h"
+#include "placement.h"
+
+#include "access.h"
+#include "converter.h"
+#include "decode.h"
+#include "font.h"
+#include "image.h"
+#include "map.h"
+#include "palette_file.h"
+#include "replace.h"
+#include "split.h"
+#include "sprites.h"
+#include "tiles.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace packark {
+
+// The space of one kind of asset and how its cells are encoded.
+struct KindInfo {
+    const kit::CellFormat* format;
+    std::int64_t capacity;   // bytes of the space
+    std::int64_t first_free; // the first byte an automatic asset may take
+    const char* cell_noun;   // "tile"
+    const char* cells_noun;  // "tiles"
+    const char* space_name;  // "the tile ROM"
+    const char* code_name;   // "TILE", as the header names a code
+};
+
+const KindInfo& kind_info(AssetKind kind);
+
+// The files a run writes, in the order it writes them.
+enum class OutputKind {
+    tile_rom,
+    chip,
+    sprite_rom,
+    font,
+    palette,
+    map,
+    c_header,
+    asm_header,
+    depfile
+};
+
+struct Output {
+    std::string name;
+    OutputKind kind;
+    std::size_t index; // which chip, sprite ROM, map, or the asset of a palette
+};
+
+std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile);
+
+// The fixed buffers of the ROM files, zero at start, which the program owns.
+struct RomBuffers {
+    std::span<std::uint8_t, chipark::rom_size> tiles;
+    std::span<std::uint8_t, blitark::rom_size> sprites; // the two sprite ROMs, one after the other
+    std::span<std::uint8_t, runark::font_size> font;
+    std::array<twinark::ChipBytes, 4> chips; // odd 1, even 1, odd 2, even 2
+};
+
+// Everything a run holds, each buffer fixed or sized once.
+struct Build {
+    RomBuffers roms;
+    std::vector<kit::Image> images{};    // each image file once
+    std::vector<std::size_t> image_of{}; // per asset: its image
+    std::vector<std::int64_t> cells{};   // per asset: its number of cells
+    std::vector<Extent> placed{};        // per asset: where it lies in its space
+    std::vector<std::array<std::uint8_t, kit::palette_file_size>> palettes{}; // per asset
+    std::vector<std::vector<std::uint8_t>> maps{}; // per map: its tile words
+    std::vector<std::uint8_t> c_header{};
+    std::vector<std::uint8_t> asm_header{};
+    std::vector<std::uint8_t> depfile{};
+};
+
+// Two names of one file, where one of them is written: input and output or
+// two outputs, in the order the manifest, the images, the maps and then the
+// outputs are listed. Devices are exempt; a base may be the file it is
+// written to.
+struct SameFile {
+    std::string first;
+    std::string second;
+};
+std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const Output> outputs);
+
+// The files a run updates, which it holds locked from before it reads their
+// bases until every output is written: the tile ROM, the sprite ROMs and the
+// font file, at most kit::most_locked_files.
+std::vector<const char*> updated_files(const Manifest& manifest);
+
+// A base file that could not be read.
+struct BaseFailure {
+    std::string name;
+    kit::ReadOutcome outcome;
+};
+// Fills the ROM buffers from their bases; without one a buffer stays zero.
+// A base shorter than its ROM is as if padded with zeros; a longer one
+// counts only up to the ROM's size.
+std::optional<BaseFailure> load_bases(const Manifest& manifest, Build& build);
+
+struct ImageFailure {
+    std::string name;
+    kit::ImageOutcome outcome;
+};
+// Decodes each image file once, however many assets name it.
+std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build);
+
+// An image that gives no cells: its width is not a multiple of the cell
+// size, or it is smaller than one cell.
+struct CellFailure {
+    std::size_t asset;
+    bool width; // the width rule; otherwise no whole cell
+    std::int32_t image_width;
+    std::int32_t image_height;
+};
+std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build);
+
+struct PlacementFailure {
+    PlacementOutcome outcome; // `request` and `other` are asset indices
+};
+// Places the assets of each space.
+std::optional<PlacementFailure> place_assets(const Manifest& manifest, Build& build);
+
+// An asset whose code is asked for but cannot be given: a map's offset or a
+// header needs an asset that starts on a whole cell, and a map adds at most
+// 255 to a tile's number.
+struct CodeFailure {
+    std::size_t asset;
+    std::optional<std::size_t> map; // none: the header asks
+    bool too_high;                  // otherwise not on a whole cell
+};
+std::optional<CodeFailure> check_codes(const Manifest& manifest, const Build& build);
+
+// A map that could not be read or has more cells than a map may have.
+struct MapFailure {
+    std::size_t map;
+    std::optional<fieldark::LoadOutcome> load; // none: too many cells
+    std::uint64_t cells;
+};
+// Every map is read into one buffer in turn.
+std::optional<MapFailure> convert_maps(const Manifest& manifest, Build& build,
+                                       fieldark::MapFile& input);
+
+// The first code of a placed asset, which starts on a whole cell.
+std::int64_t first_code(const Manifest& manifest, const Build& build, std::size_t asset);
+
+// Stores the cells of every asset in its space, splits the tile ROM into its
+// chips and makes the palette files.
+void encode_assets(const Manifest& manifest, Build& build);
+
+// The bytes of an output.
+std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build);
+
+struct WriteFailure {
+    std::string name;
+    kit::WriteOutcome outcome;
+};
+// Writes every output in order through the safe write, making the folders
+// they need; stops at the first that fails.
+std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build);
+
+} // namespace packark

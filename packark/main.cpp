@@ -1,0 +1,77 @@
+// Packark: builds a game's whole set of Taito F2 graphics data from one TOML
+// manifest: the tile ROM and its chip files, the sprite ROM pair, the font
+// file, the palettes, the tile-word maps and headers of the codes. It places
+// every image, checks that none overlaps another, and writes nothing unless
+// every check has passed; then it lists where each asset went.
+#include "build.h"
+#include "manifest.h"
+#include "options.h"
+#include "reports.h"
+#include "run_messages.h"
+
+#include "console.h"
+#include "lock.h"
+#include "messages.h"
+#include "rom_image.h"
+
+namespace {
+
+// The ROM files' buffers, zero at start: pages that no asset and no base
+// reach are never written.
+kit::RomImage<chipark::rom_size> tile_rom;
+kit::RomImage<blitark::rom_size> sprite_roms;
+kit::RomImage<runark::font_size> font_file;
+std::array<std::array<std::uint8_t, twinark::chip_size>, 4> chip_files;
+
+packark::Manifest manifest;
+packark::Build build{{tile_rom,
+                      sprite_roms,
+                      font_file,
+                      {chip_files[0], chip_files[1], chip_files[2], chip_files[3]}}};
+fieldark::MapFile map_input;
+
+// The texts among the outputs, made once the codes are known.
+void make_texts(const std::vector<packark::Output>& outputs) {
+    build.c_header = packark::bytes_of_text(packark::c_header(manifest, build));
+    build.asm_header = packark::bytes_of_text(packark::asm_header(manifest, build));
+    build.depfile = packark::bytes_of_text(packark::make_rule(manifest, outputs));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kit::use_binary_stdout();
+    packark::Options options;
+    if (const std::optional<int> status = packark::parse_options(argc, argv, options)) {
+        return *status;
+    }
+    using packark::reported;
+    if (!reported(packark::read_manifest_file(options.manifest, manifest), options.manifest)) {
+        return 1;
+    }
+    const std::vector<packark::Output> outputs = packark::outputs_of(manifest, options.depfile);
+    if (!reported(packark::find_same_file(manifest, outputs))) {
+        return 1;
+    }
+    // The ROM files stay locked from before their bases are read until the
+    // last output is written, so that runs on one ROM take turns.
+    kit::FileLocks locks;
+    if (!kit::reported_lock(kit::lock_for_update(packark::updated_files(manifest), locks)) ||
+        !reported(packark::load_bases(manifest, build)) ||
+        !reported(packark::load_images(manifest, build)) ||
+        !reported(packark::count_cells(manifest, build), manifest) ||
+        !reported(packark::place_assets(manifest, build), manifest, build) ||
+        !reported(packark::check_codes(manifest, build), manifest, build) ||
+        !reported(packark::convert_maps(manifest, build, map_input), manifest)) {
+        return 1;
+    }
+    packark::encode_assets(manifest, build);
+    make_texts(outputs);
+    if (!reported(packark::write_outputs(outputs, build))) {
+        return 1;
+    }
+    if (!options.quiet) {
+        packark::print_listing(manifest, build);
+    }
+    return 0;
+}

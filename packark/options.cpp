@@ -1,0 +1,55 @@
+#include "options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace packark {
+
+namespace {
+
+const char* const help_lines[] = {
+    "Taito F2 asset packer: a game's graphics ROMs, font, maps and headers from one manifest.",
+    "Command syntax is: packark [options] MANIFEST",
+    "  MANIFEST        the TOML manifest that names the ROMs, the images and where they go",
+    "  -q, --quiet     print no listing of where the assets went",
+    "  --depfile FILE  also write a Make rule: every output, made from the manifest and its "
+    "inputs",
+    "  -h, --help      print this help",
+    "  --version       print the version",
+    "See man packark.",
+};
+
+void print_help() {
+    for (const char* line : help_lines) {
+        std::printf("%s\n", line);
+    }
+}
+
+} // namespace
+
+std::optional<int> parse_options(int argc, char** argv, Options& options) {
+    CLI::App app{"", "packark"};
+    app.allow_windows_style_options(false);
+    app.set_version_flag("--version", "packark " KIT_VERSION);
+    app.add_option("MANIFEST", options.manifest)->required();
+    app.add_flag("-q,--quiet", options.quiet);
+    app.add_option("--depfile", options.depfile);
+    // CLI11 reports the end of parsing by exceptions: a request for help or
+    // for the version, or a command line it refuses.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        print_help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::fputs("packark " KIT_VERSION "\n", stdout);
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        std::printf("%s. See packark --help.\n", error.what());
+        return 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace packark

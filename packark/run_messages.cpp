@@ -1,0 +1,201 @@
+#include "run_messages.h"
+
+#include "reports.h"
+
+#include "image_messages.h"
+#include "map.h"
+#include "messages.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace packark {
+
+namespace {
+
+std::int64_t cell_bytes(const Asset& asset) {
+    return static_cast<std::int64_t>(kind_info(asset.kind).format->bytes_per_cell);
+}
+
+const char* cells_word(const KindInfo& info, std::int64_t count) {
+    return count == 1 ? info.cell_noun : info.cells_noun;
+}
+
+// "hud (tiles 512 to 639)": an asset and the codes of the cells it takes
+// from byte `start` on.
+std::string named_range(const Asset& asset, std::int64_t start, std::int64_t cells) {
+    const KindInfo& info = kind_info(asset.kind);
+    const CodeRange codes = codes_of(start, cells, cell_bytes(asset));
+    char text[64];
+    std::snprintf(text, sizeof text, " (%s %" PRId64 " to %" PRId64 ")", info.cells_noun,
+                  codes.first, codes.last);
+    return asset.name + text;
+}
+
+// "sprites (bytes 524224 to 525247)": an asset by its bytes.
+std::string named_bytes(const Asset& asset, const Extent& extent) {
+    char text[64];
+    std::snprintf(text, sizeof text, " (bytes %" PRId64 " to %" PRId64 ")", extent.start,
+                  extent.start + extent.bytes - 1);
+    return asset.name + text;
+}
+
+void report_no_room(const Asset& asset, std::int64_t cells, const Extent& largest) {
+    const KindInfo& info = kind_info(asset.kind);
+    const char* word = cells_word(info, cells);
+    std::printf("%s (%" PRId64 " %s) finds no free range of %" PRId64 " %s in %s; ",
+                asset.name.c_str(), cells, word, cells, word, info.space_name);
+    if (largest.bytes == 0) {
+        std::printf("no %s is free.\n", info.cell_noun);
+        return;
+    }
+    const std::int64_t size = cell_bytes(asset);
+    std::printf("the largest is %s %" PRId64 " to %" PRId64 ".\n", info.cells_noun,
+                largest.start / size, (largest.start + largest.bytes) / size - 1);
+}
+
+} // namespace
+
+bool reported(const ManifestRead& read, const std::string& name) {
+    switch (read.outcome) {
+    case kit::ReadOutcome::ok:
+        break;
+    case kit::ReadOutcome::missing:
+    case kit::ReadOutcome::cannot_open:
+        kit::report(kit::FileMessage::unable_to_open, name);
+        return false;
+    case kit::ReadOutcome::failed:
+        kit::report(kit::FileMessage::unable_to_read, name);
+        return false;
+    case kit::ReadOutcome::too_large:
+        std::printf("%s is larger than %" PRIu64 " bytes, the most a manifest may hold.\n",
+                    name.c_str(), manifest_byte_limit);
+        return false;
+    }
+    if (read.error) {
+        std::fputs(describe(*read.error, name).c_str(), stdout);
+        return false;
+    }
+    return true;
+}
+
+bool reported(const std::optional<SameFile>& same) {
+    if (same) {
+        std::printf("%s and %s are the same file.\n", same->first.c_str(), same->second.c_str());
+    }
+    return !same;
+}
+
+bool reported(const std::optional<BaseFailure>& failure) {
+    if (failure) {
+        const bool absent = failure->outcome == kit::ReadOutcome::missing ||
+                            failure->outcome == kit::ReadOutcome::cannot_open;
+        kit::report(absent ? kit::FileMessage::unable_to_open : kit::FileMessage::unable_to_read,
+                    failure->name);
+    }
+    return !failure;
+}
+
+bool reported(const std::optional<ImageFailure>& failure) {
+    if (failure) {
+        kit::report_image(failure->outcome, failure->name);
+    }
+    return !failure;
+}
+
+bool reported(const std::optional<CellFailure>& failure, const Manifest& manifest) {
+    if (!failure) {
+        return true;
+    }
+    const Asset& asset = manifest.assets[failure->asset];
+    const KindInfo& info = kind_info(asset.kind);
+    if (failure->width) {
+        std::printf("%s is %" PRId32 " pixels wide, which is not a multiple of %d, the width of "
+                    "a %s.\n",
+                    asset.image.c_str(), failure->image_width, info.format->cell_size,
+                    info.cell_noun);
+    } else {
+        std::printf("%s (%" PRId32 " x %" PRId32 " pixels) holds no whole %s.\n",
+                    asset.image.c_str(), failure->image_width, failure->image_height,
+                    info.cell_noun);
+    }
+    return false;
+}
+
+bool reported(const std::optional<PlacementFailure>& failure, const Manifest& manifest,
+              const Build& build) {
+    if (!failure) {
+        return true;
+    }
+    const PlacementOutcome& outcome = failure->outcome;
+    const Asset& asset = manifest.assets[outcome.request];
+    const std::int64_t cells = build.cells[outcome.request];
+    switch (outcome.problem) {
+    case PlacementProblem::none:
+        return true;
+    case PlacementProblem::overlap: {
+        const Asset& other = manifest.assets[outcome.other];
+        std::printf("%s overlaps %s.\n", named_range(asset, *asset.at, cells).c_str(),
+                    named_range(other, *other.at, build.cells[outcome.other]).c_str());
+        break;
+    }
+    case PlacementProblem::misfit: {
+        const KindInfo& info = kind_info(asset.kind);
+        std::printf("%s does not fit in %s (%s 0 to %" PRId64 ").\n",
+                    named_range(asset, *asset.at, cells).c_str(), info.space_name, info.cells_noun,
+                    info.capacity / cell_bytes(asset) - 1);
+        break;
+    }
+    case PlacementProblem::no_room:
+        report_no_room(asset, cells, outcome.largest_free);
+        break;
+    }
+    return false;
+}
+
+bool reported(const std::optional<CodeFailure>& failure, const Manifest& manifest,
+              const Build& build) {
+    if (!failure) {
+        return true;
+    }
+    const Asset& asset = manifest.assets[failure->asset];
+    const Extent& extent = build.placed[failure->asset];
+    const char* cell = kind_info(asset.kind).cell_noun;
+    if (!failure->map) {
+        std::printf("%s does not start on a whole %s, so the header has no code for it.\n",
+                    named_bytes(asset, extent).c_str(), cell);
+        return false;
+    }
+    const char* map = manifest.maps[*failure->map].source.c_str();
+    if (failure->too_high) {
+        std::printf("%s cannot take its offset from %s: a map's offset is at most 255.\n", map,
+                    named_range(asset, extent.start, build.cells[failure->asset]).c_str());
+    } else {
+        std::printf("%s cannot take its offset from %s, which does not start on a whole %s.\n", map,
+                    named_bytes(asset, extent).c_str(), cell);
+    }
+    return false;
+}
+
+bool reported(const std::optional<MapFailure>& failure, const Manifest& manifest) {
+    if (!failure) {
+        return true;
+    }
+    const TileMap& map = manifest.maps[failure->map];
+    if (failure->load) {
+        fieldark::reported_load(*failure->load, map.source);
+    } else {
+        fieldark::reported_conversion({failure->cells, std::nullopt}, map.source, map.output);
+    }
+    return false;
+}
+
+bool reported(const std::optional<WriteFailure>& failure) {
+    return !failure || kit::reported_write(failure->outcome, failure->name);
+}
+
+void print_listing(const Manifest& manifest, const Build& build) {
+    std::fputs(listing(manifest, build).c_str(), stdout);
+}
+
+} // namespace packark

@@ -1,0 +1,123 @@
+// The example set of examples/ built both ways: by packark from
+// examples/assets.toml and by the Makefile's chain of single-tool runs. On
+// every build, packark's files must have the digests of
+// examples/expected.sha256, the ones `make check` holds the chain to; where
+// make can start the programs, both ways are run in one folder and every
+// file is compared.
+#include "files.h"
+#include "program_test.h"
+#include "run.h"
+#include "sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#ifndef KIT_LAUNCHER
+#define KIT_LAUNCHER ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of examples/ and samples/ side by side, as in the repository.
+void copy_example_tree(const fs::path& root) {
+    fs::create_directories(root / "examples");
+    for (const char* name : {"Makefile", "assets.toml", "expected.sha256"}) {
+        fs::copy_file(fs::path(KIT_EXAMPLES_DIR) / name, root / "examples" / name);
+    }
+    fs::copy(KIT_SAMPLES_DIR, root / "samples");
+}
+
+// The digests the Makefile's chain must give, by file name ("out/tiles.rom").
+std::map<std::string, std::string> expected_digests() {
+    const testkit::Bytes bytes =
+        testkit::read_bytes(fs::path(KIT_EXAMPLES_DIR) / "expected.sha256");
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::map<std::string, std::string> digests;
+    std::string digest;
+    std::string name;
+    while (lines >> digest >> name) {
+        digests[name] = digest;
+    }
+    return digests;
+}
+
+std::string quoted(const std::string& text) {
+    std::string result = "'";
+    for (const char c : text) {
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return result + "'";
+}
+
+// Runs make in the examples folder with the programs of this build; false
+// when it fails.
+bool run_make(const fs::path& examples, const std::string& target) {
+    const std::string bin = fs::path(CHIPARK_PATH).parent_path().parent_path().string();
+    const std::string command = "make -s -C " + quoted(examples.string()) + " BIN=" + quoted(bin) +
+                                " " + target + " >/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(ExampleBuild, PackarkBuildsEveryFileOfTheExampleSetWithItsDigest) {
+    const testkit::TempDir dir;
+    copy_example_tree(dir.path());
+    const testkit::RunResult result =
+        testkit::run_program(PACKARK_PATH, {"examples/assets.toml"}, dir.path());
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "tiles16   tiles          16 to 47     bytes     512 to 1535     "
+                             "examples/../samples/tiles16.pcx\n"
+                             "tiles256  tiles        8184 to 8199   bytes  261888 to 262399   "
+                             "examples/../samples/tiles256.pcx\n"
+                             "sprites   sprites      4095 to 4103   bytes  524224 to 525247   "
+                             "examples/../samples/sprites.pcx\n"
+                             "font      characters      0 to 31     bytes       0 to 511      "
+                             "examples/../samples/font.pcx\n");
+    const std::map<std::string, std::string> digests = expected_digests();
+    ASSERT_FALSE(digests.empty());
+    for (const auto& [name, digest] : digests) {
+        const fs::path file = dir / "examples" / name;
+        ASSERT_TRUE(fs::exists(file)) << name;
+        EXPECT_EQ(golden::sha256_hex(testkit::read_bytes(file)), digest) << name;
+    }
+    EXPECT_EQ(testkit::snapshot(dir / "examples" / "out").size(), digests.size())
+        << "no file beyond the example set";
+}
+
+TEST(ExampleBuild, TheMakefilesChainAndPackarkWriteTheSameFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "make runs on the build machine, outside wine";
+#else
+    if (std::string(KIT_LAUNCHER) != "") {
+        GTEST_SKIP() << "the Makefile starts the programs without the build's launcher";
+    }
+    if (std::system("make --version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "make is not installed";
+    }
+    const testkit::TempDir dir;
+    copy_example_tree(dir.path());
+    const fs::path examples = dir / "examples";
+    ASSERT_TRUE(run_make(examples, "all"));
+    const testkit::Snapshot chain = testkit::snapshot(examples / "out");
+    fs::remove_all(examples / "out");
+    const testkit::RunResult result =
+        testkit::run_program(PACKARK_PATH, {"--quiet", "assets.toml"}, examples);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const testkit::Snapshot packed = testkit::snapshot(examples / "out");
+    ASSERT_EQ(packed.size(), chain.size());
+    for (const auto& [name, bytes] : chain) {
+        ASSERT_EQ(packed.count(name), 1u) << name;
+        EXPECT_TRUE(testkit::same_bytes(packed.at(name), bytes)) << name;
+    }
+    // The Makefile's own comparison of the two ways agrees.
+    EXPECT_TRUE(run_make(examples, "packark-check"));
+#endif
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+// The manifest reader on texts: what a manifest gives, and the one-line
+// message of every kind of manifest it refuses, with the line it names.
+#include "manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using packark::AssetKind;
+using packark::Manifest;
+
+std::string refusal_of(const std::string& text, const std::string& name = "game.toml") {
+    Manifest manifest;
+    const auto error = packark::read_manifest(text, name, manifest);
+    return error ? packark::describe(*error, name) : "accepted";
+}
+
+TEST(ManifestReader, ReadsEverySectionWithNamesRelativeToTheManifestsFolder) {
+    const std::string text = R"(
+[tiles]
+rom = "out/tiles.rom"
+base = "dump/tiles.rom"
+chips = ["o1", "e1", "o2", "e2"]
+
+[[tiles.asset]]
+name = "backdrop"
+image = "art/backdrop.png"
+at = "auto"
+palette = "out/backdrop.pal"
+
+[[tiles.asset]]
+name = "hud-1"
+image = "/abs/hud.pcx"
+at = 0x4000
+
+[sprites]
+roms = ["s1.rom", "s2.rom"]
+base = ["b1.rom", "b2.rom"]
+
+[[sprites.asset]]
+name = "hero"
+image = "hero.pcx"
+at = " 0x80\t"
+
+[[sprites.asset]]
+name = "enemy"
+image = "enemy.pcx"
+
+[font]
+file = "font.chr"
+image = "font.pcx"
+
+[[map]]
+source = "level.map"
+output = "level.bin"
+offset = "backdrop"
+
+[[map]]
+source = "two.map"
+output = "two.bin"
+offset = -1
+
+[[map]]
+source = "three.map"
+output = "three.bin"
+offset = "0x110"
+
+[[map]]
+source = "four.map"
+output = "four.bin"
+
+[header]
+c = "assets.h"
+asm = "assets.inc"
+)";
+    Manifest manifest;
+    const auto error = packark::read_manifest(text, "game/assets.toml", manifest);
+    ASSERT_FALSE(error) << packark::describe(*error, "game/assets.toml");
+    EXPECT_EQ(manifest.name, "game/assets.toml");
+    EXPECT_EQ(manifest.tiles.rom, "game/out/tiles.rom");
+    EXPECT_EQ(manifest.tiles.base, "game/dump/tiles.rom");
+    EXPECT_EQ(manifest.tiles.chips,
+              (std::vector<std::string>{"game/o1", "game/e1", "game/o2", "game/e2"}));
+    EXPECT_EQ(manifest.sprites.roms, (std::vector<std::string>{"game/s1.rom", "game/s2.rom"}));
+    EXPECT_EQ(manifest.sprites.base, (std::vector<std::string>{"game/b1.rom", "game/b2.rom"}));
+    EXPECT_EQ(manifest.font.file, "game/font.chr");
+    EXPECT_EQ(manifest.font.base, "");
+
+    // Tiles in order, then sprites, then the font's image, named "font" by default.
+    const struct {
+        AssetKind kind;
+        const char* name;
+        const char* image;
+        std::optional<std::int64_t> at;
+        const char* palette;
+        std::uint32_t line;
+    } assets[] = {
+        {AssetKind::tile, "backdrop", "game/art/backdrop.png", std::nullopt,
+         "game/out/backdrop.pal", 7},
+        {AssetKind::tile, "hud-1", "/abs/hud.pcx", 0x4000, "", 13},
+        {AssetKind::sprite, "hero", "game/hero.pcx", 0x80, "", 22},
+        {AssetKind::sprite, "enemy", "game/enemy.pcx", std::nullopt, "", 27},
+        {AssetKind::character, "font", "game/font.pcx", 0, "", 31},
+    };
+    ASSERT_EQ(manifest.assets.size(), std::size(assets));
+    for (std::size_t i = 0; i < std::size(assets); ++i) {
+        const packark::Asset& asset = manifest.assets[i];
+        EXPECT_EQ(asset.kind, assets[i].kind) << i;
+        EXPECT_EQ(asset.name, assets[i].name) << i;
+        EXPECT_EQ(asset.image, assets[i].image) << i;
+        EXPECT_EQ(asset.at, assets[i].at) << i;
+        EXPECT_EQ(asset.palette, assets[i].palette) << i;
+        EXPECT_EQ(asset.line, assets[i].line) << i;
+    }
+
+    // A map's offset is a number modulo 256, as Fieldark takes it, or an asset's name.
+    const struct {
+        const char* source;
+        std::uint8_t number;
+        const char* asset;
+    } maps[] = {
+        {"game/level.map", 0, "backdrop"},
+        {"game/two.map", 255, ""},
+        {"game/three.map", 0x10, ""},
+        {"game/four.map", 0, ""},
+    };
+    ASSERT_EQ(manifest.maps.size(), std::size(maps));
+    for (std::size_t i = 0; i < std::size(maps); ++i) {
+        EXPECT_EQ(manifest.maps[i].source, maps[i].source);
+        EXPECT_EQ(manifest.maps[i].offset.number, maps[i].number) << maps[i].source;
+        EXPECT_EQ(manifest.maps[i].offset.asset, maps[i].asset) << maps[i].source;
+    }
+    EXPECT_EQ(manifest.maps[0].output, "game/level.bin");
+    EXPECT_EQ(manifest.header.c, "game/assets.h");
+    EXPECT_EQ(manifest.header.assembler, "game/assets.inc");
+}
+
+TEST(ManifestReader, AManifestInTheCurrentFolderKeepsItsNamesAsWritten) {
+    Manifest manifest;
+    const auto error = packark::read_manifest(
+        "[font]\nfile = \"out/f.chr\"\nimage = \"../art/f.pcx\"\nname = \"text\"\n", "assets.toml",
+        manifest);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(manifest.font.file, "out/f.chr");
+    ASSERT_EQ(manifest.assets.size(), 1u);
+    EXPECT_EQ(manifest.assets[0].image, "../art/f.pcx");
+    EXPECT_EQ(manifest.assets[0].name, "text");
+    EXPECT_TRUE(manifest.tiles.rom.empty());
+    EXPECT_TRUE(manifest.sprites.roms.empty());
+}
+
+TEST(ManifestReader, AnEmptyManifestBuildsNothing) {
+    Manifest manifest;
+    EXPECT_FALSE(packark::read_manifest("# nothing yet\n", "a.toml", manifest));
+    EXPECT_TRUE(manifest.assets.empty());
+    EXPECT_TRUE(manifest.maps.empty());
+}
+
+const std::string tiles = "[tiles]\nrom = \"t.rom\"\n";
+
+std::string tile_asset(const std::string& name, const std::string& more = "") {
+    return "[[tiles.asset]]\nname = \"" + name + "\"\nimage = \"" + name + ".pcx\"\n" + more;
+}
+
+TEST(ManifestReader, RefusesEachKindOfMistakeNamingItsLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"not TOML", "[tiles\nrom = 1\n",
+         "game.toml, line 1: Error while parsing table header: expected ']', saw '\\n'.\n"},
+        {"a key twice", "[tiles]\nrom = \"a\"\nrom = \"b\"\n",
+         "game.toml, line 3: Error while parsing key-value pair: cannot redefine existing string "
+         "'rom'.\n"},
+        {"unknown section", "[tile]\nrom = \"a\"\n",
+         "game.toml, line 1: tile is not a key of the manifest.\n"},
+        {"unknown key of [tiles]", tiles + "roms = \"x\"\n",
+         "game.toml, line 3: roms is not a key of [tiles].\n"},
+        {"unknown key of an asset", tiles + tile_asset("hud", "colour = 3\n"),
+         "game.toml, line 6: colour is not a key of [[tiles.asset]].\n"},
+        {"unknown key of [sprites]", "[sprites]\nroms = [\"a\", \"b\"]\nat = 0\n",
+         "game.toml, line 3: at is not a key of [sprites].\n"},
+        {"unknown key of a sprite",
+         "[sprites]\nroms = [\"a\", \"b\"]\n[[sprites.asset]]\nname = \"x\"\nimage = "
+         "\"x.pcx\"\npalete = \"x.pal\"\n",
+         "game.toml, line 6: palete is not a key of [[sprites.asset]].\n"},
+        {"unknown key of [font]", "[font]\nfile = \"f\"\nimage = \"i\"\nat = 0\n",
+         "game.toml, line 4: at is not a key of [font].\n"},
+        {"unknown key of a map", "[[map]]\nsource = \"a\"\noutput = \"b\"\ncode = 1\n",
+         "game.toml, line 4: code is not a key of [[map]].\n"},
+        {"unknown key of [header]", "[header]\nc = \"a.h\"\ncpp = \"a.hpp\"\n",
+         "game.toml, line 3: cpp is not a key of [header].\n"},
+        {"a section that is not a table", "tiles = \"t.rom\"\n",
+         "game.toml, line 1: tiles must be a table.\n"},
+        {"a single asset table", tiles + "[tiles.asset]\nname = \"a\"\n",
+         "game.toml, line 3: asset must be a list of tables ([[tiles.asset]]).\n"},
+        {"a single map table", "[map]\nsource = \"a\"\n",
+         "game.toml, line 1: map must be a list of tables ([[map]]).\n"},
+        {"rom not a string", "[tiles]\nrom = 5\n", "game.toml, line 2: rom must be a string.\n"},
+        {"three chips", tiles + "chips = [\"a\", \"b\", \"c\"]\n",
+         "game.toml, line 3: chips must be a list of 4 file names.\n"},
+        {"a chip not a string", tiles + "chips = [\"a\", \"b\", \"c\", 4]\n",
+         "game.toml, line 3: chips must be a list of 4 file names.\n"},
+        {"one sprite ROM", "[sprites]\nroms = [\"a\"]\n",
+         "game.toml, line 2: roms must be a list of 2 file names.\n"},
+        {"at a boolean", tiles + tile_asset("hud", "at = true\n"),
+         "game.toml, line 6: at must be \"auto\" or a byte offset.\n"},
+        {"at a float", tiles + tile_asset("hud", "at = 512.0\n"),
+         "game.toml, line 6: at must be \"auto\" or a byte offset.\n"},
+        {"at not a number", tiles + tile_asset("hud", "at = \"1e3\"\n"),
+         "game.toml, line 6: \"1e3\" is neither \"auto\" nor a byte offset.\n"},
+        {"at an empty string", tiles + tile_asset("hud", "at = \"\"\n"),
+         "game.toml, line 6: \"\" is neither \"auto\" nor a byte offset.\n"},
+        {"at half hex", tiles + tile_asset("hud", "at = \"0x\"\n"),
+         "game.toml, line 6: \"0x\" is neither \"auto\" nor a byte offset.\n"},
+        {"offset neither number nor name",
+         "[[map]]\nsource = \"a\"\noutput = \"b\"\noffset = \"-x\"\n",
+         "game.toml, line 4: \"-x\" is neither a number nor the name of an asset.\n"},
+        {"offset names no asset", "[[map]]\nsource = \"a\"\noutput = \"b\"\noffset = \"hud\"\n",
+         "game.toml, line 1: \"hud\" is neither a number nor the name of an asset.\n"},
+        {"offset a list", "[[map]]\nsource = \"a\"\noutput = \"b\"\noffset = [1]\n",
+         "game.toml, line 4: offset must be a number or an asset's name.\n"},
+        {"no rom", "[[tiles.asset]]\nname = \"a\"\nimage = \"a.pcx\"\n",
+         "game.toml, line 1: [tiles] has no rom.\n"},
+        {"no image", tiles + "[[tiles.asset]]\nname = \"a\"\n",
+         "game.toml, line 3: [[tiles.asset]] has no image.\n"},
+        {"no name", tiles + "[[tiles.asset]]\nimage = \"a.pcx\"\n",
+         "game.toml, line 3: [[tiles.asset]] has no name.\n"},
+        {"no sprite ROMs", "[sprites]\n[[sprites.asset]]\nname = \"a\"\nimage = \"a.pcx\"\n",
+         "game.toml, line 1: [sprites] has no roms.\n"},
+        {"no font file", "[font]\nimage = \"f.pcx\"\n", "game.toml, line 1: [font] has no file.\n"},
+        {"no map output", "[[map]]\nsource = \"a\"\n",
+         "game.toml, line 1: [[map]] has no output.\n"},
+        {"an empty file name", tiles + tile_asset("hud", "palette = \"\"\n"),
+         "game.toml, line 6: palette is empty.\n"},
+        {"a name starting with a digit", tiles + tile_asset("1up"),
+         "game.toml, line 4: \"1up\" is not a name (a letter, then letters, digits, '_' or "
+         "'-').\n"},
+        {"a name with a blank", tiles + tile_asset("big hud"),
+         "game.toml, line 4: \"big hud\" is not a name (a letter, then letters, digits, '_' or "
+         "'-').\n"},
+        {"an empty name", tiles + tile_asset(""),
+         "game.toml, line 4: \"\" is not a name (a letter, then letters, digits, '_' or '-').\n"},
+        {"a name twice", tiles + tile_asset("hud") + tile_asset("sky") + tile_asset("hud"),
+         "game.toml, line 9: hud already names the asset of line 3.\n"},
+        {"a tile and a sprite of one name",
+         "[sprites]\nroms = [\"a\", \"b\"]\n[[sprites.asset]]\nname = \"hud\"\nimage = "
+         "\"s.pcx\"\n" +
+             tiles + tile_asset("hud"),
+         "game.toml, line 8: hud already names the asset of line 3.\n"},
+        {"the font's default name taken",
+         "[font]\nfile = \"f.chr\"\nimage = \"f.pcx\"\n" + tiles + tile_asset("font"),
+         "game.toml, line 6: font already names the asset of line 1.\n"},
+        {"two names of one header name",
+         tiles + tile_asset("hud-1") + tile_asset("hud_1") + "[header]\nc = \"a.h\"\n",
+         "game.toml, line 6: hud-1 and hud_1 give the same name HUD_1 in the header.\n"},
+        {"names differing in case, with a header",
+         tiles + tile_asset("Hud") + tile_asset("hud") + "[header]\nasm = \"a.inc\"\n",
+         "game.toml, line 6: Hud and hud give the same name HUD in the header.\n"},
+        {"the earliest line is named",
+         tiles + tile_asset("hud", "at = \"x\"\n") + "[header]\nc = 1\n",
+         "game.toml, line 6: \"x\" is neither \"auto\" nor a byte offset.\n"},
+        {"control characters are not printed", tiles + tile_asset("hud", "at = \"a\\nb\"\n"),
+         "game.toml, line 6: \"a?b\" is neither \"auto\" nor a byte offset.\n"},
+        {"a NUL in a name", tiles + "base = \"a\\u0000b\"\n",
+         "game.toml, line 3: base must be a string.\n"},
+        {"not ASCII after a value", tiles + "base = \"a\" \xc2\xa1\n",
+         "game.toml, line 3: a character outside strings and comments is not ASCII.\n"},
+        {"not ASCII in a table's name", tiles + "[[\xef\xbb\xbd]]\n",
+         "game.toml, line 3: a character outside strings and comments is not ASCII.\n"},
+        {"a quote inside a word of a value", tiles + "base = 8['\xc2\xa1'\n",
+         "game.toml, line 3: a character outside strings and comments is not ASCII.\n"},
+        {"a quote after a value", tiles + "base = \"a\"\"\xc2\xa1\"\n",
+         "game.toml, line 3: a character outside strings and comments is not ASCII.\n"},
+        {"not ASCII after a line-ending backslash", tiles + "base = \"\"\"a\\\n  \xc2\xa1\"\"\"\n",
+         "game.toml, line 4: a character that is not ASCII follows a backslash in a multi-line "
+         "string.\n"},
+        {"not ASCII as an escape", tiles + "base = \"\"\"\\\xc2\xa1\"\"\"\n",
+         "game.toml, line 3: a character that is not ASCII follows a backslash in a multi-line "
+         "string.\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal_of(c.text), c.message) << c.name;
+    }
+}
+
+TEST(ManifestReader, TakesCharactersThatAreNotAsciiInStringsAndComments) {
+    Manifest manifest;
+    const std::string text = "# caf\xc3\xa9\n"
+                             "[tiles]\n"
+                             "rom = \"caf\xc3\xa9.rom\" # \xc2\xa1\n"
+                             "base = '\xc2\xa1\\'\n"
+                             "chips = [ # \xc2\xa1\n"
+                             "  \"\xc2\xa1\", '\xc2\xa1',\n"
+                             "  \"\"\"\xc2\xa1\"\"\"\n"
+                             "  ,\"\xc2\xa1\",]\n"
+                             "[[tiles.asset]]\n"
+                             "name = \"a\"\n"
+                             "image = \"\"\"x\\\"\xc2\xa1\"\"\"\"\n"
+                             "palette = '''\xc2\xa1''''\n"
+                             "[\"\xc2\xa1\"]\n";
+    const auto error = packark::read_manifest(text, "a.toml", manifest);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(packark::describe(*error, "a.toml"),
+              "a.toml, line 13: \xc2\xa1 is not a key of the manifest.\n");
+    ASSERT_FALSE(packark::read_manifest(text.substr(0, text.rfind('[')), "a.toml", manifest));
+    EXPECT_EQ(manifest.tiles.rom, "caf\xc3\xa9.rom");
+    EXPECT_EQ(manifest.tiles.base, "\xc2\xa1\\");
+    ASSERT_EQ(manifest.assets.size(), 1u);
+    EXPECT_EQ(manifest.assets[0].image, "x\"\xc2\xa1\"");
+    EXPECT_EQ(manifest.assets[0].palette, "\xc2\xa1'");
+    EXPECT_EQ(manifest.tiles.chips, std::vector<std::string>(4, "\xc2\xa1"));
+}
+
+TEST(ManifestReader, NamesThatOnlyAHeaderWouldConfuseAreFineWithoutOne) {
+    EXPECT_EQ(refusal_of(tiles + tile_asset("Hud") + tile_asset("hud") + tile_asset("hud_1") +
+                         tile_asset("hud-1")),
+              "accepted");
+}
+
+TEST(ManifestReader, HeaderNamesAreUpperCaseWithDashesAsUnderscores) {
+    const struct {
+        const char* name;
+        const char* identifier;
+    } cases[] = {{"backdrop", "BACKDROP"}, {"hud-1", "HUD_1"}, {"Big_Boss2", "BIG_BOSS2"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(packark::header_identifier(c.name), c.identifier) << c.name;
+    }
+}
+
+} // namespace
