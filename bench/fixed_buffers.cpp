@@ -1,24 +1,48 @@
-// Prints the bytes of the buffers that each program owns for its whole run,
-// one "program bytes" line each; the benchmark sets each program's memory
-// limit from them. Taken from the programs' own constants and types, so the
-// limit follows them when a buffer grows or shrinks.
+// Prints the bytes of memory that each program takes for its run on the
+// benchmark's inputs, one "program bytes" line each; the benchmark sets each
+// program's memory limit from them. Taken from the programs' own constants
+// and types and from the benchmark's pictures, so the limit follows them
+// when a buffer grows or shrinks.
+//
+// An image converter owns its `kit::Image` (sizes and the palette) and its
+// ROM image for the whole run; at load it also holds the image file, read
+// whole, and the decoded pixels, one byte each, allocated for the picture's
+// own size. Both are counted for the largest picture the benchmark gives it.
 #include "font.h"
 #include "image.h"
+#include "inputs.h"
 #include "map.h"
 #include "split.h"
 #include "sprites.h"
 #include "tiles.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+// The file and the decoded pixels of the largest of the pictures.
+std::size_t at_load(std::initializer_list<bench::Art> pictures) {
+    std::size_t most = 0;
+    for (const bench::Art& art : pictures) {
+        most = std::max(most, bench::largest_file(art) + bench::decoded_pixels(art));
+    }
+    return most;
+}
+
+} // namespace
 
 int main() {
-    // Twinark holds the input (at most 512 KB) and the four chips on the heap.
-    const std::size_t twinark_bytes = twinark::input_capacity + 4 * twinark::chip_size;
-    const std::size_t fieldark_bytes =
-        sizeof(fieldark::Header) + sizeof(fieldark::CellArea) + sizeof(fieldark::OutputWords);
-    std::printf("chipark %zu\n", sizeof(kit::Image) + chipark::rom_size);
-    std::printf("blitark %zu\n", sizeof(kit::Image) + blitark::rom_size);
-    std::printf("runark %zu\n", sizeof(kit::Image) + runark::font_size);
+    const std::size_t image = sizeof(kit::Image);
+    // Twinark holds the input (at most 512 KB, and the byte that shows a
+    // larger file) and the four chips.
+    const std::size_t twinark_bytes = twinark::input_capacity + 1 + 4 * twinark::chip_size;
+    const std::size_t fieldark_bytes = sizeof(fieldark::MapFile) + sizeof(fieldark::OutputWords);
+    std::printf("chipark %zu\n",
+                image + chipark::rom_size + at_load({bench::art16, bench::art256}));
+    std::printf("blitark %zu\n", image + blitark::rom_size + at_load({bench::art16}));
+    std::printf("runark %zu\n", image + runark::font_size + at_load({bench::font_art}));
     std::printf("twinark %zu\n", twinark_bytes);
     std::printf("fieldark %zu\n", fieldark_bytes);
     return 0;

@@ -4,6 +4,7 @@
 // bytes, a font file, and a 128x128 tile map. Every byte follows a formula,
 // so each run of the benchmark converts the same data.
 #include "files.h"
+#include "inputs.h"
 #include "map_writer.h"
 #include "pcx_writer.h"
 
@@ -15,9 +16,6 @@ namespace {
 
 using testkit::Bytes;
 
-constexpr int art_width = 320;
-constexpr int art_height = 200;
-constexpr int font_side = 128;
 constexpr std::uint32_t map_side = 128;
 constexpr std::size_t rom_size = 524288;
 constexpr std::size_t font_size = 4096;
@@ -62,16 +60,20 @@ Bytes tile_map(std::uint32_t columns, std::uint32_t rows) {
     return testkit::gridwright_map(columns, rows, values);
 }
 
+// A picture of `colours` colours in the art's layout, its plane lines
+// padded to an even length as most writers keep them.
+Bytes art_file(const bench::Art& art, int colours) {
+    const Bytes pixels = art_pixels(art.width, art.height, colours);
+    if (art.bits == 8) {
+        return testkit::pcx_256(art.width, art.height, pixels, ramp_palette());
+    }
+    return testkit::pcx_16(art.width, art.height, pixels, header_colours());
+}
+
 void write_inputs(const std::filesystem::path& folder) {
-    testkit::write_bytes(folder / "art16.pcx",
-                         testkit::pcx_16(art_width, art_height,
-                                         art_pixels(art_width, art_height, 16), header_colours()));
-    testkit::write_bytes(folder / "art256.pcx",
-                         testkit::pcx_256(art_width, art_height,
-                                          art_pixels(art_width, art_height, 256), ramp_palette()));
-    testkit::write_bytes(folder / "font.pcx",
-                         testkit::pcx_16(font_side, font_side, art_pixels(font_side, font_side, 4),
-                                         header_colours()));
+    testkit::write_bytes(folder / bench::art16.name, art_file(bench::art16, 16));
+    testkit::write_bytes(folder / bench::art256.name, art_file(bench::art256, 256));
+    testkit::write_bytes(folder / bench::font_art.name, art_file(bench::font_art, 4));
     testkit::write_bytes(folder / "rom.seed", testkit::patterned_bytes(rom_size, 1));
     testkit::write_bytes(folder / "font.seed", testkit::patterned_bytes(font_size, 2));
     testkit::write_bytes(folder / "split.bin", testkit::patterned_bytes(rom_size, 3));

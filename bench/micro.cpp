@@ -1,9 +1,11 @@
-// Microbenchmarks of the hot pieces of the kit: PCX decoding, the three cell
-// encoders and the cutting of an image into cells, the odd/even splitter and
+// Microbenchmarks of the hot pieces of the kit: PCX loading and decoding,
+// the three cell encoders and the cutting of an image into cells, the odd/even splitter and
 // the map conversion. They run on the benchmark's generated inputs:
 //
 //   bench_micro INPUT_FOLDER [--benchmark_... options]
+#include "access.h"
 #include "cells.h"
+#include "decode.h"
 #include "font.h"
 #include "map.h"
 #include "pcx.h"
@@ -28,7 +30,7 @@ std::string input(const char* name) {
 
 kit::Image& loaded_art(const char* name) {
     static kit::Image image;
-    if (kit::load_pcx(input(name).c_str(), image) != kit::PcxLoad::loaded) {
+    if (kit::load_image_file(input(name).c_str(), image).status != kit::ImageStatus::decoded) {
         std::printf("cannot load %s\n", input(name).c_str());
         std::exit(1);
     }
@@ -40,11 +42,12 @@ std::int64_t pixel_count(const kit::Image& image) {
 }
 
 // Decoded pixels per second: the whole load of a PCX file from the page
-// cache, header, palette and run-length codes.
+// cache, as a converter makes it: one read of the file, header, palette,
+// run-length codes, and the pixels allocated for the image's size.
 void pcx_decode(benchmark::State& state, const char* name) {
-    static kit::Image image;
+    kit::Image image;
     for (auto _ : state) {
-        if (kit::load_pcx(input(name).c_str(), image) != kit::PcxLoad::loaded) {
+        if (kit::load_image_file(input(name).c_str(), image).status != kit::ImageStatus::decoded) {
             state.SkipWithError("the image did not load");
             return;
         }
@@ -55,6 +58,29 @@ void pcx_decode(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(pcx_decode, 16_colours, "art16.pcx");
 BENCHMARK_CAPTURE(pcx_decode, 256_colours, "art256.pcx");
+
+// Decoded pixels per second from the file's bytes in memory: the decoder
+// alone.
+void pcx_decode_memory(benchmark::State& state, const char* name) {
+    std::vector<std::uint8_t> file;
+    if (kit::read_whole_file(input(name).c_str(), file, std::uint64_t{1} << 30).outcome !=
+        kit::ReadOutcome::ok) {
+        state.SkipWithError("the image could not be read");
+        return;
+    }
+    kit::Image image;
+    for (auto _ : state) {
+        if (kit::decode_pcx(file, image).status != kit::ImageStatus::decoded) {
+            state.SkipWithError("the image did not decode");
+            return;
+        }
+        benchmark::DoNotOptimize(image.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * pixel_count(image));
+}
+BENCHMARK_CAPTURE(pcx_decode_memory, 16_colours, "art16.pcx");
+BENCHMARK_CAPTURE(pcx_decode_memory, 256_colours, "art256.pcx");
 
 // Every whole cell of the 320x200 256-colour art, cut out once.
 std::vector<std::uint8_t> cut_cells(int side, std::size_t& count) {
@@ -115,9 +141,8 @@ void split(benchmark::State& state) {
         state.SkipWithError("split.bin did not load");
         return;
     }
-    const twinark::PartLengths lengths = twinark::part_lengths(in.size());
     for (auto _ : state) {
-        twinark::split_rom(in, lengths, {chips[0], chips[1], chips[2], chips[3]});
+        twinark::split_rom(in, {chips[0], chips[1], chips[2], chips[3]});
         benchmark::DoNotOptimize(chips);
         benchmark::ClobberMemory();
     }
@@ -127,17 +152,15 @@ BENCHMARK(split);
 
 // Map cell bytes turned into tile words per second (20 bytes a cell).
 void map_words(benchmark::State& state) {
-    static fieldark::Header header;
-    static fieldark::CellArea cells;
+    static fieldark::MapFile map;
     static fieldark::OutputWords words;
-    if (fieldark::load_map(input("level.map").c_str(), header, cells) !=
-        fieldark::LoadOutcome::ok) {
+    if (fieldark::load_map(input("level.map").c_str(), map) != fieldark::LoadOutcome::ok) {
         state.SkipWithError("level.map did not load");
         return;
     }
-    const auto count = static_cast<std::size_t>(fieldark::cell_count(header));
+    const auto count = static_cast<std::size_t>(fieldark::cell_count(map));
     for (auto _ : state) {
-        fieldark::fill_words(cells, count, 16, words);
+        fieldark::fill_words(fieldark::map_cells(map), count, 16, words);
         benchmark::DoNotOptimize(words.data());
         benchmark::ClobberMemory();
     }

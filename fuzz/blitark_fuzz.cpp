@@ -4,7 +4,7 @@
 #include "sprites.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr kit_fuzz::Converter blitark = {blitark::rom_half_size, 2, blitark::convert_sprites};
-    kit_fuzz::run_converter(blitark, {data, size});
+    const kit_fuzz::Converter blitark = {&blitark::sprite_format, blitark::rom_half_size, 2, true};
+    kit_fuzz::run_whole_conversion(blitark, {data, size});
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "tiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr kit_fuzz::Converter chipark = {chipark::rom_size, 1, chipark::convert_tiles};
-    kit_fuzz::run_converter(chipark, {data, size});
+    const kit_fuzz::Converter chipark = {&chipark::tile_format, chipark::rom_size, 1, true};
+    kit_fuzz::run_whole_conversion(chipark, {data, size});
     return 0;
 }

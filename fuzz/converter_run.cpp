@@ -1,6 +1,5 @@
 #include "converter_run.h"
 
-#include "converter.h"
 #include "harness.h"
 #include "palette_file.h"
 #include "rom_image.h"
@@ -32,26 +31,6 @@ void lay_out_rom_files(const ConverterInput& input) {
     }
 }
 
-// The steps of the converter's main after its argument check; false when
-// the run is refused.
-bool run_steps(const Converter& converter, const ConverterInput& input,
-               std::span<const kit::RomRegion> regions, const std::string& image_path,
-               std::span<std::uint8_t> space) {
-    if (!kit::preload_regions(regions, space)) {
-        return false;
-    }
-    const std::string palette_path = scratch_path("pal.bin");
-    const char* const argv[] = {"converter", palette_path.c_str()};
-    const std::string palette_name = kit::take_palette_name(input.palette_named ? 2 : 1, argv, 1);
-    const std::int64_t offset = offset_from(input.offset_selector, space.size());
-    if (converter.convert(image_path.c_str(), offset, image, space) != 0) {
-        return false;
-    }
-    require(kit::write_outputs(palette_name, image.palette, regions, space),
-            "the outputs of an accepted run are written");
-    return true;
-}
-
 void check_files_unchanged(const ConverterInput& input, std::span<const kit::RomRegion> regions) {
     require(!file_exists(scratch_path("pal.bin")), "a refused run writes no palette file");
     for (const kit::RomRegion& region : regions) {
@@ -80,7 +59,7 @@ void check_files_written(const ConverterInput& input, std::span<const kit::RomRe
 
 } // namespace
 
-void run_converter(const Converter& converter, std::span<const std::uint8_t> data) {
+void run_whole_conversion(const Converter& converter, std::span<const std::uint8_t> data) {
     const ConverterInput input = read_converter_input(data);
     const std::string image_path = put_scratch_file("image.pcx", input.image);
     lay_out_rom_files(input);
@@ -93,11 +72,20 @@ void run_converter(const Converter& converter, std::span<const std::uint8_t> dat
         {paths[1].c_str(), converter.file_size, converter.file_size}};
     const auto regions = std::span(all_regions).first(static_cast<std::size_t>(converter.files));
 
+    // The command line after the converter's own arguments: the palette name
+    // when one is given.
+    const std::string palette_path = scratch_path("pal.bin");
+    const char* const argv[] = {"converter", palette_path.c_str()};
+    const int argc = input.palette_named ? 2 : 1;
+
     image = {};
     rom.fill(0);
     const std::span<std::uint8_t> space =
         std::span(rom).first(converter.file_size * regions.size());
-    if (run_steps(converter, input, regions, image_path, space)) {
+    const std::int64_t start =
+        converter.takes_offset ? offset_from(input.offset_selector, space.size()) : 0;
+    const kit::ConverterRun run = {image_path.c_str(), start, regions, argc, argv, 1};
+    if (kit::run_converter(*converter.format, run, image, space) == 0) {
         check_files_written(input, regions);
     } else {
         check_files_unchanged(input, regions);

@@ -48,7 +48,6 @@ void append(Bytes& out, std::span<const std::uint8_t> bytes) {
 constexpr std::uint8_t rom_exists_bit = 1;
 constexpr std::uint8_t palette_named_bit = 2;
 constexpr std::uint8_t same_rom_file_bit = 4;
-constexpr std::uint8_t lengths_given_bit = 1;
 
 } // namespace
 
@@ -92,13 +91,6 @@ SplitInput read_split_input(std::span<const std::uint8_t> data) {
     Reader reader{data};
     SplitInput input;
     input.size = reader.little_endian(3) % (largest_split_size + 1);
-    input.lengths_given = (reader.byte() & lengths_given_bit) != 0;
-    const std::uint32_t first = reader.little_endian(3);
-    const std::uint32_t second = reader.little_endian(3);
-    if (input.lengths_given) {
-        input.first_length = first;
-        input.second_length = second;
-    }
     input.content = reader.rest;
     return input;
 }
@@ -106,9 +98,6 @@ SplitInput read_split_input(std::span<const std::uint8_t> data) {
 Bytes split_input_bytes(const SplitInput& input) {
     Bytes out;
     put_little_endian(out, static_cast<std::uint32_t>(input.size), 3);
-    out.push_back(input.lengths_given ? lengths_given_bit : 0);
-    put_little_endian(out, static_cast<std::uint32_t>(input.first_length), 3);
-    put_little_endian(out, static_cast<std::uint32_t>(input.second_length), 3);
     append(out, input.content);
     return out;
 }

@@ -41,15 +41,9 @@ std::int64_t offset_from(std::uint32_t selector, std::size_t capacity);
 // The input of a split (Twinark):
 //   bytes 0-2   the size of the file to split, low byte first, modulo
 //               `largest_split_size` + 1
-//   byte 3      bit 0: the part lengths come from bytes 4-9 instead of the
-//               size, to show that any lengths stay inside the input
-//   bytes 4-9   the first and the second part length, 3 bytes each
 //   the rest    the file's content, repeated up to its size (zeros if empty)
 struct SplitInput {
     std::size_t size = 0;
-    bool lengths_given = false;
-    std::size_t first_length = 0;
-    std::size_t second_length = 0;
     std::span<const std::uint8_t> content;
 };
 

@@ -1,5 +1,5 @@
 // Writes the seed corpus of the fuzz targets into a folder, one subfolder
-// per target: valid 16- and 256-colour PCX files, padded and unpadded lines,
+// per target: PCX files of every paletted layout, padded and unpadded lines,
 // files cut short and refused headers, each also framed as a converter run
 // with a ROM file and an offset; maps; and files to split.
 #include "fuzz_input.h"
@@ -21,26 +21,21 @@ struct Seed {
     Bytes bytes;
 };
 
-Bytes pixels_of(int width, int height, int seed) {
+// Indices below `colours` in short runs, different for each seed.
+Bytes pixels_of(int width, int height, int colours, int seed) {
     Bytes pixels(static_cast<std::size_t>(width * height));
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<std::uint8_t>((i / 3 + static_cast<std::size_t>(seed)) % 16);
+        pixels[i] =
+            static_cast<std::uint8_t>((i / 3 + static_cast<std::size_t>(seed) * 7 + i * i % 5) %
+                                      static_cast<std::size_t>(colours));
     }
     return pixels;
-}
-
-std::array<std::uint8_t, 48> sixteen_colours() {
-    std::array<std::uint8_t, 48> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = static_cast<std::uint8_t>(i * 5);
-    }
-    return colours;
 }
 
 std::array<std::uint8_t, 768> ramp_colours() {
     std::array<std::uint8_t, 768> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = static_cast<std::uint8_t>(i);
+        colours[i] = static_cast<std::uint8_t>(i * 5);
     }
     return colours;
 }
@@ -57,42 +52,83 @@ Bytes cut_before_palette(const Bytes& file, std::size_t pixel_bytes) {
     return shortened;
 }
 
-std::vector<Seed> pcx_seeds() {
-    const auto colours = sixteen_colours();
+std::string layout_name(testkit::PcxLayout layout) {
+    return std::to_string(layout.bits) + "x" + std::to_string(layout.planes);
+}
+
+// Every paletted layout at a size each converter takes, at an odd width, with
+// padded lines, and cut short.
+void add_layout_seeds(std::vector<Seed>& seeds) {
+    const testkit::PcxLayout layouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {4, 1}, {8, 1}};
     const auto ramp = ramp_colours();
-    testkit::PcxHeader version_3;
-    version_3.version = 3;
-    testkit::PcxHeader wide_lines; // a tiny 16-colour file that claims long plane lines
-    wide_lines.bits_per_pixel = 1;
-    wide_lines.planes = 4;
+    int seed = 0;
+    for (const testkit::PcxLayout layout : layouts) {
+        const int colours = 1 << (layout.bits * layout.planes);
+        const auto file = [&](int width, int height, std::size_t padding) {
+            const std::size_t needed = testkit::pcx_needed_bytes(layout, width);
+            return testkit::pcx_file(layout, width, height,
+                                     pixels_of(width, height, colours, ++seed), ramp,
+                                     static_cast<std::uint16_t>(needed + padding));
+        };
+        const std::string name = layout_name(layout);
+        const Bytes whole = file(32, 16, 0);
+        seeds.push_back({name + "_32x16", whole});
+        seeds.push_back({name + "_16x16_padded", file(16, 16, 1)});
+        seeds.push_back({name + "_13x5_padded", file(13, 5, 3)});
+        seeds.push_back({name + "_32x16_cut", layout.bits == 8
+                                                  ? cut_before_palette(whole, 40)
+                                                  : cut(whole, 128 + whole.size() / 8)});
+    }
+}
+
+std::vector<Seed> pcx_seeds() {
+    const auto ramp = ramp_colours();
+    const auto header = [](auto change) {
+        testkit::PcxHeader h;
+        change(h);
+        return h;
+    };
+    const auto version = [&](std::uint8_t v) {
+        return header([v](testkit::PcxHeader& h) {
+            h.version = v;
+            h.bits_per_pixel = 1;
+            h.planes = 4;
+        });
+    };
+    const auto layout = [&](std::uint8_t bits, std::uint8_t planes) {
+        return header([bits, planes](testkit::PcxHeader& h) {
+            h.bits_per_pixel = bits;
+            h.planes = planes;
+        });
+    };
+    // A tiny 16-colour file that claims long plane lines.
+    testkit::PcxHeader wide_lines = layout(1, 4);
     wide_lines.bytes_per_line = 60000;
-    // Worked example: C3 07 gives three 7s, C1 D0 one 208, C0 55 nothing,
-    // C5 02 is cut at the end of the line.
+    // Runs: C3 07 gives three 7s, C1 D0 one 208, C0 55 nothing, C5 02 is cut
+    // at the end of the line.
     const Bytes example_codes = {0xC3, 0x07, 0x02, 0xC1, 0xD0, 0xC0, 0x55, 0x09,
                                  0x0A, 0x0B, 0xC5, 0x01, 0xC5, 0x02, 0x04};
     Bytes example = testkit::pcx_raw({}, 8, 2, example_codes);
     example.push_back(12);
     example.insert(example.end(), ramp.begin(), ramp.end());
-    const Bytes big_256 = testkit::pcx_256(320, 200, Bytes(64000, 1), ramp);
-    return {
-        {"c16_8x8_padded", testkit::pcx_16(8, 8, pixels_of(8, 8, 0), colours, true)},
-        {"c16_16x16", testkit::pcx_16(16, 16, pixels_of(16, 16, 1), colours, false)},
-        {"c16_24x16_padded", testkit::pcx_16(24, 16, pixels_of(24, 16, 2), colours, true)},
-        {"c16_12x8", testkit::pcx_16(12, 8, pixels_of(12, 8, 3), colours, false)},
-        {"c16_32x16_cut", cut(testkit::pcx_16(32, 16, pixels_of(32, 16, 4), colours), 200)},
-        {"c16_header_only", cut(testkit::pcx_16(16, 8, pixels_of(16, 8, 5), colours), 128)},
-        {"c256_8x8", testkit::pcx_256(8, 8, pixels_of(8, 8, 6), ramp)},
-        {"c256_15x8_padded", testkit::pcx_256(15, 8, pixels_of(15, 8, 7), ramp, true)},
-        {"c256_32x32", testkit::pcx_256(32, 32, pixels_of(32, 32, 8), ramp)},
-        {"c256_16x16_cut",
-         cut_before_palette(testkit::pcx_256(16, 16, pixels_of(16, 16, 9), ramp), 40)},
-        {"c256_320x200", big_256},
-        {"c256_320x201", testkit::pcx_256(320, 201, Bytes(64320, 2), ramp)},
+    std::vector<Seed> seeds = {
         {"c256_example", example},
-        {"version_3", testkit::pcx_raw(version_3, 8, 8, Bytes(64, 0x11))},
+        {"c256_320x200", testkit::pcx_256(320, 200, Bytes(64000, 1), ramp)},
+        {"c256_256x256", testkit::pcx_256(256, 256, pixels_of(256, 256, 256, 9), ramp)},
+        {"c256_1000_bytes",
+         cut(testkit::pcx_256(256, 256, pixels_of(256, 256, 256, 3), ramp), 1000)},
+        {"c2_empty_palette", testkit::pcx_raw(layout(1, 1), 16, 2, Bytes(4, 0x5A))},
+        {"version_0", testkit::pcx_raw(version(0), 8, 8, Bytes(32, 0x11))},
+        {"version_2", testkit::pcx_raw(version(2), 8, 8, Bytes(32, 0x11))},
+        {"version_1", testkit::pcx_raw(version(1), 8, 8, Bytes(32, 0x11))},
+        {"rgb_24_bit", testkit::pcx_raw(layout(8, 3), 8, 8, Bytes(900, 0x33))},
+        {"2_bits_2_planes", testkit::pcx_raw(layout(2, 2), 8, 8, Bytes(64, 0x33))},
+        {"too_large", testkit::pcx_raw(layout(8, 1), 4097, 4097, Bytes(900, 0x44))},
         {"wide_lines", testkit::pcx_raw(wide_lines, 8, 8, Bytes(16, 0x22))},
-        {"short_header", cut(testkit::pcx_16(8, 8, pixels_of(8, 8, 0), colours), 100)},
+        {"short_header", cut(testkit::pcx_raw(layout(1, 4), 8, 8, Bytes(32, 0)), 100)},
     };
+    add_layout_seeds(seeds);
+    return seeds;
 }
 
 // The PCX seeds framed as converter runs: a few ROM files, offsets and palettes.
@@ -170,18 +206,46 @@ std::vector<Seed> split_seeds() {
         {"one_byte_more", {.size = 262145, .content = pattern}},
         {"full", {.size = 524288, .content = pattern}},
         {"too_large", {.size = 524289, .content = pattern}},
-        {"lengths_past_the_input",
-         {.size = 1000,
-          .lengths_given = true,
-          .first_length = 300000,
-          .second_length = 300000,
-          .content = pattern}},
+        {"twice_the_largest", {.size = 1048576, .content = pattern}},
     };
     std::vector<Seed> seeds;
     for (const auto& split : splits) {
         seeds.push_back({split.name, kit_fuzz::split_input_bytes(split.input)});
     }
     return seeds;
+}
+
+// Viewark's input (viewark_fuzz.cpp): byte 0 the layout (0 tiles, 1 sprites,
+// 2 font) with bit 2 for PNG, bit 3 for a palette file and bit 4 for the
+// default count; bytes 1-4 the offset selector; byte 5 the count less 1;
+// byte 6 the columns; the 32 palette bytes when given; then ROM data.
+std::vector<Seed> view_seeds() {
+    const auto view = [](std::uint8_t choices, std::uint32_t selector, std::uint8_t count,
+                         std::uint8_t columns, bool palette, std::size_t rom_bytes) {
+        Bytes seed = {choices};
+        for (int i = 0; i < 4; ++i) {
+            seed.push_back(static_cast<std::uint8_t>(selector >> (8 * i) & 0xFF));
+        }
+        seed.push_back(count);
+        seed.push_back(columns);
+        if (palette) {
+            const Bytes colours = testkit::patterned_bytes(32, 5);
+            seed.insert(seed.end(), colours.begin(), colours.end());
+        }
+        const Bytes rom = testkit::patterned_bytes(rom_bytes, 6);
+        seed.insert(seed.end(), rom.begin(), rom.end());
+        return seed;
+    };
+    return {
+        {"tiles_pcx", view(0, 0, 16, 4, false, 16 * 32)},
+        {"tiles_png_palette", view(4 | 8, 64, 9, 3, true, 12 * 32)},
+        {"sprites_pcx_palette", view(1 | 8, 0, 4, 2, true, 4 * 128)},
+        {"sprites_png", view(1 | 4, 128, 6, 4, false, 8 * 128)},
+        {"font_pcx_default_count", view(2 | 16, 4000, 0, 16, false, 256)},
+        {"font_png", view(2 | 4, 0, 32, 8, false, 32 * 16)},
+        {"no_columns", view(0, 0, 4, 0, false, 128)},
+        {"past_the_end", view(0, 0x80000000u, 4, 2, false, 64)},
+    };
 }
 
 void write_seeds(const fs::path& folder, const std::vector<Seed>& seeds) {
@@ -207,5 +271,6 @@ int main(int argc, char** argv) {
     write_seeds(folder / "runark", converter_seeds(images, 4096));
     write_seeds(folder / "fieldark", map_seeds());
     write_seeds(folder / "twinark", split_seeds());
+    write_seeds(folder / "viewark", view_seeds());
     return 0;
 }

@@ -1,7 +1,8 @@
-// The PCX loader on any bytes as a file. Besides the sanitizers' checks, an
-// accepted image must hold the palette its file gives and nothing past its
-// decoded lines: the pixel buffer and the palette share one object, so an
-// overrun of the one into the other shows only this way.
+// The PCX decoder on any bytes as a file, in memory. Besides the sanitizers'
+// checks: an accepted image has one byte a pixel for its own size, every
+// index within its layout's colours and the palette its file gives; a
+// refusal leaves no pixels and names the layout it refused; and an image
+// that held an earlier picture decodes exactly as a fresh one.
 #include "harness.h"
 #include "pcx.h"
 
@@ -9,58 +10,88 @@
 
 namespace {
 
-kit::Image image;
+kit::Image reused; // keeps what the previous input left in it
 
-bool sixteen_colours(std::span<const std::uint8_t> file) {
-    return file[3] == 1 && file[65] == 4;
+struct Layout {
+    int bits;
+    int planes;
+};
+
+Layout layout_of(std::span<const std::uint8_t> file) {
+    return {file[3], file[65]};
 }
 
-// 16 colours: the header's 48 bytes; 256 colours: the file's last 768 bytes.
-kit::ImagePalette palette_of(std::span<const std::uint8_t> file) {
-    const std::span<const std::uint8_t> entries =
-        sixteen_colours(file) ? file.subspan(16, 48) : file.last(768);
+// Up to 16 colours: the header's 48 bytes, the rest black, and an empty
+// 2-colour palette read as black and white; 8 bits: the last 768 bytes.
+kit::ImagePalette palette_of(std::span<const std::uint8_t> file, Layout layout) {
+    const bool eight_bit = layout.bits == 8;
+    const std::span<const std::uint8_t> entries = eight_bit ? file.last(768) : file.subspan(16, 48);
     kit::ImagePalette palette{};
-    std::transform(entries.begin(), entries.end(), palette.begin(), [](std::uint8_t intensity) {
-        return static_cast<std::uint8_t>(intensity >> 2);
-    });
+    std::copy(entries.begin(), entries.end(), palette.begin());
+    const bool two_colours = layout.bits == 1 && layout.planes == 1;
+    if (two_colours &&
+        std::all_of(palette.begin(), palette.begin() + 6, [](std::uint8_t c) { return c == 0; })) {
+        std::fill_n(palette.begin() + 3, 3, std::uint8_t{255});
+    }
     return palette;
 }
 
-// A 16-colour line takes whole bytes of 8 pixels.
-std::size_t decoded_bytes(std::span<const std::uint8_t> file) {
-    if (image.height <= 0) {
-        return 0;
-    }
-    auto line = static_cast<std::size_t>(image.width);
-    if (sixteen_colours(file)) {
-        line = (line + 7) / 8 * 8;
-    }
-    return line * static_cast<std::size_t>(image.height);
-}
-
-void check_loaded(std::span<const std::uint8_t> file) {
-    kit_fuzz::require(file.size() >= (sixteen_colours(file) ? 128u : 896u),
+void check_decoded(std::span<const std::uint8_t> file, const kit::Image& image) {
+    const Layout layout = layout_of(file);
+    kit_fuzz::require(file.size() >= (layout.bits == 8 ? 896u : 128u),
                       "an accepted file holds its header and its palette");
     kit_fuzz::require(image.width > 0 || image.height <= 0,
                       "an accepted image with lines has a positive width");
-    const std::size_t decoded = decoded_bytes(file);
-    kit_fuzz::require(decoded <= image.pixels.size(), "an accepted image fits the pixel buffer");
-    kit_fuzz::require(image.palette == palette_of(file),
+    if (image.width > 0 && image.height > 0) {
+        kit_fuzz::require(image.stride == static_cast<std::size_t>(image.width),
+                          "a decoded image's lines lie `width` bytes apart");
+        kit_fuzz::require(image.pixels.size() ==
+                              image.stride * static_cast<std::size_t>(image.height),
+                          "a decoded image holds stride x height pixels");
+    } else {
+        kit_fuzz::require(image.pixels.empty(), "an image without lines has no pixels");
+    }
+    const int colours = 1 << (layout.bits * layout.planes);
+    kit_fuzz::require(image.colour_count == colours, "the colour count is the layout's");
+    kit_fuzz::require(std::all_of(image.pixels.begin(), image.pixels.end(),
+                                  [&](std::uint8_t index) { return index < colours; }),
+                      "every index is one of the layout's colours");
+    kit_fuzz::require(image.palette == palette_of(file, layout),
                       "an accepted image has its file's palette");
-    kit_fuzz::require(std::all_of(image.pixels.begin() + static_cast<std::ptrdiff_t>(decoded),
-                                  image.pixels.end(),
-                                  [](std::uint8_t pixel) { return pixel == 0; }),
-                      "nothing is written past the decoded lines");
+}
+
+void check_refused(std::span<const std::uint8_t> file, const kit::ImageOutcome& outcome,
+                   const kit::Image& image) {
+    kit_fuzz::require(image.pixels.empty(), "a refusal leaves no pixels");
+    if (outcome.status == kit::ImageStatus::unsupported_pcx) {
+        const Layout layout = layout_of(file);
+        kit_fuzz::require(outcome.bits == layout.bits && outcome.planes == layout.planes,
+                          "a refused layout is named as the header gives it");
+    }
+}
+
+bool same_image(const kit::Image& a, const kit::Image& b) {
+    return a.width == b.width && a.height == b.height && a.stride == b.stride &&
+           a.pixels == b.pixels && a.palette == b.palette && a.colour_count == b.colour_count;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
-    const std::string path = kit_fuzz::put_scratch_file("image.pcx", file);
-    image = {};
-    if (kit::load_pcx(path.c_str(), image) == kit::PcxLoad::loaded) {
-        check_loaded(file);
+    kit::Image fresh;
+    const kit::ImageOutcome outcome = kit::decode_pcx(file, fresh);
+    if (outcome.status == kit::ImageStatus::decoded) {
+        check_decoded(file, fresh);
+    } else {
+        check_refused(file, outcome, fresh);
+    }
+    const kit::ImageOutcome again = kit::decode_pcx(file, reused);
+    kit_fuzz::require(again.status == outcome.status,
+                      "an image that held another decodes with the same outcome");
+    if (outcome.status == kit::ImageStatus::decoded) {
+        kit_fuzz::require(same_image(reused, fresh),
+                          "an image that held another decodes as a fresh one");
     }
     return 0;
 }

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Fuzzes the kit: builds the libFuzzer targets in build/fuzz (clang, with
-# AddressSanitizer and UndefinedBehaviorSanitizer), writes their seed corpus
-# and runs each target for SECONDS seconds (default 300):
+# Fuzzes the kit: builds the libFuzzer targets in build/fuzz, or in the
+# folder KIT_FUZZ_BUILD names (clang, with AddressSanitizer and
+# UndefinedBehaviorSanitizer), writes their seed corpus and runs each target
+# for SECONDS seconds (default 300):
 #
-#   fuzz/run.sh [SECONDS] [TARGET...]      targets: pcx chipark blitark runark fieldark twinark
+#   fuzz/run.sh [SECONDS] [TARGET...]
+#
+# The targets are named without "_fuzz": pcx chipark blitark runark fieldark
+# twinark, and png viewark packark once their sources are there; by default
+# every target that was built.
 #
 # A target's corpus grows in build/fuzz/corpus/TARGET from run to run. A
 # crash, a leak, a sanitizer report, a broken property or an input that runs
@@ -17,14 +22,19 @@ cd "$(dirname "$0")/.."
 seconds="${1:-300}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(pcx chipark blitark runark fieldark twinark)
-build=build/fuzz
+build="${KIT_FUZZ_BUILD:-build/fuzz}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKIT_FUZZ=ON -DKIT_TESTS=OFF -DKIT_WERROR=ON >/dev/null
 cmake --build "$build"
 rm -rf "$build/seeds"
 "$build/fuzz/make_seeds" "$build/seeds" >/dev/null
+if [ ${#targets[@]} -eq 0 ]; then
+  for binary in "$build"/fuzz/*_fuzz; do
+    target=$(basename "$binary")
+    targets+=("${target%_fuzz}")
+  done
+fi
 
 # The targets write the files of each run into a scratch folder; one in
 # memory keeps them fast.
@@ -45,6 +55,12 @@ for target in "${targets[@]}"; do
   echo "Fuzzing $target for $seconds s"
   started=$(date +%s)
   result=ok
+  # A target without seeds of its own starts from one input of a few bytes:
+  # libFuzzer gives up on a target whose empty input reaches none of the kit.
+  if [ ! -d "$build/seeds/$target" ]; then
+    mkdir -p "$build/seeds/$target"
+    printf 'kit fuzz seed: 0123456789abcdef' >"$build/seeds/$target/bytes"
+  fi
   if ! TMPDIR="$scratch" "$build/fuzz/${target}_fuzz" "$corpus" "$build/seeds/$target" \
       -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$findings/" >"$log" 2>&1; then

@@ -4,16 +4,8 @@
 #include "font.h"
 #include "harness.h"
 
-namespace {
-
-int convert_font(const char* path, std::int64_t, kit::Image& image, std::span<std::uint8_t> font) {
-    return runark::convert_font(path, image, font);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr kit_fuzz::Converter runark = {runark::font_size, 1, convert_font};
-    kit_fuzz::run_converter(runark, {data, size});
+    const kit_fuzz::Converter runark = {&runark::font_format, runark::font_size, 1, false};
+    kit_fuzz::run_whole_conversion(runark, {data, size});
     return 0;
 }

@@ -1,7 +1,7 @@
-// Twinark's split on a fuzzed file of up to 1 MB, with the part lengths that
-// its main takes from the size or with any lengths at all. Interleaved back,
-// the four chips must give each part's bytes in place and zeros everywhere
-// else: no byte is lost, moved or taken from past the input.
+// Twinark's split on a fuzzed file of up to 1 MB, twice what its main takes.
+// Interleaved back, the four chips must give the input's first and second
+// 256 KB in place and zeros everywhere else: no byte is lost, moved or taken
+// from past the input, and nothing past 512 KB reaches a chip.
 #include "harness.h"
 #include "split.h"
 
@@ -33,20 +33,11 @@ std::uint8_t chip_byte(std::size_t part, std::size_t k) {
     return chips[chip][k / 2];
 }
 
-// The bytes of a part that reach its chips: no more than its length, the
-// input holds from the part's start, or one part takes.
-std::size_t reach(std::size_t start, std::size_t length) {
-    const std::size_t held = file.size() > start ? file.size() - start : 0;
-    return std::min({length, held, twinark::part_size});
-}
-
-void check_chips(twinark::PartLengths lengths) {
-    const std::size_t starts[2] = {0, twinark::part_size};
-    const std::size_t reached[2] = {reach(0, lengths.first),
-                                    reach(twinark::part_size, lengths.second)};
+void check_chips() {
     for (std::size_t part = 0; part < 2; ++part) {
+        const std::size_t start = part * twinark::part_size;
         for (std::size_t k = 0; k < twinark::part_size; ++k) {
-            const std::uint8_t expected = k < reached[part] ? file[starts[part] + k] : 0;
+            const std::uint8_t expected = start + k < file.size() ? file[start + k] : 0;
             kit_fuzz::require(chip_byte(part, k) == expected,
                               "each byte of a part is in its place in the chips, zero elsewhere");
         }
@@ -56,17 +47,12 @@ void check_chips(twinark::PartLengths lengths) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const kit_fuzz::SplitInput input = kit_fuzz::read_split_input({data, size});
-    make_file(input);
+    make_file(kit_fuzz::read_split_input({data, size}));
     for (auto& chip : chips) {
         chip.fill(0);
     }
-    const twinark::PartLengths lengths =
-        input.lengths_given ? twinark::PartLengths{input.first_length, input.second_length}
-                            : twinark::part_lengths(file.size());
-    twinark::split_rom(file, lengths,
-                       {twinark::ChipBytes(chips[0]), twinark::ChipBytes(chips[1]),
-                        twinark::ChipBytes(chips[2]), twinark::ChipBytes(chips[3])});
-    check_chips(lengths);
+    twinark::split_rom(file, {twinark::ChipBytes(chips[0]), twinark::ChipBytes(chips[1]),
+                              twinark::ChipBytes(chips[2]), twinark::ChipBytes(chips[3])});
+    check_chips();
     return 0;
 }

@@ -13,8 +13,7 @@ const char* const help_lines[] = {
     "Command syntax is: packark [options] MANIFEST",
     "  MANIFEST        the TOML manifest that names the ROMs, the images and where they go",
     "  -q, --quiet     print no listing of where the assets went",
-    "  --depfile FILE  also write a Make rule: every output, made from the manifest and its "
-    "inputs",
+    "  --depfile FILE  also write a Make rule: the outputs, made from the manifest and images",
     "  -h, --help      print this help",
     "  --version       print the version",
     "See man packark.",

@@ -1,6 +1,8 @@
 #include "pcx.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace kit {
@@ -91,27 +93,78 @@ void decode_plane_line(ByteSource& source, const Layout& layout, std::uint8_t* p
     }
 }
 
+// The eight pixels of a 1-bit plane byte, leftmost first, one byte each,
+// held as a 64-bit word: ORed into eight pixels at once, the word's bytes
+// are the pixels in memory order on every machine, each 0 or 1, so a shift
+// by the plane (at most 3) stays within its byte.
+constexpr auto one_bit_pixels = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        std::array<std::uint8_t, 8> pixels{};
+        for (std::size_t k = 0; k < 8; ++k) {
+            pixels[k] = static_cast<std::uint8_t>(byte >> (7 - k) & 1u);
+        }
+        table[byte] = std::bit_cast<std::uint64_t>(pixels);
+    }
+    return table;
+}();
+
 // Plane p supplies bits p x bits onwards of each pixel's palette index; within
-// a byte the leftmost pixel takes the most significant bits.
+// a byte the leftmost pixel takes the most significant bits. `Bits` is a
+// constant so that the pixels of a byte are taken with fixed shifts.
+template <int Bits>
+void merge_plane_bits(const std::uint8_t* plane_line, int plane, std::span<std::uint8_t> line) {
+    constexpr std::size_t per_byte = 8 / Bits;
+    constexpr unsigned mask = (1u << Bits) - 1;
+    const auto shift_up = static_cast<unsigned>(plane * Bits);
+    // The first `pixels` pixels of plane byte i.
+    const auto merge_byte = [&](std::size_t i, std::size_t pixels) {
+        const unsigned byte = plane_line[i];
+        for (std::size_t k = 0; k < pixels; ++k) {
+            const unsigned value = (byte >> (8 - Bits * (k + 1))) & mask;
+            std::uint8_t& pixel = line[i * per_byte + k];
+            pixel = static_cast<std::uint8_t>(pixel | value << shift_up);
+        }
+    };
+    const std::size_t whole_bytes = line.size() / per_byte;
+    for (std::size_t i = 0; i < whole_bytes; ++i) {
+        if constexpr (Bits == 1) {
+            std::uint8_t* eight = line.data() + 8 * i;
+            std::uint64_t pixels = 0;
+            std::memcpy(&pixels, eight, sizeof pixels);
+            pixels |= one_bit_pixels[plane_line[i]] << shift_up;
+            std::memcpy(eight, &pixels, sizeof pixels);
+        } else {
+            merge_byte(i, per_byte);
+        }
+    }
+    // A width that ends inside a byte drops the byte's other pixels.
+    if (line.size() % per_byte != 0) {
+        merge_byte(whole_bytes, line.size() % per_byte);
+    }
+}
+
 void merge_plane(const Layout& layout, const std::uint8_t* plane_line, int plane,
                  std::span<std::uint8_t> line) {
-    const int per_byte = 8 / layout.bits;
-    const auto mask = static_cast<unsigned>((1 << layout.bits) - 1);
-    const int shift_up = plane * layout.bits;
-    std::size_t x = 0;
-    for (std::size_t i = 0; i < layout.needed; ++i) {
-        const unsigned byte = plane_line[i];
-        for (int k = 0; k < per_byte && x < line.size(); ++k, ++x) {
-            const int shift = 8 - layout.bits * (k + 1);
-            line[x] = static_cast<std::uint8_t>(line[x] | ((byte >> shift) & mask) << shift_up);
-        }
+    switch (layout.bits) {
+    case 1:
+        merge_plane_bits<1>(plane_line, plane, line);
+        return;
+    case 2:
+        merge_plane_bits<2>(plane_line, plane, line);
+        return;
+    case 4:
+        merge_plane_bits<4>(plane_line, plane, line);
+        return;
     }
 }
 
 // Decodes every line: all its plane lines into `scratch`, then the pixels.
+// Stops after the line the data runs out in: the file is refused then, and
+// the lines a cut file's header still claims are not worth decoding.
 bool decode_lines(ByteSource& source, const Layout& layout, Image& image) {
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(layout.planes) * layout.needed);
-    for (std::int32_t y = 0; y < image.height; ++y) {
+    for (std::int32_t y = 0; y < image.height && !source.ran_out; ++y) {
         const std::span<std::uint8_t> line = image_line(image, y);
         if (layout.bits == 8) {
             decode_plane_line(source, layout, line.data());
@@ -129,7 +182,9 @@ bool decode_lines(ByteSource& source, const Layout& layout, Image& image) {
 }
 
 // Layouts of up to 16 colours take the header's 16-colour palette; the 8-bit
-// layout takes the 768-byte block at the end of the file.
+// layout takes the 768-byte block at the end of the file. A 2-colour file
+// whose two colours are both black would show nothing: writers that leave
+// its header palette empty mean black and white.
 void take_palette(std::span<const std::uint8_t> file, const Layout& layout, Image& image) {
     image.palette.fill(0);
     const bool eight_bit = layout.bits == 8;
@@ -137,6 +192,10 @@ void take_palette(std::span<const std::uint8_t> file, const Layout& layout, Imag
         eight_bit ? file.last(palette_block_size) : file.subspan(16, 48);
     std::copy(entries.begin(), entries.end(), image.palette.begin());
     image.colour_count = 1 << (layout.bits * layout.planes);
+    if (image.colour_count == 2 && std::all_of(image.palette.begin(), image.palette.begin() + 6,
+                                               [](std::uint8_t c) { return c == 0; })) {
+        std::fill_n(image.palette.begin() + 3, 3, std::uint8_t{255});
+    }
 }
 
 // The pixel data follows the header; in the 8-bit layout it ends where the

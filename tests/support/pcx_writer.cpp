@@ -1,5 +1,7 @@
 #include "pcx_writer.h"
 
+#include <algorithm>
+
 namespace testkit {
 
 namespace {
@@ -65,43 +67,62 @@ Bytes encode_runs(const Bytes& line) {
     return codes;
 }
 
+std::size_t pcx_needed_bytes(PcxLayout layout, int width) {
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(layout.bits) + 7) / 8;
+}
+
+// Plane `plane` of one line of indices, packed `8 / bits` pixels a byte.
+Bytes plane_line(PcxLayout layout, const std::uint8_t* indices, std::size_t width, int plane,
+                 std::size_t bytes_per_line) {
+    Bytes line(std::max(bytes_per_line, pcx_needed_bytes(layout, static_cast<int>(width))), 0);
+    const auto per_byte = static_cast<std::size_t>(8 / layout.bits);
+    const auto mask = static_cast<unsigned>((1 << layout.bits) - 1);
+    for (std::size_t x = 0; x < width; ++x) {
+        const unsigned value = (indices[x] >> (plane * layout.bits)) & mask;
+        const auto shift =
+            static_cast<unsigned>(8 - layout.bits * static_cast<int>(x % per_byte + 1));
+        line[x / per_byte] = static_cast<std::uint8_t>(line[x / per_byte] | value << shift);
+    }
+    return line;
+}
+
+Bytes pcx_file(PcxLayout layout, int width, int height, const Bytes& pixels,
+               const std::array<std::uint8_t, 768>& palette, std::uint16_t bytes_per_line) {
+    PcxHeader header = header_for(width, height, static_cast<std::uint8_t>(layout.bits),
+                                  static_cast<std::uint8_t>(layout.planes), bytes_per_line);
+    const bool eight_bit = layout.bits == 8;
+    if (!eight_bit) {
+        std::copy(palette.begin(), palette.begin() + 48, header.colours.begin());
+    }
+    Bytes file = header_bytes(header);
+    const auto w = static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = pixels.data() + static_cast<std::size_t>(y) * w;
+        for (int plane = 0; plane < layout.planes; ++plane) {
+            append(file, encode_runs(plane_line(layout, line, w, plane, bytes_per_line)));
+        }
+    }
+    if (eight_bit) {
+        file.push_back(12);
+        file.insert(file.end(), palette.begin(), palette.end());
+    }
+    return file;
+}
+
 Bytes pcx_256(int width, int height, const Bytes& pixels,
               const std::array<std::uint8_t, 768>& palette, bool padded) {
     const auto w = static_cast<std::size_t>(width);
     const std::uint16_t line_bytes = padded ? even(w) : static_cast<std::uint16_t>(w);
-    Bytes file = header_bytes(header_for(width, height, 8, 1, line_bytes));
-    for (int y = 0; y < height; ++y) {
-        Bytes line(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * w),
-                   pixels.begin() +
-                       static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * w));
-        line.resize(line_bytes, 0);
-        append(file, encode_runs(line));
-    }
-    file.push_back(12);
-    file.insert(file.end(), palette.begin(), palette.end());
-    return file;
+    return pcx_file({8, 1}, width, height, pixels, palette, line_bytes);
 }
 
 Bytes pcx_16(int width, int height, const Bytes& pixels,
              const std::array<std::uint8_t, 48>& colours, bool padded) {
-    const auto w = static_cast<std::size_t>(width);
-    const std::size_t needed = (w + 7) / 8;
+    const std::size_t needed = pcx_needed_bytes({1, 4}, width);
     const std::uint16_t line_bytes = padded ? even(needed) : static_cast<std::uint16_t>(needed);
-    PcxHeader header = header_for(width, height, 1, 4, line_bytes);
-    header.colours = colours;
-    Bytes file = header_bytes(header);
-    for (int y = 0; y < height; ++y) {
-        for (int plane = 0; plane < 4; ++plane) {
-            Bytes line(line_bytes, 0);
-            for (std::size_t x = 0; x < w; ++x) {
-                if ((pixels[static_cast<std::size_t>(y) * w + x] >> plane) & 1) {
-                    line[x / 8] = static_cast<std::uint8_t>(line[x / 8] | 0x80 >> (x % 8));
-                }
-            }
-            append(file, encode_runs(line));
-        }
-    }
-    return file;
+    std::array<std::uint8_t, 768> palette{};
+    std::copy(colours.begin(), colours.end(), palette.begin());
+    return pcx_file({1, 4}, width, height, pixels, palette, line_bytes);
 }
 
 Bytes pcx_raw(PcxHeader header, int width, int height, const Bytes& codes) {

@@ -38,6 +38,24 @@ Bytes pcx_256(int width, int height, const Bytes& pixels,
 Bytes pcx_16(int width, int height, const Bytes& pixels,
              const std::array<std::uint8_t, 48>& colours, bool padded = true);
 
+// A paletted layout: `bits` bits a pixel in each of `planes` planes.
+struct PcxLayout {
+    int bits;
+    int planes;
+};
+
+// Bytes of a plane line that carry the pixels of a line `width` pixels wide.
+std::size_t pcx_needed_bytes(PcxLayout layout, int width);
+
+// A file of any layout, as a writer stores it: plane p of each line holds
+// bits p x bits onwards of every index, the leftmost pixel in the high bits
+// of a byte; each plane line is `bytes_per_line` bytes (at least the needed
+// ones, zero padding after them), run-length encoded on its own. Layouts of
+// up to 16 colours carry the palette's first 16 colours in the header; the
+// 8-bit layout ends with the marker 12 and all 768 bytes of `palette`.
+Bytes pcx_file(PcxLayout layout, int width, int height, const Bytes& pixels,
+               const std::array<std::uint8_t, 768>& palette, std::uint16_t bytes_per_line);
+
 // A header for a width x height image followed by the given pixel codes.
 Bytes pcx_raw(PcxHeader header, int width, int height, const Bytes& codes);
 

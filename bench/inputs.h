@@ -1,0 +1,36 @@
+// The pictures the benchmark converts: written by make_inputs, and the
+// memory each program takes for them counted by fixed_buffers.
+#pragma once
+
+#include <cstddef>
+
+namespace bench {
+
+struct Art {
+    const char* name;
+    int width;
+    int height;
+    int bits;   // bits a pixel in each plane
+    int planes; // 4 planes of 1 bit, or 1 plane of 8 bits
+};
+
+inline constexpr Art art16 = {"art16.pcx", 320, 200, 1, 4};
+inline constexpr Art art256 = {"art256.pcx", 320, 200, 8, 1};
+inline constexpr Art font_art = {"font.pcx", 128, 128, 1, 4};
+
+// The most bytes the art's file can take: the header, every byte of every
+// plane line stored as a run of one (two bytes), an even line length, and
+// the marker and palette of the 8-bit layout.
+constexpr std::size_t largest_file(const Art& art) {
+    const auto needed =
+        (static_cast<std::size_t>(art.width) * static_cast<std::size_t>(art.bits) + 7) / 8;
+    const std::size_t line = (needed + 1) / 2 * 2 * static_cast<std::size_t>(art.planes);
+    return 128 + 2 * line * static_cast<std::size_t>(art.height) + (art.bits == 8 ? 769 : 0);
+}
+
+// The decoded picture: one byte a pixel.
+constexpr std::size_t decoded_pixels(const Art& art) {
+    return static_cast<std::size_t>(art.width) * static_cast<std::size_t>(art.height);
+}
+
+} // namespace bench
