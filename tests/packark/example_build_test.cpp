@@ -103,7 +103,7 @@ TEST(ExampleBuild, TheMakefilesChainAndPackarkWriteTheSameFiles) {
     const testkit::TempDir dir;
     copy_example_tree(dir.path());
     const fs::path examples = dir / "examples";
-    ASSERT_TRUE(run_make(examples, "all"));
+    ASSERT_TRUE(run_make(examples, "data"));
     const testkit::Snapshot chain = testkit::snapshot(examples / "out");
     fs::remove_all(examples / "out");
     const testkit::RunResult result =
