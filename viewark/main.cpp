@@ -113,23 +113,6 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
     return true;
 }
 
-// A file that is missing, or that cannot be read, stops the run.
-bool reported_read(kit::ReadOutcome outcome, const char* name) {
-    switch (outcome) {
-    case kit::ReadOutcome::ok:
-        return true;
-    case kit::ReadOutcome::missing:
-        kit::report(kit::FileMessage::unable_to_open, name);
-        return false;
-    case kit::ReadOutcome::cannot_open:
-    case kit::ReadOutcome::failed:
-    case kit::ReadOutcome::too_large:
-        break;
-    }
-    kit::report(kit::FileMessage::unable_to_read, name);
-    return false;
-}
-
 // The colours of the palette file, or the grey ramp when none is named.
 bool read_palette(const viewark::ViewRequest& request, kit::ImagePalette& palette) {
     if (!request.palette_name) {
@@ -138,7 +121,7 @@ bool read_palette(const viewark::ViewRequest& request, kit::ImagePalette& palett
     }
     const char* name = request.palette_name->c_str();
     const kit::FileRead read = kit::read_file_prefix(name, palette_file);
-    if (!reported_read(read.outcome, name)) {
+    if (!kit::reported_read(read.outcome, name)) {
         return false;
     }
     if (read.size != kit::palette_file_size) {
@@ -155,7 +138,7 @@ bool read_rom_files(const viewark::ViewRequest& request) {
     for (std::size_t file = 0; file < request.rom_names.size(); ++file) {
         const char* name = request.rom_names[file].c_str();
         const kit::RomRegion region = viewark::region_of(*request.layout, name, file);
-        if (!reported_read(kit::rom_load(region, space), name)) {
+        if (!kit::reported_read(kit::rom_load(region, space), name)) {
             return false;
         }
     }

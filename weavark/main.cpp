@@ -33,16 +33,7 @@ const kit::ProgramHelp help = {"weavark", KIT_VERSION, "", usage, arguments};
 // A chip file must hold exactly one chip.
 bool read_chip(const char* name, std::span<std::uint8_t, weavark::chip_size> chip) {
     const kit::FileRead read = kit::read_file_prefix(name, chip);
-    switch (read.outcome) {
-    case kit::ReadOutcome::ok:
-        break;
-    case kit::ReadOutcome::missing:
-        kit::report(kit::FileMessage::unable_to_open, name);
-        return false;
-    case kit::ReadOutcome::cannot_open:
-    case kit::ReadOutcome::failed:
-    case kit::ReadOutcome::too_large:
-        kit::report(kit::FileMessage::unable_to_read, name);
+    if (!kit::reported_read(read.outcome, name)) {
         return false;
     }
     if (read.size != weavark::chip_size) {

@@ -34,6 +34,22 @@ void report(FileMessage message, std::string_view name) {
     std::printf(format_of(message), length_of(name), name.data());
 }
 
+bool reported_read(ReadOutcome outcome, std::string_view name) {
+    switch (outcome) {
+    case ReadOutcome::ok:
+        return true;
+    case ReadOutcome::missing:
+        report(FileMessage::unable_to_open, name);
+        return false;
+    case ReadOutcome::cannot_open:
+    case ReadOutcome::failed:
+    case ReadOutcome::too_large:
+        break;
+    }
+    report(FileMessage::unable_to_read, name);
+    return false;
+}
+
 bool reported_write(WriteOutcome outcome, std::string_view name) {
     switch (outcome) {
     case WriteOutcome::ok:

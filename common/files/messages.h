@@ -1,6 +1,7 @@
 // The messages about files and arguments, one line each on standard output.
 #pragma once
 
+#include "access.h"
 #include "lock.h"
 #include "replace.h"
 #include "same_file.h"
@@ -20,6 +21,11 @@ enum class FileMessage {
 };
 
 void report(FileMessage message, std::string_view name);
+
+// Reports a read that failed: "Unable to open NAME" for a file that is not
+// there, "Unable to read NAME" for one that exists but could not be read
+// whole. Returns true when the read succeeded.
+bool reported_read(ReadOutcome outcome, std::string_view name);
 
 // Reports a failed write as its message; returns true when the write succeeded.
 bool reported_write(WriteOutcome outcome, std::string_view name);
