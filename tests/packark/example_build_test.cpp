@@ -48,22 +48,16 @@ std::map<std::string, std::string> expected_digests() {
     return digests;
 }
 
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (const char c : text) {
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return result + "'";
-}
-
+#ifndef _WIN32
 // Runs make in the examples folder with the programs of this build; false
 // when it fails.
 bool run_make(const fs::path& examples, const std::string& target) {
     const std::string bin = fs::path(CHIPARK_PATH).parent_path().parent_path().string();
-    const std::string command = "make -s -C " + quoted(examples.string()) + " BIN=" + quoted(bin) +
-                                " " + target + " >/dev/null";
+    const std::string command = "make -s -C " + testkit::shell_quoted(examples.string()) +
+                                " BIN=" + testkit::shell_quoted(bin) + " " + target + " >/dev/null";
     return std::system(command.c_str()) == 0;
 }
+#endif
 
 TEST(ExampleBuild, PackarkBuildsEveryFileOfTheExampleSetWithItsDigest) {
     const testkit::TempDir dir;
