@@ -181,14 +181,17 @@ TEST_F(BlitarkRun, PreloadsAtMostHalfAMegabyteOfEachFileAndWritesBackExactlyThat
 TEST_F(BlitarkRun, OneFileNamedForBothRomsIsRefusedAndKeptWhole) {
     put("rom.bin", testkit::patterned_bytes(half + 1000, 5));
     put("art.pcx", row_number_image());
-    std::filesystem::create_symlink("rom.bin", dir / "link.bin");
-    expect_refused({{"twice",
-                     {"524224", "art.pcx", "rom.bin", "rom.bin"},
-                     "rom.bin and rom.bin are the same file.\n"},
-                    {"through a link",
-                     {"524224", "art.pcx", "link.bin", "rom.bin"},
-                     "link.bin and rom.bin are the same file.\n"}},
-                   banner);
+    std::vector<testkit::Refusal> refusals = {{"twice",
+                                               {"524224", "art.pcx", "rom.bin", "rom.bin"},
+                                               "rom.bin and rom.bin are the same file.\n"}};
+    std::error_code no_links; // Windows under wine makes no symbolic links
+    std::filesystem::create_symlink("rom.bin", dir / "link.bin", no_links);
+    if (!no_links) {
+        refusals.push_back({"through a link",
+                            {"524224", "art.pcx", "link.bin", "rom.bin"},
+                            "link.bin and rom.bin are the same file.\n"});
+    }
+    expect_refused(refusals, banner);
 }
 
 TEST_F(BlitarkRun, WritesTheFirstSixteenColoursAsThePaletteFileOnlyWhenNamed) {

@@ -220,7 +220,9 @@ TEST_F(Golden, PicturesOfTheSampleRomFilesConvertBackToThem) {
     for (const auto& conversion : conversions) {
         std::vector<std::string> args = conversion.args;
         for (const std::string& rom : conversion.roms) {
-            fs::copy_file(dir / rom, dir / ("copy-" + rom), fs::copy_options::overwrite_existing);
+            // Removed first: MinGW's copy_file cannot overwrite a file.
+            fs::remove(dir / ("copy-" + rom));
+            fs::copy_file(dir / rom, dir / ("copy-" + rom));
             args.push_back("copy-" + rom);
         }
         const testkit::RunResult result =
