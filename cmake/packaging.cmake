@@ -20,8 +20,23 @@ set(KIT_PACKAGE_CONTACT "The Taito F2 kit authors <maintainers@taito-f2-kit.inva
   CACHE STRING "Maintainer of the packages: a name and an address in angle brackets")
 set(CPACK_PACKAGE_CONTACT "${KIT_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "command-line tools that turn PC art into Taito F2 ROM data")
-# The last paragraph names every program that the package holds.
-list(JOIN KIT_PROGRAMS ", " kit_program_names)
+# The last paragraph names every program that the package holds, in lines
+# of at most 72 characters as Debian's descriptions want them.
+set(kit_program_names "Programs:")
+set(kit_line "Programs:")
+foreach(program IN LISTS KIT_PROGRAMS)
+  string(LENGTH "${kit_line} ${program}," kit_length)
+  if(kit_length GREATER 72)
+    string(APPEND kit_program_names "\n${program}")
+    set(kit_line "${program}")
+  else()
+    string(APPEND kit_program_names " ${program}")
+    string(APPEND kit_line " ${program}")
+  endif()
+  string(APPEND kit_program_names ",")
+  string(APPEND kit_line ",")
+endforeach()
+string(REGEX REPLACE ",$" "." kit_program_names "${kit_program_names}")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Tools for Taito F2 arcade development, made to run from a Makefile. They"
   "lay paletted PC art into the board's graphics ROM data: 8x8 tiles, 16x16"
@@ -30,7 +45,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Each checks everything it can before it writes a file and says in one line"
   "what went wrong."
   "."
-  "Programs: ${kit_program_names}.")
+  "${kit_program_names}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
