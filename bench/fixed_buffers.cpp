@@ -7,14 +7,17 @@
 // An image converter owns its `kit::Image` (sizes and the palette) and its
 // ROM image for the whole run; at load it also holds the image file, read
 // whole, and the decoded pixels, one byte each, allocated for the picture's
-// own size. Both are counted for the largest picture the benchmark gives it.
+// own size. Both are counted for the largest picture the benchmark gives it
+// (its PNG copies are smaller files of the same pixels).
 #include "font.h"
 #include "image.h"
 #include "inputs.h"
+#include "layouts.h"
 #include "map.h"
 #include "split.h"
 #include "sprites.h"
 #include "tiles.h"
+#include "weave.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,11 +42,23 @@ int main() {
     // larger file) and the four chips.
     const std::size_t twinark_bytes = twinark::input_capacity + 1 + 4 * twinark::chip_size;
     const std::size_t fieldark_bytes = sizeof(fieldark::MapFile) + sizeof(fieldark::OutputWords);
+    // Viewark holds the largest ROM space and, for the picture of the whole
+    // tile ROM (16 tiles a row), its pixels, the rows packed 4 bits a pixel
+    // for the encoder, and the file twice: in the encoder's buffer and in
+    // the copy it is written from, each about the packed rows' size.
+    const std::size_t tile_picture = chipark::rom_size / chipark::tile_bytes * 64;
+    const std::size_t packed_picture = tile_picture / 2;
+    const std::size_t viewark_bytes =
+        viewark::largest_space + sizeof(kit::Image) + tile_picture + 3 * packed_picture;
+    // Weavark holds the four chips and the image they make.
+    const std::size_t weavark_bytes = 4 * weavark::chip_size + weavark::image_size;
     std::printf("chipark %zu\n",
                 image + chipark::rom_size + at_load({bench::art16, bench::art256}));
     std::printf("blitark %zu\n", image + blitark::rom_size + at_load({bench::art16}));
     std::printf("runark %zu\n", image + runark::font_size + at_load({bench::font_art}));
     std::printf("twinark %zu\n", twinark_bytes);
     std::printf("fieldark %zu\n", fieldark_bytes);
+    std::printf("viewark %zu\n", viewark_bytes);
+    std::printf("weavark %zu\n", weavark_bytes);
     return 0;
 }

@@ -18,6 +18,25 @@ inline constexpr Art art16 = {"art16.pcx", 320, 200, 1, 4};
 inline constexpr Art art256 = {"art256.pcx", 320, 200, 8, 1};
 inline constexpr Art font_art = {"font.pcx", 128, 128, 1, 4};
 
+// The same two pictures as indexed PNG files, 4 and 8 bits a pixel.
+inline constexpr const char* art16_png = "art16.png";
+inline constexpr const char* art256_png = "art256.png";
+
+// Viewark's picture of the whole tile ROM as raw index bytes, one a pixel.
+inline constexpr const char* tile_picture_raw = "tiles-picture.raw";
+
+// The packark set: manifests of these numbers of assets, half of them tile
+// assets and half sprite assets, each with a 16-colour PNG image of its own
+// of the size below (160 tiles, 80 sprites).
+struct PackArt {
+    int width;
+    int height;
+};
+inline constexpr int pack_asset_counts[] = {50, 100, 200};
+inline constexpr int pack_most_assets = 200;
+inline constexpr PackArt pack_tile_art = {128, 80};
+inline constexpr PackArt pack_sprite_art = {160, 128};
+
 // The most bytes the art's file can take: the header, every byte of every
 // plane line stored as a run of one (two bytes), an even line length, and
 // the marker and palette of the 8-bit layout.

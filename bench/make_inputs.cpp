@@ -1,15 +1,28 @@
 // Writes the inputs of the benchmark into a folder: a 320x200 16-colour and a
-// 320x200 256-colour PCX image, a 128x128 16-colour image of 256 characters
-// for the font converter, ROM images and a split input filled with non-zero
-// bytes, a font file, and a 128x128 tile map. Every byte follows a formula,
-// so each run of the benchmark converts the same data.
+// 320x200 256-colour image, each as PCX and as PNG, a 128x128 16-colour image
+// of 256 characters for the font converter, ROM images, four chip files and
+// a split input filled with non-zero bytes, a font file, a 128x128 tile map,
+// the pixels of viewark's picture of the whole tile ROM as raw index bytes
+// (what ImageMagick is given to write the same picture), and packark
+// manifests of 50, 100 and 200 assets with their images. Every byte follows
+// a formula, so each run of the benchmark converts the same data.
 #include "files.h"
+#include "image.h"
 #include "inputs.h"
+#include "layouts.h"
 #include "map_writer.h"
 #include "pcx_writer.h"
+#include "picture.h"
+#include "png_write.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -21,13 +34,14 @@ constexpr std::size_t rom_size = 524288;
 constexpr std::size_t font_size = 4096;
 
 // Pixels of a picture that mixes flat areas (runs) with detail (single
-// bytes), as drawn art does, so the decoder meets both kinds of code.
-Bytes art_pixels(int width, int height, int colours) {
+// bytes), as drawn art does, so the decoder meets both kinds of code. The
+// phase shifts the colours, so that pictures of one size differ.
+Bytes art_pixels(int width, int height, int colours, int phase = 0) {
     Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const bool flat = (x / 32 + y / 20) % 2 == 0;
-            const int value = flat ? (x / 32 + y / 20 * 3) : (x * 7 + y * 13 + (x ^ y));
+            const int value = phase + (flat ? (x / 32 + y / 20 * 3) : (x * 7 + y * 13 + (x ^ y)));
             pixels[static_cast<std::size_t>(y * width + x)] =
                 static_cast<std::uint8_t>(value % colours);
         }
@@ -70,14 +84,99 @@ Bytes art_file(const bench::Art& art, int colours) {
     return testkit::pcx_16(art.width, art.height, pixels, header_colours());
 }
 
+// The same picture as a PNG file of indexed colour, 4 bits a pixel for 16
+// colours and 8 for 256, with the palette the PCX file holds.
+Bytes png_file(int width, int height, int colours, int phase) {
+    kit::Image image;
+    kit::size_image(image, width, height);
+    image.pixels = art_pixels(width, height, colours, phase);
+    image.colour_count = colours;
+    if (colours == 256) {
+        image.palette = ramp_palette();
+    } else {
+        const std::array<std::uint8_t, 48> header = header_colours();
+        std::copy(header.begin(), header.end(), image.palette.begin());
+    }
+    return kit::encode_png(image, colours == 256 ? 8 : 4);
+}
+
+// The indices of viewark's picture of the whole tile ROM, one byte a pixel,
+// drawn by viewark's own code with its default columns.
+Bytes tile_picture_pixels(const Bytes& rom) {
+    viewark::PicturePlan plan;
+    kit::Image picture;
+    const viewark::RomLayout& layout = viewark::tile_layout;
+    if (viewark::plan_picture(layout, 0, std::nullopt, layout.default_columns, plan) !=
+            viewark::PlanOutcome::planned ||
+        !viewark::draw_picture(layout, plan, rom, viewark::grey_palette(layout.colour_bits),
+                               picture)) {
+        return {};
+    }
+    return picture.pixels;
+}
+
+// Text of a manifest, put together piece by piece.
+void append(std::string& text, std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces) {
+        text.append(piece);
+    }
+}
+
+// Manifests of 50, 100 and 200 assets, half tile assets and half sprite
+// assets, each of the same size, placed automatically in manifest order;
+// the one of 200 fills 16,000 of the 16,384 tiles and 8,000 of the 8,191
+// automatic sprites. Each manifest writes its ROMs and a C header to a
+// folder of its own; every asset has an image of its own.
+void write_pack_set(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    char name[32];
+    for (int a = 0; a < bench::pack_most_assets / 2; ++a) {
+        std::snprintf(name, sizeof name, "tile%03d.png", a);
+        testkit::write_bytes(folder / name, png_file(bench::pack_tile_art.width,
+                                                     bench::pack_tile_art.height, 16, a));
+        std::snprintf(name, sizeof name, "sprite%03d.png", a);
+        testkit::write_bytes(folder / name, png_file(bench::pack_sprite_art.width,
+                                                     bench::pack_sprite_art.height, 16, a));
+    }
+    for (const int assets : bench::pack_asset_counts) {
+        std::snprintf(name, sizeof name, "out%d/", assets);
+        const std::string_view out = name;
+        std::string text;
+        append(text, {"[tiles]\nrom = \"", out, "tiles.rom\"\n\n[sprites]\nroms = [\"", out,
+                      "sprites1.rom\", \"", out, "sprites2.rom\"]\n\n[header]\nc = \"", out,
+                      "assets.h\"\n"});
+        for (int a = 0; a < assets / 2; ++a) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%03d", a);
+            append(text, {"\n[[tiles.asset]]\nname = \"t", number, "\"\nimage = \"tile", number,
+                          ".png\"\nat = \"auto\"\n"});
+            append(text, {"\n[[sprites.asset]]\nname = \"s", number, "\"\nimage = \"sprite", number,
+                          ".png\"\nat = \"auto\"\n"});
+        }
+        std::snprintf(name, sizeof name, "assets%d.toml", assets);
+        testkit::write_bytes(folder / name, Bytes(text.begin(), text.end()));
+    }
+}
+
 void write_inputs(const std::filesystem::path& folder) {
     testkit::write_bytes(folder / bench::art16.name, art_file(bench::art16, 16));
     testkit::write_bytes(folder / bench::art256.name, art_file(bench::art256, 256));
+    testkit::write_bytes(folder / bench::art16_png,
+                         png_file(bench::art16.width, bench::art16.height, 16, 0));
+    testkit::write_bytes(folder / bench::art256_png,
+                         png_file(bench::art256.width, bench::art256.height, 256, 0));
     testkit::write_bytes(folder / bench::font_art.name, art_file(bench::font_art, 4));
-    testkit::write_bytes(folder / "rom.seed", testkit::patterned_bytes(rom_size, 1));
+    const Bytes rom = testkit::patterned_bytes(rom_size, 1);
+    testkit::write_bytes(folder / "rom.seed", rom);
+    testkit::write_bytes(folder / bench::tile_picture_raw, tile_picture_pixels(rom));
     testkit::write_bytes(folder / "font.seed", testkit::patterned_bytes(font_size, 2));
     testkit::write_bytes(folder / "split.bin", testkit::patterned_bytes(rom_size, 3));
+    for (std::uint8_t chip = 0; chip < 4; ++chip) {
+        const std::string name = "chip" + std::to_string(chip + 1) + ".seed";
+        testkit::write_bytes(folder / name, testkit::patterned_bytes(rom_size / 4, chip + 4));
+    }
     testkit::write_bytes(folder / "level.map", tile_map(map_side, map_side));
+    write_pack_set(folder / "pack");
 }
 
 } // namespace

@@ -1,17 +1,22 @@
-// Microbenchmarks of the hot pieces of the kit: PCX loading and decoding,
-// the three cell encoders and the cutting of an image into cells, the odd/even splitter and
-// the map conversion. They run on the benchmark's generated inputs:
+// Microbenchmarks of the hot pieces of the kit: PCX and PNG loading and
+// decoding, the three cell encoders and the cutting of an image into cells,
+// the odd/even splitter and its inverse, the map conversion, and the PNG
+// encoding of viewark's picture of a whole tile ROM. They run on the
+// benchmark's generated inputs:
 //
 //   bench_micro INPUT_FOLDER [--benchmark_... options]
 #include "access.h"
 #include "cells.h"
 #include "decode.h"
 #include "font.h"
+#include "inputs.h"
 #include "map.h"
 #include "pcx.h"
+#include "png_write.h"
 #include "split.h"
 #include "sprites.h"
 #include "tiles.h"
+#include "weave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +63,13 @@ void pcx_decode(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(pcx_decode, 16_colours, "art16.pcx");
 BENCHMARK_CAPTURE(pcx_decode, 256_colours, "art256.pcx");
+
+// The same whole load of the same pictures saved as PNG files.
+void png_decode(benchmark::State& state, const char* name) {
+    pcx_decode(state, name);
+}
+BENCHMARK_CAPTURE(png_decode, 16_colours, bench::art16_png);
+BENCHMARK_CAPTURE(png_decode, 256_colours, bench::art256_png);
 
 // Decoded pixels per second from the file's bytes in memory: the decoder
 // alone.
@@ -150,6 +162,27 @@ void split(benchmark::State& state) {
 }
 BENCHMARK(split);
 
+// Chip bytes woven back into one image per second.
+void weave(benchmark::State& state) {
+    static std::array<std::uint8_t, weavark::chip_size> chips[4];
+    static std::array<std::uint8_t, weavark::image_size> image;
+    for (std::size_t c = 0; c < 4; ++c) {
+        const std::string name = "chip" + std::to_string(c + 1) + ".seed";
+        if (kit::read_file_prefix(input(name.c_str()).c_str(), chips[c]).outcome !=
+            kit::ReadOutcome::ok) {
+            state.SkipWithError("a chip file did not load");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        weavark::weave_rom({chips[0], chips[1], chips[2], chips[3]}, image);
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(image.size()));
+}
+BENCHMARK(weave);
+
 // Map cell bytes turned into tile words per second (20 bytes a cell).
 void map_words(benchmark::State& state) {
     static fieldark::MapFile map;
@@ -169,6 +202,32 @@ void map_words(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 BENCHMARK(map_words);
+
+// Pixels of viewark's picture of the whole tile ROM (16,384 tiles, 16 a row)
+// encoded as a 4-bit indexed PNG file per second.
+void png_encode(benchmark::State& state) {
+    kit::Image image;
+    std::vector<std::uint8_t> raw;
+    if (kit::read_whole_file(input(bench::tile_picture_raw).c_str(), raw, std::uint64_t{1} << 30)
+                .outcome != kit::ReadOutcome::ok ||
+        !kit::size_image(image, 128, static_cast<std::int32_t>(raw.size() / 128))) {
+        state.SkipWithError("the picture's pixels did not load");
+        return;
+    }
+    image.pixels = raw;
+    image.colour_count = 16;
+    for (std::size_t c = 0; c < 16; ++c) {
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            image.palette[3 * c + channel] = static_cast<std::uint8_t>(17 * c);
+        }
+    }
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> file = kit::encode_png(image, 4);
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(state.iterations() * pixel_count(image));
+}
+BENCHMARK(png_encode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -124,6 +124,22 @@ void make_folders_for(const std::string& name) {
     }
 }
 
+// Reads one byte of each page of the bytes about to be written. The parts
+// of the ROM buffers that no asset and no base reached were never touched,
+// and Linux's write copies from a page that is not mapped yet at about twice
+// the cost of one that is: the copy stops at the page, the page is mapped
+// and its copy starts over. Read first, such a page is mapped at once to the
+// system's page of zeros, and the write of it costs about half as much.
+void map_pages(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t page_size = 4096;
+    std::uint8_t seen = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += page_size) {
+        const volatile std::uint8_t& byte = bytes[at];
+        seen = static_cast<std::uint8_t>(seen | byte);
+    }
+    static_cast<void>(seen);
+}
+
 } // namespace
 
 const KindInfo& kind_info(AssetKind kind) {
@@ -379,8 +395,9 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
 std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build) {
     for (const Output& output : outputs) {
         make_folders_for(output.name);
-        const kit::WriteOutcome outcome =
-            kit::write_file(output.name.c_str(), bytes_of(output, build));
+        const std::span<const std::uint8_t> bytes = bytes_of(output, build);
+        map_pages(bytes);
+        const kit::WriteOutcome outcome = kit::write_file(output.name.c_str(), bytes);
         if (outcome != kit::WriteOutcome::ok) {
             return WriteFailure{output.name, outcome};
         }

@@ -15,10 +15,25 @@
 
 namespace {
 
-// The chips in argument order (OddRom1, EvenRom1, OddRom2, EvenRom2) and the
-// image they make.
-std::array<std::array<std::uint8_t, weavark::chip_size>, 4> chips;
+// The image the chips make, and the chips read into it where the weave
+// takes them from: OddRom1 and OddRom2 in the second quarter of their
+// halves, EvenRom2 in the first quarter; EvenRom1, which finds no quarter
+// free, in a buffer of its own. A run then holds the image and one chip,
+// not four chips beside the image: memory that a run touches for the first
+// time costs it time, 512 KB of it about a quarter of the run.
 std::array<std::uint8_t, weavark::image_size> image;
+std::array<std::uint8_t, weavark::chip_size> even_rom1;
+
+using ChipPlace = std::span<std::uint8_t, weavark::chip_size>;
+
+// Where each chip is read, in argument order: OddRom1, EvenRom1, OddRom2,
+// EvenRom2.
+std::array<ChipPlace, 4> chip_places() {
+    const std::span<std::uint8_t, weavark::image_size> whole(image);
+    return {whole.subspan<weavark::chip_size, weavark::chip_size>(), ChipPlace(even_rom1),
+            whole.subspan<3 * weavark::chip_size, weavark::chip_size>(),
+            whole.first<weavark::chip_size>()};
+}
 
 const char* const usage = "Command syntax is: Weavark OddRom1 EvenRom1 OddRom2 EvenRom2 Outfile";
 const char* const arguments[] = {
@@ -45,8 +60,9 @@ bool read_chip(const char* name, std::span<std::uint8_t, weavark::chip_size> chi
 
 // Reads the chips in argument order and stops at the first that is refused.
 bool read_chips(const char* const* names) {
-    for (std::size_t c = 0; c < chips.size(); ++c) {
-        if (!read_chip(names[c], chips[c])) {
+    const std::array<ChipPlace, 4> places = chip_places();
+    for (std::size_t c = 0; c < places.size(); ++c) {
+        if (!read_chip(names[c], places[c])) {
             return false;
         }
     }
@@ -54,7 +70,8 @@ bool read_chips(const char* const* names) {
 }
 
 void weave_chips() {
-    weavark::weave_rom({chips[0], chips[1], chips[2], chips[3]}, image);
+    const std::array<ChipPlace, 4> places = chip_places();
+    weavark::weave_rom({places[0], places[1], places[2], places[3]}, image);
 }
 
 } // namespace
