@@ -15,6 +15,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,19 +99,35 @@ namespace {
 // and a terminal could become the program's own. Only regular files and
 // devices are read (a folder, a FIFO or a socket is refused); a device such
 // as /dev/null reads as it always does, waiting for its input as usual.
-std::FILE* open_for_reading(const char* name) {
+// The descriptor, or -1; `status` tells what was opened, `open_error` the
+// errno of an open that failed (0 when it was the file that was refused).
+int open_descriptor_for_reading(const char* name, struct stat& status, int& open_error) {
+    open_error = 0;
     const int descriptor = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        return nullptr;
+        open_error = errno;
+        return -1;
     }
-    struct stat status {};
     const bool readable =
         fstat(descriptor, &status) == 0 &&
         (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode));
-    const int flags = readable ? fcntl(descriptor, F_GETFL) : -1;
-    std::FILE* stream = flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1
-                            ? nullptr
-                            : fdopen(descriptor, "rb");
+    // The descriptor's status flags are those open was given: clearing
+    // O_NONBLOCK leaves none.
+    if (!readable || fcntl(descriptor, F_SETFL, O_RDONLY) == -1) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+std::FILE* open_for_reading(const char* name) {
+    struct stat status {};
+    int open_error = 0;
+    const int descriptor = open_descriptor_for_reading(name, status, open_error);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(descriptor, "rb");
     if (stream == nullptr) {
         close(descriptor);
     }
@@ -165,6 +182,8 @@ std::int64_t file_size(std::FILE* stream) {
     return size;
 }
 
+#ifdef _WIN32
+
 namespace {
 
 // Only a name that is not found counts as missing: a name whose lookup fails
@@ -178,7 +197,11 @@ bool is_missing(const char* name) {
 
 } // namespace
 
+#endif
+
 namespace {
+
+#ifdef _WIN32
 
 // Opens and measures a file for one of the reads below; `stream` is null
 // unless the outcome is ok.
@@ -204,12 +227,84 @@ FileRead read_and_close(std::FILE* stream, std::span<std::uint8_t> buffer, std::
     return {failed ? ReadOutcome::failed : ReadOutcome::ok, got, size};
 }
 
+void close_unread(std::FILE* stream) {
+    std::fclose(stream);
+}
+
+using Opened = std::FILE*;
+constexpr Opened none_opened = nullptr;
+
+#else
+
+// A whole-file read needs no stream's buffer: the bytes are read straight
+// into the caller's, with the descriptor alone.
+using Opened = int;
+constexpr Opened none_opened = -1;
+
+// The size of an open file: a regular file's is what fstat told; a device's
+// is where a seek to its end lands, and the descriptor is put back at the
+// start.
+std::int64_t descriptor_size(int descriptor, const struct stat& status) {
+    if (S_ISREG(status.st_mode)) {
+        return static_cast<std::int64_t>(status.st_size);
+    }
+    const off_t end = lseek(descriptor, 0, SEEK_END);
+    if (end < 0 || lseek(descriptor, 0, SEEK_SET) != 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(end);
+}
+
+FileRead open_measured(const char* name, int& descriptor) {
+    struct stat status {};
+    int open_error = 0;
+    descriptor = open_descriptor_for_reading(name, status, open_error);
+    if (descriptor < 0) {
+        // The lookup that failed is the one stat makes: a name not found
+        // (ENOENT, or ENOTDIR for a part that is no folder) is missing, as
+        // is_missing tells.
+        const bool missing = open_error == ENOENT || open_error == ENOTDIR;
+        return {missing ? ReadOutcome::missing : ReadOutcome::cannot_open, 0, 0};
+    }
+    const std::int64_t size = descriptor_size(descriptor, status);
+    if (size < 0) {
+        close(descriptor);
+        descriptor = -1;
+        return {ReadOutcome::failed, 0, 0};
+    }
+    return {ReadOutcome::ok, 0, static_cast<std::uint64_t>(size)};
+}
+
+// Reads `buffer.size()` bytes, in as few requests as the system allows, and
+// closes the descriptor; the end of the file or an error stops the read.
+FileRead read_and_close(int descriptor, std::span<std::uint8_t> buffer, std::uint64_t size) {
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < buffer.size()) {
+        const ssize_t read_now = read(descriptor, buffer.data() + got, buffer.size() - got);
+        if (read_now <= 0) {
+            failed = read_now < 0;
+            break;
+        }
+        got += static_cast<std::size_t>(read_now);
+    }
+    close(descriptor);
+    failed = failed || got != buffer.size();
+    return {failed ? ReadOutcome::failed : ReadOutcome::ok, got, size};
+}
+
+void close_unread(int descriptor) {
+    close(descriptor);
+}
+
+#endif
+
 } // namespace
 
 FileRead read_file_prefix(const char* name, std::span<std::uint8_t> buffer) {
-    std::FILE* stream = nullptr;
+    Opened stream = none_opened;
     const FileRead opened = open_measured(name, stream);
-    if (stream == nullptr) {
+    if (stream == none_opened) {
         return opened;
     }
     const std::size_t wanted =
@@ -218,13 +313,13 @@ FileRead read_file_prefix(const char* name, std::span<std::uint8_t> buffer) {
 }
 
 FileRead read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
-    std::FILE* stream = nullptr;
+    Opened stream = none_opened;
     const FileRead opened = open_measured(name, stream);
-    if (stream == nullptr) {
+    if (stream == none_opened) {
         return opened;
     }
     if (opened.size > limit) {
-        std::fclose(stream);
+        close_unread(stream);
         return {ReadOutcome::too_large, 0, opened.size};
     }
     bytes.assign(static_cast<std::size_t>(opened.size), 0);

@@ -70,6 +70,10 @@ void remove_temporary_and_end(int signal_number) {
     raise(signal_number);
 }
 
+// Called while the signals are held: the handler is put in place at once and
+// the action found before is put back when it was not the default, so that a
+// signal waiting meanwhile meets only the action it is meant for (one that is
+// ignored again is dropped).
 void install_handlers() {
     struct sigaction action {};
     action.sa_handler = remove_temporary_and_end;
@@ -77,9 +81,9 @@ void install_handlers() {
     action.sa_flags = static_cast<int>(SA_RESETHAND);
     for (const int signal_number : ending_signals) {
         struct sigaction current {};
-        if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-            (current.sa_flags & SA_SIGINFO) == 0) {
-            sigaction(signal_number, &action, nullptr);
+        if (sigaction(signal_number, &action, &current) == 0 &&
+            (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0)) {
+            sigaction(signal_number, &current, nullptr);
         }
     }
 }

@@ -25,8 +25,8 @@ void release_ending_signals();
 bool remove_on_ending_signal(const wchar_t* path);
 #else
 // The temporary file, by its name in a folder open as `folder`, which must
-// stay open until keep_on_ending_signal. False when the name is too long to
-// be kept (the file is then not removed).
+// stay open until keep_on_ending_signal; called while the signals are held.
+// False when the name is too long to be kept (the file is then not removed).
 bool remove_on_ending_signal(int folder, const char* name);
 #endif
 

@@ -134,6 +134,11 @@ bool gather_keys(const char* name, std::size_t position, Keys& keys, std::size_t
     return file.links <= 1 || add_key(1, file, position, keys, count);
 }
 
+// Known from the start on Windows: the mutex is named after them.
+bool identify_key(LockKey&) {
+    return true;
+}
+
 bool take(LockHandle handle) {
     const DWORD waited = WaitForSingleObject(handle, INFINITE);
     return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
@@ -145,27 +150,62 @@ void let_go(LockHandle handle, bool) {
     close(handle); // lets go of the lock too
 }
 
+// The key's device and inode are taken only when there are keys to order
+// (identify_key).
 bool add_key(int kind, int descriptor, std::size_t name, Keys& keys, std::size_t& count) {
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0) {
-        close(descriptor);
-        return false;
-    }
-    keys[count++] = {kind, static_cast<std::uint64_t>(status.st_dev),
-                     static_cast<std::uint64_t>(status.st_ino), descriptor, name};
+    keys[count++] = {kind, 0, 0, descriptor, name};
     return true;
 }
 
+bool identify_key(LockKey& key) {
+    struct stat status {};
+    if (fstat(key.handle, &status) != 0) {
+        return false;
+    }
+    key.device = static_cast<std::uint64_t>(status.st_dev);
+    key.index = static_cast<std::uint64_t>(status.st_ino);
+    return true;
+}
+
+// Whether the folder of a name that is no link, or is not there, is the
+// folder its text names: its last part is a file's name and no part before
+// it goes up (after a link, ".." leads where the link's target is, which the
+// resolved path tells).
+bool folder_is_in_text(const fs::path& path) {
+    const fs::path last = path.filename();
+    if (last.empty() || last == "." || last == "..") {
+        return false;
+    }
+    for (const fs::path& part : path.parent_path()) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+fs::path folder_to_lock(const char* name, const NameLook& look) {
+    const fs::path path(name);
+    if (look.looked && (look.error == 0 || look.error == ENOENT) && folder_is_in_text(path)) {
+        return path.has_parent_path() ? path.parent_path() : fs::path(".");
+    }
+    return folder_of(name);
+}
+
 bool gather_keys(const char* name, std::size_t position, Keys& keys, std::size_t& count) {
-    if (*name == '\0' || descriptor_alias(name) >= 0) {
+    if (*name == '\0') {
         return true;
     }
-    struct stat file {};
-    const bool exists = stat(name, &file) == 0;
+    const NameLook look = look_at_name(name);
+    if (look.alias >= 0) {
+        return true;
+    }
+    struct stat file = look.status;
+    const bool exists = look.looked ? look.error == 0 : stat(name, &file) == 0;
     if (exists && !S_ISREG(file.st_mode)) {
         return true; // a device, a pipe or a folder: never replaced
     }
-    const int folder = open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(folder_to_lock(name, look).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         return errno == ENOENT || errno == ENOTDIR; // nowhere to create the file
     }
@@ -218,6 +258,14 @@ LockOutcome lock_for_update(std::span<const char* const> names, FileLocks& locks
         if (!gather_keys(names[n], n, keys, count)) {
             let_go_of_keys(keys, count, 0);
             return {false, names[n]};
+        }
+    }
+    // One key needs no order.
+    for (std::size_t k = 0; count > 1 && k < count; ++k) {
+        if (!identify_key(keys[k])) {
+            const std::size_t failed = keys[k].name;
+            let_go_of_keys(keys, count, 0);
+            return {false, names[failed]};
         }
     }
     put_in_order(keys, count);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -242,7 +243,11 @@ std::FILE* stream_of(int descriptor) {
     std::FILE* stream = fdopen(descriptor, "wb");
     if (stream == nullptr) {
         close(descriptor);
+        return nullptr;
     }
+    // Unbuffered: the content is written in one piece from the caller's
+    // bytes, and no buffer is sized for the stream (which costs an fstat).
+    std::setvbuf(stream, nullptr, _IONBF, 0);
     return stream;
 }
 
@@ -374,6 +379,8 @@ void remove_temporary(int folder, const std::string& temporary) {
     release_ending_signals();
 }
 
+// The signals wait while the temporary file is renamed and forgotten, so
+// that a signal never removes a file that has since taken its name.
 bool rename_into_place(int folder, const std::string& temporary, const fs::path& target_name) {
     hold_ending_signals();
     const bool renamed = renameat(folder, temporary.c_str(), folder, target_name.c_str()) == 0;
@@ -509,14 +516,59 @@ WriteOutcome create_file(const char* name, std::span<const std::uint8_t> bytes) 
     return replace_file(path_of_name(name), nullptr, bytes);
 }
 
+// A name that lstat found to be a regular file, not a link, is opened once,
+// for reading and writing without waiting: that open succeeds only where
+// the two of the general way (one to see what the kernel finds under the
+// name, one to see that the file may be written) both would, and the file
+// is then the one the name stands for, in the folder its text names.
+// Nothing when the name is left to the general way: the open failed, or
+// the file is another than the one lstat found.
+std::optional<WriteOutcome> write_plain_regular(const char* name, const struct stat& seen,
+                                                std::span<const std::uint8_t> bytes) {
+    const int file = open(name, O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    struct stat now {};
+    if (fstat(file, &now) != 0 || !S_ISREG(now.st_mode) || !same_node(now, seen)) {
+        close(file);
+        return std::nullopt;
+    }
+    if ((now.st_mode & 0222) == 0) {
+        close(file);
+        return WriteOutcome::cannot_create;
+    }
+    if (now.st_nlink > 1) {
+        // Written in place as a blocking descriptor, as the general way does.
+        if (fcntl(file, F_SETFL, O_RDWR) == -1) {
+            close(file);
+            return std::nullopt;
+        }
+        return write_in_place(file, now, bytes);
+    }
+    close(file);
+    return replace_file(path_of_name(name), &now, bytes);
+}
+
 } // namespace
 
 WriteOutcome write_file(const char* name, std::span<const std::uint8_t> bytes) {
     if (*name == '\0') {
         return WriteOutcome::cannot_create;
     }
-    if (const int alias = descriptor_alias(name); alias >= 0) {
-        return write_to_descriptor(alias, bytes);
+    const NameLook look = look_at_name(name);
+    if (look.alias >= 0) {
+        return write_to_descriptor(look.alias, bytes);
+    }
+    if (look.looked && look.error == ENOENT) {
+        // Not there, and so no link: a new file.
+        return replace_file(path_of_name(name), nullptr, bytes);
+    }
+    if (look.looked && look.error == 0 && S_ISREG(look.status.st_mode)) {
+        if (const std::optional<WriteOutcome> written =
+                write_plain_regular(name, look.status, bytes)) {
+            return *written;
+        }
     }
     // The name is looked up again when another file took it between the
     // open and the look at where the opened file is.

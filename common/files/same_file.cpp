@@ -12,6 +12,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -88,13 +89,20 @@ int alias_of_text(const std::string& text) {
     if (text == "/dev/stderr") {
         return 2;
     }
-    const std::string own_folder = "/proc/" + std::to_string(getpid()) + "/fd/";
     for (const std::string_view folder :
          {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
-          std::string_view("/proc/thread-self/fd/"), std::string_view(own_folder)}) {
+          std::string_view("/proc/thread-self/fd/")}) {
         if (text.starts_with(folder)) {
             return descriptor_number(std::string_view(text).substr(folder.size()));
         }
+    }
+    // The process's own number is asked for only when it may matter.
+    if (!text.starts_with("/proc/")) {
+        return -1;
+    }
+    const std::string own_folder = "/proc/" + std::to_string(getpid()) + "/fd/";
+    if (text.starts_with(own_folder)) {
+        return descriptor_number(std::string_view(text).substr(own_folder.size()));
     }
     return -1;
 }
@@ -103,27 +111,44 @@ int alias_of_text(const std::string& text) {
 
 #endif
 
+#ifndef _WIN32
+
+NameLook look_at_name(const char* name) {
+    NameLook look;
+    fs::path path = fs::path(name).lexically_normal();
+    for (int hop = 0; hop <= most_links; ++hop) {
+        if (const int alias = alias_of_text(path.string()); alias >= 0) {
+            look.alias = alias;
+            return look;
+        }
+        struct stat status {};
+        const bool found = lstat(path.c_str(), &status) == 0;
+        if (hop == 0 && path.native() == name) {
+            look.looked = !found || !S_ISLNK(status.st_mode);
+            look.error = found ? 0 : errno;
+            look.status = status;
+        }
+        if (!found || !S_ISLNK(status.st_mode)) {
+            return look;
+        }
+        std::error_code error;
+        const fs::path link = fs::read_symlink(path, error);
+        if (error) {
+            return look;
+        }
+        path = (link.is_absolute() ? link : path.parent_path() / link).lexically_normal();
+    }
+    return look;
+}
+
+#endif
+
 int descriptor_alias(const char* name) {
 #ifdef _WIN32
     (void)name;
     return -1;
 #else
-    fs::path path = fs::path(name).lexically_normal();
-    std::error_code error;
-    for (int hop = 0; hop <= most_links; ++hop) {
-        if (const int alias = alias_of_text(path.string()); alias >= 0) {
-            return alias;
-        }
-        if (!fs::is_symlink(fs::symlink_status(path, error))) {
-            return -1;
-        }
-        const fs::path link = fs::read_symlink(path, error);
-        if (error) {
-            return -1;
-        }
-        path = (link.is_absolute() ? link : path.parent_path() / link).lexically_normal();
-    }
-    return -1;
+    return look_at_name(name).alias;
 #endif
 }
 
@@ -142,6 +167,39 @@ struct FileIdentity {
 FileIdentity identity_by_path(const char* name) {
     return {FileIdentity::Kind::path, 0, 0, resolved_path(name)};
 }
+
+#ifndef _WIN32
+
+// Whether no part of a path goes up: the existing folders it names are then
+// its leading parts.
+bool goes_nowhere_up(const fs::path& path) {
+    for (const fs::path& part : path) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The identity of a name that lstat did not find, and so no link: what
+// resolved_path tells, taken from the name's folder alone when that folder
+// exists and the name's last part is a file's name (the existing folders
+// are then exactly the folder and those above it).
+FileIdentity identity_of_missing(const char* name) {
+    const fs::path path = path_of_name(name);
+    const fs::path last = path.filename();
+    if (!last.empty() && last != "." && goes_nowhere_up(path)) {
+        std::error_code error;
+        const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        const fs::path real = fs::canonical(fs::absolute(folder, error), error);
+        if (!error) {
+            return {FileIdentity::Kind::path, 0, 0, real / last};
+        }
+    }
+    return identity_by_path(name);
+}
+
+#endif
 
 #ifdef _WIN32
 
@@ -177,11 +235,18 @@ bool same_path(const fs::path& first, const fs::path& second) {
 #else
 
 FileIdentity identity_of(const char* name) {
-    if (*name == '\0' || descriptor_alias(name) >= 0) {
+    if (*name == '\0') {
         return {};
     }
-    struct stat status {};
-    if (stat(name, &status) != 0) {
+    const NameLook look = look_at_name(name);
+    if (look.alias >= 0) {
+        return {};
+    }
+    if (look.looked && look.error == ENOENT) {
+        return identity_of_missing(name);
+    }
+    struct stat status = look.status;
+    if (look.looked ? look.error != 0 : stat(name, &status) != 0) {
         return identity_by_path(name);
     }
     if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {

@@ -7,6 +7,10 @@
 #include <optional>
 #include <span>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace kit {
 
 enum class FileRole { input, output };
@@ -46,5 +50,21 @@ std::filesystem::path resolved_path(const char* name);
 // /dev/fd/N, /proc/self/fd/N), directly or through links; the descriptor's
 // number then, else -1. Always -1 on Windows.
 int descriptor_alias(const char* name);
+
+#ifndef _WIN32
+// What descriptor_alias learns of a name on its way, so that a caller need
+// not look it up again. `looked` is true when the name, exactly as typed, was
+// looked at with lstat: `error` is then 0 and `status` what stat tells of it
+// (the name is no link), or the errno of the failed lstat, in which case stat
+// fails as well.
+struct NameLook {
+    int alias = -1;
+    bool looked = false;
+    int error = 0;
+    struct stat status {};
+};
+
+NameLook look_at_name(const char* name);
+#endif
 
 } // namespace kit
