@@ -518,6 +518,23 @@ void scan_key(Scan& scan) {
     }
 }
 
+// Where a value or what follows it may stand: a comment, the end of a line
+// and blanks are passed over; anything else is a word (a bare value, or
+// more of one, such as the time of a date).
+void scan_space_or_word(Scan& scan, char c) {
+    if (c == '#') {
+        take(scan);
+        scan.inside = Inside::comment;
+    } else if (c == '\n') {
+        take(scan);
+        break_line(scan);
+    } else if (is_blank(c)) {
+        take(scan);
+    } else {
+        scan.inside = Inside::word;
+    }
+}
+
 void scan_value(Scan& scan) {
     if (open_string(scan, Expect::after_value)) {
         return;
@@ -531,16 +548,8 @@ void scan_value(Scan& scan) {
         take(scan);
         scan.open.pop_back();
         scan.expect = Expect::after_value;
-    } else if (c == '#') {
-        take(scan);
-        scan.inside = Inside::comment;
-    } else if (c == '\n') {
-        take(scan);
-        break_line(scan);
-    } else if (is_blank(c)) {
-        take(scan);
     } else {
-        scan.inside = Inside::word;
+        scan_space_or_word(scan, c);
     }
 }
 
@@ -553,16 +562,8 @@ void scan_after_value(Scan& scan) {
         } else if (!scan.open.empty()) {
             scan.open.pop_back();
         }
-    } else if (c == '#') {
-        take(scan);
-        scan.inside = Inside::comment;
-    } else if (c == '\n') {
-        take(scan);
-        break_line(scan);
-    } else if (is_blank(c)) {
-        take(scan);
     } else {
-        scan.inside = Inside::word; // more of a value, such as the time of a date
+        scan_space_or_word(scan, c);
     }
 }
 
