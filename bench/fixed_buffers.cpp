@@ -9,15 +9,11 @@
 // whole, and the decoded pixels, one byte each, allocated for the picture's
 // own size. Both are counted for the largest picture the benchmark gives it
 // (its PNG copies are smaller files of the same pixels).
-#include "font.h"
+#include "cell_kind.h"
+#include "chips.h"
+#include "gridwright.h"
 #include "image.h"
 #include "inputs.h"
-#include "layouts.h"
-#include "map.h"
-#include "split.h"
-#include "sprites.h"
-#include "tiles.h"
-#include "weave.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,22 +36,22 @@ int main() {
     const std::size_t image = sizeof(kit::Image);
     // Twinark holds the input (at most 512 KB, and the byte that shows a
     // larger file) and the four chips.
-    const std::size_t twinark_bytes = twinark::input_capacity + 1 + 4 * twinark::chip_size;
-    const std::size_t fieldark_bytes = sizeof(fieldark::MapFile) + sizeof(fieldark::OutputWords);
+    const std::size_t twinark_bytes = kit::chip_image_size + 1 + 4 * kit::chip_size;
+    const std::size_t fieldark_bytes = sizeof(kit::MapFile) + sizeof(kit::MapWords);
     // Viewark holds the largest ROM space and, for the picture of the whole
     // tile ROM (16 tiles a row), its pixels, the rows packed 4 bits a pixel
     // for the encoder, and the file twice: in the encoder's buffer and in
     // the copy it is written from, each about the packed rows' size.
-    const std::size_t tile_picture = chipark::rom_size / chipark::tile_bytes * 64;
+    const std::size_t tile_picture = kit::tile_kind.space / kit::tile_kind.cell_bytes * 64;
     const std::size_t packed_picture = tile_picture / 2;
     const std::size_t viewark_bytes =
-        viewark::largest_space + sizeof(kit::Image) + tile_picture + 3 * packed_picture;
+        kit::largest_space + sizeof(kit::Image) + tile_picture + 3 * packed_picture;
     // Weavark holds the four chips and the image they make.
-    const std::size_t weavark_bytes = 4 * weavark::chip_size + weavark::image_size;
+    const std::size_t weavark_bytes = 4 * kit::chip_size + kit::chip_image_size;
     std::printf("chipark %zu\n",
-                image + chipark::rom_size + at_load({bench::art16, bench::art256}));
-    std::printf("blitark %zu\n", image + blitark::rom_size + at_load({bench::art16}));
-    std::printf("runark %zu\n", image + runark::font_size + at_load({bench::font_art}));
+                image + kit::tile_kind.space + at_load({bench::art16, bench::art256}));
+    std::printf("blitark %zu\n", image + kit::sprite_kind.space + at_load({bench::art16}));
+    std::printf("runark %zu\n", image + kit::character_kind.space + at_load({bench::font_art}));
     std::printf("twinark %zu\n", twinark_bytes);
     std::printf("fieldark %zu\n", fieldark_bytes);
     std::printf("viewark %zu\n", viewark_bytes);

@@ -6,10 +6,10 @@
 // (what ImageMagick is given to write the same picture), and packark
 // manifests of 50, 100 and 200 assets with their images. Every byte follows
 // a formula, so each run of the benchmark converts the same data.
+#include "cell_kind.h"
 #include "files.h"
 #include "image.h"
 #include "inputs.h"
-#include "layouts.h"
 #include "map_writer.h"
 #include "pcx_writer.h"
 #include "picture.h"
@@ -105,11 +105,10 @@ Bytes png_file(int width, int height, int colours, int phase) {
 Bytes tile_picture_pixels(const Bytes& rom) {
     viewark::PicturePlan plan;
     kit::Image picture;
-    const viewark::RomLayout& layout = viewark::tile_layout;
-    if (viewark::plan_picture(layout, 0, std::nullopt, layout.default_columns, plan) !=
+    const kit::CellKind& layout = kit::tile_kind;
+    if (viewark::plan_picture(layout, 0, std::nullopt, layout.picture_columns, plan) !=
             viewark::PlanOutcome::planned ||
-        !viewark::draw_picture(layout, plan, rom, viewark::grey_palette(layout.colour_bits),
-                               picture)) {
+        !viewark::draw_picture(layout, plan, rom, kit::grey_ramp(layout.colour_bits), picture)) {
         return {};
     }
     return picture.pixels;

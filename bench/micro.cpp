@@ -6,17 +6,14 @@
 //
 //   bench_micro INPUT_FOLDER [--benchmark_... options]
 #include "access.h"
+#include "cell_kind.h"
 #include "cells.h"
+#include "chips.h"
 #include "decode.h"
-#include "font.h"
+#include "gridwright.h"
 #include "inputs.h"
-#include "map.h"
 #include "pcx.h"
 #include "png_write.h"
-#include "split.h"
-#include "sprites.h"
-#include "tiles.h"
-#include "weave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,11 +122,9 @@ void encode(benchmark::State& state, Encoder encoder, int side, std::size_t out_
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
-BENCHMARK_CAPTURE(encode, tile, chipark::encode_tile, chipark::tile_size, chipark::tile_bytes);
-BENCHMARK_CAPTURE(encode, sprite, blitark::encode_sprite, blitark::sprite_size,
-                  blitark::sprite_bytes);
-BENCHMARK_CAPTURE(encode, font_char, runark::encode_font_char, runark::char_size,
-                  runark::char_bytes);
+BENCHMARK_CAPTURE(encode, tile, kit::encode_tile, 8, 32);
+BENCHMARK_CAPTURE(encode, sprite, kit::encode_sprite, 16, 128);
+BENCHMARK_CAPTURE(encode, font_char, kit::encode_font_char, 8, 16);
 
 // Cells cut out of the image per second, the walk that feeds the encoders.
 void cut(benchmark::State& state, int side) {
@@ -147,14 +142,14 @@ BENCHMARK_CAPTURE(cut, 16x16, 16);
 
 // Input bytes dealt to the four chips per second.
 void split(benchmark::State& state) {
-    static std::array<std::uint8_t, twinark::input_capacity> in;
-    static std::array<std::uint8_t, twinark::chip_size> chips[4];
+    static std::array<std::uint8_t, kit::chip_image_size> in;
+    static std::array<std::uint8_t, kit::chip_size> chips[4];
     if (kit::read_file_prefix(input("split.bin").c_str(), in).outcome != kit::ReadOutcome::ok) {
         state.SkipWithError("split.bin did not load");
         return;
     }
     for (auto _ : state) {
-        twinark::split_rom(in, {chips[0], chips[1], chips[2], chips[3]});
+        kit::split_rom(in, {chips[0], chips[1], chips[2], chips[3]});
         benchmark::DoNotOptimize(chips);
         benchmark::ClobberMemory();
     }
@@ -164,8 +159,8 @@ BENCHMARK(split);
 
 // Chip bytes woven back into one image per second.
 void weave(benchmark::State& state) {
-    static std::array<std::uint8_t, weavark::chip_size> chips[4];
-    static std::array<std::uint8_t, weavark::image_size> image;
+    static std::array<std::uint8_t, kit::chip_size> chips[4];
+    static std::array<std::uint8_t, kit::chip_image_size> image;
     for (std::size_t c = 0; c < 4; ++c) {
         const std::string name = "chip" + std::to_string(c + 1) + ".seed";
         if (kit::read_file_prefix(input(name.c_str()).c_str(), chips[c]).outcome !=
@@ -175,7 +170,7 @@ void weave(benchmark::State& state) {
         }
     }
     for (auto _ : state) {
-        weavark::weave_rom({chips[0], chips[1], chips[2], chips[3]}, image);
+        kit::weave_rom({chips[0], chips[1], chips[2], chips[3]}, image);
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }
@@ -185,20 +180,20 @@ BENCHMARK(weave);
 
 // Map cell bytes turned into tile words per second (20 bytes a cell).
 void map_words(benchmark::State& state) {
-    static fieldark::MapFile map;
-    static fieldark::OutputWords words;
-    if (fieldark::load_map(input("level.map").c_str(), map) != fieldark::LoadOutcome::ok) {
+    static kit::MapFile map;
+    static kit::MapWords words;
+    if (kit::load_map(input("level.map").c_str(), map) != kit::MapLoad::ok) {
         state.SkipWithError("level.map did not load");
         return;
     }
-    const auto count = static_cast<std::size_t>(fieldark::cell_count(map));
+    const auto count = static_cast<std::size_t>(kit::map_cell_count(map));
     for (auto _ : state) {
-        fieldark::fill_words(fieldark::map_cells(map), count, 16, words);
+        kit::fill_map_words(kit::map_cells(map), count, 16, words);
         benchmark::DoNotOptimize(words.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(count * fieldark::cell_bytes));
+                            static_cast<std::int64_t>(count * kit::map_cell_bytes));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 BENCHMARK(map_words);

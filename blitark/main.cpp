@@ -2,8 +2,6 @@
 // them from a byte offset on into a 1 MB space held by two 512 KB ROM image
 // files, keeping the rest of both; optionally writes the image's first
 // sixteen colours as a palette.
-#include "sprites.h"
-
 #include "console.h"
 #include "converter.h"
 #include "messages.h"
@@ -27,7 +25,7 @@ const char* const arguments[] = {
 const kit::ProgramHelp help = {"blitark", KIT_VERSION, banner, usage, arguments};
 
 kit::Image image;
-kit::RomImage<blitark::rom_size> rom;
+kit::RomImage<kit::sprite_kind.space> rom;
 
 } // namespace
 
@@ -46,8 +44,8 @@ int main(int argc, char** argv) {
         kit::report_not_number(argv[1]);
         return 1;
     }
-    const kit::RomRegion regions[] = {{argv[3], 0, blitark::rom_half_size},
-                                      {argv[4], blitark::rom_half_size, blitark::rom_half_size}};
-    return kit::run_converter(blitark::sprite_format, {argv[2], *offset, regions, argc, argv, 5},
-                              image, rom);
+    const kit::RomRegion regions[] = {kit::region_of(kit::sprite_kind, argv[3], 0),
+                                      kit::region_of(kit::sprite_kind, argv[4], 1)};
+    return kit::run_converter(kit::sprite_kind, {argv[2], *offset, regions, argc, argv, 5}, image,
+                              rom);
 }

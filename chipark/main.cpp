@@ -1,8 +1,6 @@
 // Chipark: cuts a PCX image into 8x8 tiles of 4 bits per pixel and lays them
 // into a 512 KB ROM image from a byte offset on, keeping the rest of the
 // image; optionally writes the image's first sixteen colours as a palette.
-#include "tiles.h"
-
 #include "console.h"
 #include "converter.h"
 #include "messages.h"
@@ -25,7 +23,7 @@ const char* const arguments[] = {
 const kit::ProgramHelp help = {"chipark", KIT_VERSION, banner, usage, arguments};
 
 kit::Image image;
-kit::RomImage<chipark::rom_size> rom;
+kit::RomImage<kit::tile_kind.space> rom;
 
 } // namespace
 
@@ -44,7 +42,7 @@ int main(int argc, char** argv) {
         kit::report_not_number(argv[1]);
         return 1;
     }
-    const kit::RomRegion regions[] = {{argv[3], 0, chipark::rom_size}};
-    return kit::run_converter(chipark::tile_format, {argv[2], *offset, regions, argc, argv, 4},
-                              image, rom);
+    const kit::RomRegion regions[] = {kit::region_of(kit::tile_kind, argv[3], 0)};
+    return kit::run_converter(kit::tile_kind, {argv[2], *offset, regions, argc, argv, 4}, image,
+                              rom);
 }

@@ -1,11 +1,12 @@
 // Fieldark: turns a Gridwright tile map into an array of 16-bit tile words,
 // one per map cell, high byte first, with an offset added to each low byte.
-#include "map.h"
-
 #include "console.h"
+#include "gridwright.h"
+#include "map_messages.h"
 #include "messages.h"
 #include "number.h"
 #include "program_help.h"
+#include "replace.h"
 
 #include <cstdio>
 #include <optional>
@@ -21,8 +22,29 @@ const char* const arguments[] = {
 };
 const kit::ProgramHelp help = {"fieldark", KIT_VERSION, banner, usage, arguments};
 
-fieldark::MapFile map;
-fieldark::OutputWords words;
+kit::MapFile map;
+kit::MapWords words;
+
+bool load_map(const char* infile) {
+    const kit::MapLoad loaded = kit::load_map(infile, map);
+    kit::report_map_load(loaded, infile);
+    return loaded == kit::MapLoad::ok;
+}
+
+// The number of cells, when the map has no more than a map may have.
+std::optional<std::size_t> counted_cells(const char* infile) {
+    const std::uint64_t cells = kit::map_cell_count(map);
+    if (cells > kit::most_map_cells) {
+        kit::report_too_many_cells(infile, cells);
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(cells);
+}
+
+bool write_words(const char* outfile, std::size_t cells) {
+    return kit::reported_write(
+        kit::write_file(outfile, std::span(words).first(kit::map_word_bytes * cells)), outfile);
+}
 
 } // namespace
 
@@ -44,12 +66,13 @@ int main(int argc, char** argv) {
     const char* infile = argv[2];
     const char* outfile = argv[3];
     const kit::RunFile files[] = {{infile, kit::FileRole::input}, {outfile, kit::FileRole::output}};
-    if (!kit::reported_distinct_files(files)) {
+    if (!kit::reported_distinct_files(files) || !load_map(infile)) {
         return 1;
     }
-    if (!fieldark::reported_load(fieldark::load_map(infile, map), infile)) {
+    const std::optional<std::size_t> cells = counted_cells(infile);
+    if (!cells) {
         return 1;
     }
-    const fieldark::Conversion conversion = fieldark::convert_map(map, *offset, words, outfile);
-    return fieldark::reported_conversion(conversion, infile, outfile) ? 0 : 1;
+    kit::fill_map_words(kit::map_cells(map), *cells, *offset, words);
+    return write_words(outfile, *cells) ? 0 : 1;
 }

@@ -1,10 +1,9 @@
 // Blitark's whole run on a fuzzed image, pair of ROM files and offset.
 #include "converter_run.h"
 #include "harness.h"
-#include "sprites.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const kit_fuzz::Converter blitark = {&blitark::sprite_format, blitark::rom_half_size, 2, true};
+    const kit_fuzz::Converter blitark = {&kit::sprite_kind, true};
     kit_fuzz::run_whole_conversion(blitark, {data, size});
     return 0;
 }

@@ -68,9 +68,9 @@ void run_whole_conversion(const Converter& converter, std::span<const std::uint8
     const std::string paths[largest_file_count] = {
         scratch_path(rom_names[0]), scratch_path(rom_names[input.same_rom_file ? 0 : 1])};
     const kit::RomRegion all_regions[largest_file_count] = {
-        {paths[0].c_str(), 0, converter.file_size},
-        {paths[1].c_str(), converter.file_size, converter.file_size}};
-    const auto regions = std::span(all_regions).first(static_cast<std::size_t>(converter.files));
+        kit::region_of(*converter.kind, paths[0].c_str(), 0),
+        kit::region_of(*converter.kind, paths[1].c_str(), 1)};
+    const auto regions = std::span(all_regions).first(converter.kind->files);
 
     // The command line after the converter's own arguments: the palette name
     // when one is given.
@@ -80,12 +80,11 @@ void run_whole_conversion(const Converter& converter, std::span<const std::uint8
 
     image = {};
     rom.fill(0);
-    const std::span<std::uint8_t> space =
-        std::span(rom).first(converter.file_size * regions.size());
+    const std::span<std::uint8_t> space = std::span(rom).first(converter.kind->space);
     const std::int64_t start =
         converter.takes_offset ? offset_from(input.offset_selector, space.size()) : 0;
     const kit::ConverterRun run = {image_path.c_str(), start, regions, argc, argv, 1};
-    if (kit::run_converter(*converter.format, run, image, space) == 0) {
+    if (kit::run_converter(*converter.kind, run, image, space) == 0) {
         check_files_written(input, regions);
     } else {
         check_files_unchanged(input, regions);

@@ -10,10 +10,8 @@
 namespace kit_fuzz {
 
 struct Converter {
-    const kit::CellFormat* format;
-    std::size_t file_size; // bytes of each ROM file
-    int files;             // the number of ROM files, 1 or 2
-    bool takes_offset;     // false: the cells are stored from the first byte on
+    const kit::CellKind* kind; // the cells, their space and its files
+    bool takes_offset;         // false: the cells are stored from the first byte on
 };
 
 // Reads a `ConverterInput` from `data`, lays out its files and runs the

@@ -2,8 +2,8 @@
 // Interleaved back, the four chips must give the input's first and second
 // 256 KB in place and zeros everywhere else: no byte is lost, moved or taken
 // from past the input, and nothing past 512 KB reaches a chip.
+#include "chips.h"
 #include "harness.h"
-#include "split.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<std::uint8_t> file;
-std::array<std::array<std::uint8_t, twinark::chip_size>, 4> chips;
+std::array<std::array<std::uint8_t, kit::chip_size>, 4> chips;
 
 // The content repeated up to the size, or zeros when there is none.
 void make_file(const kit_fuzz::SplitInput& input) {
@@ -35,8 +35,8 @@ std::uint8_t chip_byte(std::size_t part, std::size_t k) {
 
 void check_chips() {
     for (std::size_t part = 0; part < 2; ++part) {
-        const std::size_t start = part * twinark::part_size;
-        for (std::size_t k = 0; k < twinark::part_size; ++k) {
+        const std::size_t start = part * kit::chip_pair_size;
+        for (std::size_t k = 0; k < kit::chip_pair_size; ++k) {
             const std::uint8_t expected = start + k < file.size() ? file[start + k] : 0;
             kit_fuzz::require(chip_byte(part, k) == expected,
                               "each byte of a part is in its place in the chips, zero elsewhere");
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto& chip : chips) {
         chip.fill(0);
     }
-    twinark::split_rom(file, {twinark::ChipBytes(chips[0]), twinark::ChipBytes(chips[1]),
-                              twinark::ChipBytes(chips[2]), twinark::ChipBytes(chips[3])});
+    kit::split_rom(file, {kit::ChipBytes(chips[0]), kit::ChipBytes(chips[1]),
+                          kit::ChipBytes(chips[2]), kit::ChipBytes(chips[3])});
     check_chips();
     return 0;
 }

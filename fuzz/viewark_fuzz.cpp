@@ -31,15 +31,15 @@
 
 namespace {
 
-std::array<std::uint8_t, viewark::largest_space> space;
+std::array<std::uint8_t, kit::largest_space> space;
 kit::Image picture;
 kit::Image decoded;
 
-const viewark::RomLayout* const layouts[4] = {&viewark::tile_layout, &viewark::sprite_layout,
-                                              &viewark::font_layout, &viewark::tile_layout};
+const kit::CellKind* const layouts[4] = {&kit::tile_kind, &kit::sprite_kind, &kit::character_kind,
+                                         &kit::tile_kind};
 
 struct ViewInput {
-    const viewark::RomLayout* layout = nullptr;
+    const kit::CellKind* layout = nullptr;
     viewark::PictureFormat format = viewark::PictureFormat::pcx;
     std::int64_t offset = 0;
     std::optional<std::int64_t> count;
@@ -75,12 +75,12 @@ bool read_view_input(std::span<const std::uint8_t> data, ViewInput& input) {
     }
     input.columns = data[6];
     std::span<const std::uint8_t> rest = data.subspan(option_bytes);
-    input.palette = viewark::grey_palette(input.layout->colour_bits);
+    input.palette = kit::grey_ramp(input.layout->colour_bits);
     if ((choices & 8u) != 0) {
         if (rest.size() < kit::palette_file_size) {
             return false;
         }
-        input.palette = viewark::palette_of_file(rest.first<kit::palette_file_size>());
+        input.palette = kit::palette_of_file(rest.first<kit::palette_file_size>());
         rest = rest.subspan(kit::palette_file_size);
     }
     std::fill(space.begin(), space.end(), std::uint8_t{0});
@@ -95,8 +95,8 @@ bool read_view_input(std::span<const std::uint8_t> data, ViewInput& input) {
 void check_refusal(const ViewInput& input, viewark::PlanOutcome outcome) {
     const std::int64_t cells =
         input.count.value_or(viewark::default_count(*input.layout, input.offset));
-    const bool fit = kit::cells_fit(cells, input.offset, input.layout->format->bytes_per_cell,
-                                    input.layout->space);
+    const bool fit =
+        kit::cells_fit(cells, input.offset, input.layout->cell_bytes, input.layout->space);
     switch (outcome) {
     case viewark::PlanOutcome::planned:
         break;
@@ -115,9 +115,9 @@ void check_refusal(const ViewInput& input, viewark::PlanOutcome outcome) {
 // Every cell of the picture read back, encoded again, is its ROM bytes; the
 // cells that fill up the last row are colour 0.
 void check_cells(const ViewInput& input, const viewark::PicturePlan& plan) {
-    const viewark::RomLayout& layout = *input.layout;
-    const int size = layout.format->cell_size;
-    const std::size_t bytes = layout.format->bytes_per_cell;
+    const kit::CellKind& layout = *input.layout;
+    const int size = layout.cell_size;
+    const std::size_t bytes = layout.cell_bytes;
     std::array<std::uint8_t, 256> cell{};
     std::array<std::uint8_t, 128> encoded{};
     const auto pixels = static_cast<std::size_t>(size * size);
@@ -133,7 +133,7 @@ void check_cells(const ViewInput& input, const viewark::PicturePlan& plan) {
                               "the cells past the count are colour 0");
             continue;
         }
-        layout.format->encode(std::span(cell).first(pixels), std::span(encoded).first(bytes));
+        layout.encode(std::span(cell).first(pixels), std::span(encoded).first(bytes));
         const auto at = static_cast<std::size_t>(plan.offset) + static_cast<std::size_t>(s) * bytes;
         kit_fuzz::require(std::equal(encoded.begin(),
                                      encoded.begin() + static_cast<std::ptrdiff_t>(bytes),

@@ -1,12 +1,8 @@
 #include "build.h"
 
 #include "cells.h"
-#include "font.h"
 #include "rom_image.h"
 #include "same_file.h"
-#include "split.h"
-#include "sprites.h"
-#include "tiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,31 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const KindInfo tile_kind = {&chipark::tile_format,
-                            static_cast<std::int64_t>(chipark::rom_size),
-                            0,
-                            "tile",
-                            "tiles",
-                            "the tile ROM",
-                            "TILE"};
-// Sprite code 0 is never drawn, so an automatic sprite starts at code 1.
-const KindInfo sprite_kind = {&blitark::sprite_format,
-                              static_cast<std::int64_t>(blitark::rom_size),
-                              static_cast<std::int64_t>(blitark::sprite_bytes),
-                              "sprite",
-                              "sprites",
-                              "the sprite ROMs",
-                              "SPRITE"};
-const KindInfo character_kind = {&runark::font_format,
-                                 static_cast<std::int64_t>(runark::font_size),
-                                 0,
-                                 "character",
-                                 "characters",
-                                 "the font file",
-                                 "CHARACTER"};
-
 std::int64_t cell_bytes(AssetKind kind) {
-    return static_cast<std::int64_t>(kind_info(kind).format->bytes_per_cell);
+    return static_cast<std::int64_t>(kind_info(kind).cell_bytes);
 }
 
 // The files a run reads and must not write: the manifest, the images and the
@@ -111,7 +84,7 @@ bool has_header(const Manifest& manifest) {
 
 std::span<const std::uint8_t> sprite_rom(const Build& build, std::size_t half) {
     return std::span<const std::uint8_t>(build.roms.sprites)
-        .subspan(half * blitark::rom_half_size, blitark::rom_half_size);
+        .subspan(half * kit::file_length(kit::sprite_kind), kit::file_length(kit::sprite_kind));
 }
 
 // Creates the folders that the file's name needs; a failure shows when the
@@ -142,16 +115,16 @@ void map_pages(std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
-const KindInfo& kind_info(AssetKind kind) {
+const kit::CellKind& kind_info(AssetKind kind) {
     switch (kind) {
     case AssetKind::tile:
-        return tile_kind;
+        return kit::tile_kind;
     case AssetKind::sprite:
-        return sprite_kind;
+        return kit::sprite_kind;
     case AssetKind::character:
-        return character_kind;
+        return kit::character_kind;
     }
-    return tile_kind;
+    return kit::tile_kind;
 }
 
 std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile) {
@@ -223,7 +196,8 @@ std::optional<BaseFailure> load_bases(const Manifest& manifest, Build& build) {
     }
     for (std::size_t half = 0; half < manifest.sprites.base.size(); ++half) {
         const auto part = std::span(build.roms.sprites)
-                              .subspan(half * blitark::rom_half_size, blitark::rom_half_size);
+                              .subspan(half * kit::file_length(kit::sprite_kind),
+                                       kit::file_length(kit::sprite_kind));
         if (auto failure = load_base(manifest.sprites.base[half], part)) {
             return failure;
         }
@@ -262,7 +236,7 @@ std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build) {
     build.cells.assign(manifest.assets.size(), 0);
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const kit::Image& image = build.images[build.image_of[i]];
-        const int size = kind_info(manifest.assets[i].kind).format->cell_size;
+        const int size = kind_info(manifest.assets[i].kind).cell_size;
         if (!kit::width_fits_cells(image, size)) {
             return CellFailure{i, true, image.width, image.height};
         }
@@ -277,14 +251,15 @@ std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build) {
 std::optional<PlacementFailure> place_assets(const Manifest& manifest, Build& build) {
     build.placed.assign(manifest.assets.size(), {});
     for (const AssetKind kind : {AssetKind::tile, AssetKind::sprite, AssetKind::character}) {
-        const KindInfo& info = kind_info(kind);
+        const kit::CellKind& info = kind_info(kind);
         const std::vector<std::size_t> members = assets_of_kind(manifest, kind);
         std::vector<Request> requests;
         for (const std::size_t i : members) {
             requests.push_back({manifest.assets[i].at, build.cells[i]});
         }
         std::vector<Extent> placed(members.size());
-        const Space space = {info.capacity, cell_bytes(kind), info.first_free};
+        const Space space = {static_cast<std::int64_t>(info.space), cell_bytes(kind),
+                             static_cast<std::int64_t>(info.first_automatic)};
         PlacementOutcome outcome = place(space, requests, placed);
         if (outcome.problem != PlacementProblem::none) {
             outcome.request = members[outcome.request];
@@ -323,16 +298,16 @@ std::optional<CodeFailure> check_codes(const Manifest& manifest, const Build& bu
 }
 
 std::optional<MapFailure> convert_maps(const Manifest& manifest, Build& build,
-                                       fieldark::MapFile& input) {
+                                       kit::MapFile& input) {
     build.maps.assign(manifest.maps.size(), {});
     for (std::size_t m = 0; m < manifest.maps.size(); ++m) {
         const TileMap& map = manifest.maps[m];
-        const fieldark::LoadOutcome loaded = fieldark::load_map(map.source.c_str(), input);
-        if (loaded != fieldark::LoadOutcome::ok) {
+        const kit::MapLoad loaded = kit::load_map(map.source.c_str(), input);
+        if (loaded != kit::MapLoad::ok) {
             return MapFailure{m, loaded, 0};
         }
-        const std::uint64_t count = fieldark::cell_count(input);
-        if (count > fieldark::max_cells) {
+        const std::uint64_t count = kit::map_cell_count(input);
+        if (count > kit::most_map_cells) {
             return MapFailure{m, std::nullopt, count};
         }
         std::uint8_t offset = map.offset.number;
@@ -341,8 +316,8 @@ std::optional<MapFailure> convert_maps(const Manifest& manifest, Build& build,
             offset = static_cast<std::uint8_t>(first_code(manifest, build, asset));
         }
         const auto cells = static_cast<std::size_t>(count);
-        build.maps[m].assign(fieldark::word_bytes * cells, 0);
-        fieldark::fill_words(fieldark::map_cells(input), cells, offset, build.maps[m]);
+        build.maps[m].assign(kit::map_word_bytes * cells, 0);
+        kit::fill_map_words(kit::map_cells(input), cells, offset, build.maps[m]);
     }
     return std::nullopt;
 }
@@ -356,15 +331,14 @@ void encode_assets(const Manifest& manifest, Build& build) {
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
         const kit::Image& image = build.images[build.image_of[i]];
-        kit::store_cells(image, *kind_info(asset.kind).format,
+        kit::store_cells(image, kind_info(asset.kind),
                          static_cast<std::size_t>(build.placed[i].start),
                          space_of(asset.kind, build));
         build.palettes[i] = kit::palette_file_bytes(image.palette);
     }
     if (!manifest.tiles.chips.empty()) {
         const RomBuffers& roms = build.roms;
-        twinark::split_rom(roms.tiles,
-                           {roms.chips[0], roms.chips[1], roms.chips[2], roms.chips[3]});
+        kit::split_rom(roms.tiles, {roms.chips[0], roms.chips[1], roms.chips[2], roms.chips[3]});
     }
 }
 

@@ -7,16 +7,14 @@
 #include "placement.h"
 
 #include "access.h"
+#include "cell_kind.h"
+#include "chips.h"
 #include "converter.h"
 #include "decode.h"
-#include "font.h"
+#include "gridwright.h"
 #include "image.h"
-#include "map.h"
 #include "palette_file.h"
 #include "replace.h"
-#include "split.h"
-#include "sprites.h"
-#include "tiles.h"
 
 #include <array>
 #include <cstdint>
@@ -27,18 +25,8 @@
 
 namespace packark {
 
-// The space of one kind of asset and how its cells are encoded.
-struct KindInfo {
-    const kit::CellFormat* format;
-    std::int64_t capacity;   // bytes of the space
-    std::int64_t first_free; // the first byte an automatic asset may take
-    const char* cell_noun;   // "tile"
-    const char* cells_noun;  // "tiles"
-    const char* space_name;  // "the tile ROM"
-    const char* code_name;   // "TILE", as the header names a code
-};
-
-const KindInfo& kind_info(AssetKind kind);
+// The registry's entry for the kind of an asset.
+const kit::CellKind& kind_info(AssetKind kind);
 
 // The files a run writes, in the order it writes them.
 enum class OutputKind {
@@ -63,10 +51,11 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
 
 // The fixed buffers of the ROM files, zero at start, which the program owns.
 struct RomBuffers {
-    std::span<std::uint8_t, chipark::rom_size> tiles;
-    std::span<std::uint8_t, blitark::rom_size> sprites; // the two sprite ROMs, one after the other
-    std::span<std::uint8_t, runark::font_size> font;
-    std::array<twinark::ChipBytes, 4> chips; // odd 1, even 1, odd 2, even 2
+    std::span<std::uint8_t, kit::tile_kind.space> tiles;
+    std::span<std::uint8_t, kit::sprite_kind.space>
+        sprites; // the two sprite ROMs, one after the other
+    std::span<std::uint8_t, kit::character_kind.space> font;
+    std::array<kit::ChipBytes, 4> chips; // odd 1, even 1, odd 2, even 2
 };
 
 // Everything a run holds, each buffer fixed or sized once.
@@ -144,12 +133,11 @@ std::optional<CodeFailure> check_codes(const Manifest& manifest, const Build& bu
 // A map that could not be read or has more cells than a map may have.
 struct MapFailure {
     std::size_t map;
-    std::optional<fieldark::LoadOutcome> load; // none: too many cells
+    std::optional<kit::MapLoad> load; // none: too many cells
     std::uint64_t cells;
 };
 // Every map is read into one buffer in turn.
-std::optional<MapFailure> convert_maps(const Manifest& manifest, Build& build,
-                                       fieldark::MapFile& input);
+std::optional<MapFailure> convert_maps(const Manifest& manifest, Build& build, kit::MapFile& input);
 
 // The first code of a placed asset, which starts on a whole cell.
 std::int64_t first_code(const Manifest& manifest, const Build& build, std::size_t asset);

@@ -18,17 +18,17 @@ namespace {
 
 // The ROM files' buffers, zero at start: pages that no asset and no base
 // reach are never written.
-kit::RomImage<chipark::rom_size> tile_rom;
-kit::RomImage<blitark::rom_size> sprite_roms;
-kit::RomImage<runark::font_size> font_file;
-std::array<std::array<std::uint8_t, twinark::chip_size>, 4> chip_files;
+kit::RomImage<kit::tile_kind.space> tile_rom;
+kit::RomImage<kit::sprite_kind.space> sprite_roms;
+kit::RomImage<kit::character_kind.space> font_file;
+std::array<std::array<std::uint8_t, kit::chip_size>, 4> chip_files;
 
 packark::Manifest manifest;
 packark::Build build{{tile_rom,
                       sprite_roms,
                       font_file,
                       {chip_files[0], chip_files[1], chip_files[2], chip_files[3]}}};
-fieldark::MapFile map_input;
+kit::MapFile map_input;
 
 // The texts among the outputs, made once the codes are known.
 void make_texts(const std::vector<packark::Output>& outputs) {

@@ -3,7 +3,7 @@
 #include "reports.h"
 
 #include "image_messages.h"
-#include "map.h"
+#include "map_messages.h"
 #include "messages.h"
 
 #include <cinttypes>
@@ -14,21 +14,21 @@ namespace packark {
 namespace {
 
 std::int64_t cell_bytes(const Asset& asset) {
-    return static_cast<std::int64_t>(kind_info(asset.kind).format->bytes_per_cell);
+    return static_cast<std::int64_t>(kind_info(asset.kind).cell_bytes);
 }
 
-const char* cells_word(const KindInfo& info, std::int64_t count) {
-    return count == 1 ? info.cell_noun : info.cells_noun;
+const char* cells_word(const kit::CellKind& info, std::int64_t count) {
+    return count == 1 ? info.noun : info.plural;
 }
 
 // "hud (tiles 512 to 639)": an asset and the codes of the cells it takes
 // from byte `start` on.
 std::string named_range(const Asset& asset, std::int64_t start, std::int64_t cells) {
-    const KindInfo& info = kind_info(asset.kind);
+    const kit::CellKind& info = kind_info(asset.kind);
     const CodeRange codes = codes_of(start, cells, cell_bytes(asset));
     char text[64];
-    std::snprintf(text, sizeof text, " (%s %" PRId64 " to %" PRId64 ")", info.cells_noun,
-                  codes.first, codes.last);
+    std::snprintf(text, sizeof text, " (%s %" PRId64 " to %" PRId64 ")", info.plural, codes.first,
+                  codes.last);
     return asset.name + text;
 }
 
@@ -41,16 +41,16 @@ std::string named_bytes(const Asset& asset, const Extent& extent) {
 }
 
 void report_no_room(const Asset& asset, std::int64_t cells, const Extent& largest) {
-    const KindInfo& info = kind_info(asset.kind);
+    const kit::CellKind& info = kind_info(asset.kind);
     const char* word = cells_word(info, cells);
     std::printf("%s (%" PRId64 " %s) finds no free range of %" PRId64 " %s in %s; ",
                 asset.name.c_str(), cells, word, cells, word, info.space_name);
     if (largest.bytes == 0) {
-        std::printf("no %s is free.\n", info.cell_noun);
+        std::printf("no %s is free.\n", info.noun);
         return;
     }
     const std::int64_t size = cell_bytes(asset);
-    std::printf("the largest is %s %" PRId64 " to %" PRId64 ".\n", info.cells_noun,
+    std::printf("the largest is %s %" PRId64 " to %" PRId64 ".\n", info.plural,
                 largest.start / size, (largest.start + largest.bytes) / size - 1);
 }
 
@@ -108,16 +108,14 @@ bool reported(const std::optional<CellFailure>& failure, const Manifest& manifes
         return true;
     }
     const Asset& asset = manifest.assets[failure->asset];
-    const KindInfo& info = kind_info(asset.kind);
+    const kit::CellKind& info = kind_info(asset.kind);
     if (failure->width) {
         std::printf("%s is %" PRId32 " pixels wide, which is not a multiple of %d, the width of "
                     "a %s.\n",
-                    asset.image.c_str(), failure->image_width, info.format->cell_size,
-                    info.cell_noun);
+                    asset.image.c_str(), failure->image_width, info.cell_size, info.noun);
     } else {
         std::printf("%s (%" PRId32 " x %" PRId32 " pixels) holds no whole %s.\n",
-                    asset.image.c_str(), failure->image_width, failure->image_height,
-                    info.cell_noun);
+                    asset.image.c_str(), failure->image_width, failure->image_height, info.noun);
     }
     return false;
 }
@@ -140,10 +138,10 @@ bool reported(const std::optional<PlacementFailure>& failure, const Manifest& ma
         break;
     }
     case PlacementProblem::misfit: {
-        const KindInfo& info = kind_info(asset.kind);
+        const kit::CellKind& info = kind_info(asset.kind);
         std::printf("%s does not fit in %s (%s 0 to %" PRId64 ").\n",
-                    named_range(asset, *asset.at, cells).c_str(), info.space_name, info.cells_noun,
-                    info.capacity / cell_bytes(asset) - 1);
+                    named_range(asset, *asset.at, cells).c_str(), info.space_name, info.plural,
+                    static_cast<std::int64_t>(info.space) / cell_bytes(asset) - 1);
         break;
     }
     case PlacementProblem::no_room:
@@ -160,7 +158,7 @@ bool reported(const std::optional<CodeFailure>& failure, const Manifest& manifes
     }
     const Asset& asset = manifest.assets[failure->asset];
     const Extent& extent = build.placed[failure->asset];
-    const char* cell = kind_info(asset.kind).cell_noun;
+    const char* cell = kind_info(asset.kind).noun;
     if (!failure->map) {
         std::printf("%s does not start on a whole %s, so the header has no code for it.\n",
                     named_bytes(asset, extent).c_str(), cell);
@@ -183,9 +181,9 @@ bool reported(const std::optional<MapFailure>& failure, const Manifest& manifest
     }
     const TileMap& map = manifest.maps[failure->map];
     if (failure->load) {
-        fieldark::reported_load(*failure->load, map.source);
+        kit::report_map_load(*failure->load, map.source);
     } else {
-        fieldark::reported_conversion({failure->cells, std::nullopt}, map.source, map.output);
+        kit::report_too_many_cells(map.source, failure->cells);
     }
     return false;
 }

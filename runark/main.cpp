@@ -2,8 +2,6 @@
 // them from the first character of a 256-character font file on, keeping the
 // rest of the file; optionally writes the image's first sixteen colours as a
 // palette.
-#include "font.h"
-
 #include "console.h"
 #include "converter.h"
 #include "program_help.h"
@@ -22,7 +20,7 @@ const char* const arguments[] = {
 const kit::ProgramHelp help = {"runark", KIT_VERSION, banner, usage, arguments};
 
 kit::Image image;
-kit::RomImage<runark::font_size> font;
+kit::RomImage<kit::character_kind.space> font;
 
 } // namespace
 
@@ -36,7 +34,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", usage);
         return 1;
     }
-    const kit::RomRegion regions[] = {{argv[2], 0, runark::font_size}};
-    return kit::run_converter(runark::font_format, {argv[1], 0, regions, argc, argv, 3}, image,
+    const kit::RomRegion regions[] = {kit::region_of(kit::character_kind, argv[2], 0)};
+    return kit::run_converter(kit::character_kind, {argv[1], 0, regions, argc, argv, 3}, image,
                               font);
 }

@@ -1,9 +1,8 @@
 // Twinark: divides a file of up to 512 KB into four 128 KB files, one for
 // each of four ROM chips: the odd and the even bytes of its first 256 KB and
 // the odd and the even bytes of its second 256 KB.
-#include "split.h"
-
 #include "access.h"
+#include "chips.h"
 #include "console.h"
 #include "messages.h"
 #include "program_help.h"
@@ -17,8 +16,8 @@ namespace {
 // The input, read whole, and the four chips in the order they are written:
 // OddRom1, EvenRom1, OddRom2, EvenRom2. One byte more than the largest input
 // is read, so that a larger file shows itself.
-std::array<std::uint8_t, twinark::input_capacity + 1> input;
-std::array<std::array<std::uint8_t, twinark::chip_size>, 4> chips;
+std::array<std::uint8_t, kit::chip_image_size + 1> input;
+std::array<std::array<std::uint8_t, kit::chip_size>, 4> chips;
 
 const char* const usage = "Command syntax is: Twinark Infile OddRom1 EvenRom1 OddRom2 EvenRom2";
 const char* const arguments[] = {
@@ -51,8 +50,8 @@ bool read_input(const char* name, std::size_t& size) {
         kit::report(kit::FileMessage::invalid, name);
         return false;
     }
-    if (read.size > twinark::input_capacity) {
-        std::printf("%s is larger than %zu bytes.\n", name, twinark::input_capacity);
+    if (read.size > kit::chip_image_size) {
+        std::printf("%s is larger than %zu bytes.\n", name, kit::chip_image_size);
         return false;
     }
     size = read.length;
@@ -60,7 +59,7 @@ bool read_input(const char* name, std::size_t& size) {
 }
 
 void split_input(std::size_t size) {
-    twinark::split_rom(std::span(input).first(size), {chips[0], chips[1], chips[2], chips[3]});
+    kit::split_rom(std::span(input).first(size), {chips[0], chips[1], chips[2], chips[3]});
 }
 
 // Writes the chip files in order and stops at the first that fails; the

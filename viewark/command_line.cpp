@@ -11,21 +11,21 @@ namespace {
 const char* const usage = "Command syntax is: viewark tiles|sprites|font [options] Files... OUT";
 
 struct SubcommandText {
-    const RomLayout* layout;
+    const kit::CellKind* layout;
     const char* description;
     std::vector<std::pair<const char*, const char*>> files; // name and what it is
 };
 
 const std::array<SubcommandText, 3> subcommands = {{
-    {&tile_layout,
+    {&kit::tile_kind,
      "Draws the 8x8 tiles of a 512 KB tile ROM image, as chipark stores them.",
      {{"Rom", "the tile ROM image (524,288 bytes)"}}},
-    {&sprite_layout,
+    {&kit::sprite_kind,
      "Draws the 16x16 sprites of the 1 MB space of two 512 KB sprite ROM images, as blitark "
      "stores them.",
      {{"Rom1", "the ROM image of bytes 0 to 524,287"},
       {"Rom2", "the ROM image of bytes 524,288 to 1,048,575"}}},
-    {&font_layout,
+    {&kit::character_kind,
      "Draws the 8x8 characters of a 4096-byte font file, as runark stores them.",
      {{"Fontfile", "the font file (256 characters)"}}},
 }};
@@ -34,7 +34,7 @@ const std::array<SubcommandText, 3> subcommands = {{
 void add_subcommand(CLI::App& app, const SubcommandText& text, ViewRequest& request,
                     std::vector<std::string>& names, std::string& count, std::string& columns,
                     std::string& palette) {
-    CLI::App* command = app.add_subcommand(text.layout->command, text.description);
+    CLI::App* command = app.add_subcommand(text.layout->space_command, text.description);
     for (std::size_t i = 0; i < text.files.size(); ++i) {
         command->add_option(text.files[i].first, names[i], text.files[i].second)
             ->required()
@@ -54,7 +54,7 @@ void add_subcommand(CLI::App& app, const SubcommandText& text, ViewRequest& requ
     command
         ->add_option("-c,--columns", columns,
                      "cells to a row of the picture (default " +
-                         std::to_string(text.layout->default_columns) + ")")
+                         std::to_string(text.layout->picture_columns) + ")")
         ->type_name("N");
     command->add_option("-p,--palette", palette, "a 32-byte palette file (default: a grey ramp)")
         ->type_name("FILE");
@@ -86,7 +86,7 @@ void take_subcommand(const CLI::App& app, const std::vector<std::string>& names,
                      const std::string& count, const std::string& columns,
                      const std::string& palette, ViewRequest& request) {
     for (const SubcommandText& text : subcommands) {
-        const CLI::App* command = app.get_subcommand(text.layout->command);
+        const CLI::App* command = app.get_subcommand(text.layout->space_command);
         if (command->parsed()) {
             request.layout = text.layout;
             request.rom_names.assign(
@@ -100,7 +100,7 @@ void take_subcommand(const CLI::App& app, const std::vector<std::string>& names,
 
 bool is_subcommand(std::string_view word) {
     for (const SubcommandText& text : subcommands) {
-        if (word == text.layout->command) {
+        if (word == text.layout->space_command) {
             return true;
         }
     }

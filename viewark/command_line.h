@@ -2,7 +2,7 @@
 // its options, read with CLI11.
 #pragma once
 
-#include "layouts.h"
+#include "cell_kind.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@ namespace viewark {
 
 // What the command line asks for, the numbers still as typed.
 struct ViewRequest {
-    const RomLayout* layout = nullptr;
+    const kit::CellKind* layout = nullptr;
     std::vector<std::string> rom_names; // one file, or two for the sprites
     std::string out_name;
     std::string offset_text = "0";

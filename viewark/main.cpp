@@ -1,8 +1,9 @@
 // Viewark: draws the tiles, sprites or font characters of ROM data as the
 // converters store them into a PNG or PCX picture, so that a ROM image can
 // be seen, checked, and converted back.
+#include "cell_kind.h"
 #include "command_line.h"
-#include "layouts.h"
+#include "converter_messages.h"
 #include "picture.h"
 #include "picture_file.h"
 
@@ -23,7 +24,7 @@ namespace {
 const char* const banner = "Taito F2 ROM viewer.\n";
 
 // The ROM space of the largest layout, the picture and the palette file.
-std::array<std::uint8_t, viewark::largest_space> space;
+std::array<std::uint8_t, kit::largest_space> space;
 kit::Image picture;
 std::array<std::uint8_t, kit::palette_file_size> palette_file;
 
@@ -55,7 +56,7 @@ bool read_numbers(const viewark::ViewRequest& request, Numbers& numbers) {
         }
         numbers.count = count;
     }
-    numbers.columns = request.layout->default_columns;
+    numbers.columns = request.layout->picture_columns;
     return !request.columns_text || read_number(*request.columns_text, numbers.columns);
 }
 
@@ -86,7 +87,7 @@ bool check_picture_name(const std::string& name, viewark::PictureFormat& format)
 // The cells and the picture's size, refused before any file is read.
 bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
           viewark::PictureFormat format, viewark::PicturePlan& plan) {
-    const viewark::RomLayout& layout = *request.layout;
+    const kit::CellKind& layout = *request.layout;
     switch (viewark::plan_picture(layout, numbers.offset, numbers.count, numbers.columns, plan)) {
     case viewark::PlanOutcome::planned:
         break;
@@ -94,11 +95,12 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
         std::printf("Columns must be 1 or more, not %s.\n", request.columns_text->c_str());
         return false;
     case viewark::PlanOutcome::no_room:
-        layout.format->report_no_room(
-            numbers.count.value_or(viewark::default_count(layout, numbers.offset)), numbers.offset);
+        kit::report_no_room(layout,
+                            numbers.count.value_or(viewark::default_count(layout, numbers.offset)),
+                            numbers.offset);
         return false;
     case viewark::PlanOutcome::no_cells:
-        std::printf("%s would show no %s.\n", request.out_name.c_str(), layout.cells_noun);
+        std::printf("%s would show no %s.\n", request.out_name.c_str(), layout.plural);
         return false;
     }
     if (!viewark::format_can_hold(format, plan.width, plan.height)) {
@@ -116,7 +118,7 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
 // The colours of the palette file, or the grey ramp when none is named.
 bool read_palette(const viewark::ViewRequest& request, kit::ImagePalette& palette) {
     if (!request.palette_name) {
-        palette = viewark::grey_palette(request.layout->colour_bits);
+        palette = kit::grey_ramp(request.layout->colour_bits);
         return true;
     }
     const char* name = request.palette_name->c_str();
@@ -128,7 +130,7 @@ bool read_palette(const viewark::ViewRequest& request, kit::ImagePalette& palett
         std::printf("%s is not a 32-byte palette file.\n", name);
         return false;
     }
-    palette = viewark::palette_of_file(palette_file);
+    palette = kit::palette_of_file(palette_file);
     return true;
 }
 
@@ -137,7 +139,7 @@ bool read_palette(const viewark::ViewRequest& request, kit::ImagePalette& palett
 bool read_rom_files(const viewark::ViewRequest& request) {
     for (std::size_t file = 0; file < request.rom_names.size(); ++file) {
         const char* name = request.rom_names[file].c_str();
-        const kit::RomRegion region = viewark::region_of(*request.layout, name, file);
+        const kit::RomRegion region = kit::region_of(*request.layout, name, file);
         if (!kit::reported_read(kit::rom_load(region, space), name)) {
             return false;
         }

@@ -2,8 +2,8 @@
 // it is, its palette, and its pixels.
 #pragma once
 
+#include "cell_kind.h"
 #include "image.h"
-#include "layouts.h"
 #include "palette_file.h"
 
 #include <array>
@@ -32,29 +32,21 @@ enum class PlanOutcome {
 
 // Every whole cell from the offset to the end of the space; from the start
 // of the space for a negative offset, none for an offset past its end.
-std::int64_t default_count(const RomLayout& layout, std::int64_t offset);
+std::int64_t default_count(const kit::CellKind& layout, std::int64_t offset);
 
 // Plans the picture of `count` cells (by default every whole cell from the
 // offset on) from byte `offset` of the space, `columns` cells to a row; the
 // last row is filled up with cells of colour 0.
-PlanOutcome plan_picture(const RomLayout& layout, std::int64_t offset,
+PlanOutcome plan_picture(const kit::CellKind& layout, std::int64_t offset,
                          std::optional<std::int64_t> count, std::int64_t columns,
                          PicturePlan& plan);
 
 // Whether the picture's pixels fit the kit's image limit.
 bool picture_fits_image(const PicturePlan& plan);
 
-// The colours of the picture when no palette file is given: a grey ramp from
-// black to white over the layout's colours (16, or 4 for the font).
-kit::ImagePalette grey_palette(int colour_bits);
-
-// The colours of a palette file: each 4-bit value of its sixteen words
-// times 17, so that 0 is 0 and F is 255.
-kit::ImagePalette palette_of_file(std::span<const std::uint8_t, kit::palette_file_size> file);
-
 // Draws the planned cells of the space into the image, each cell's pixels
 // as its converter stored them; false when the image cannot be sized.
-bool draw_picture(const RomLayout& layout, const PicturePlan& plan,
+bool draw_picture(const kit::CellKind& layout, const PicturePlan& plan,
                   std::span<const std::uint8_t> space, const kit::ImagePalette& palette,
                   kit::Image& image);
 

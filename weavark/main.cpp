@@ -1,9 +1,8 @@
 // Weavark: puts the four 128 KB chip files of a ROM image back into one
 // 512 KB image, the odd and the even bytes of its first and of its second
 // 256 KB; the inverse of Twinark.
-#include "weave.h"
-
 #include "access.h"
+#include "chips.h"
 #include "console.h"
 #include "messages.h"
 #include "program_help.h"
@@ -21,18 +20,17 @@ namespace {
 // free, in a buffer of its own. A run then holds the image and one chip,
 // not four chips beside the image: memory that a run touches for the first
 // time costs it time, 512 KB of it about a quarter of the run.
-std::array<std::uint8_t, weavark::image_size> image;
-std::array<std::uint8_t, weavark::chip_size> even_rom1;
+std::array<std::uint8_t, kit::chip_image_size> image;
+std::array<std::uint8_t, kit::chip_size> even_rom1;
 
-using ChipPlace = std::span<std::uint8_t, weavark::chip_size>;
+using ChipPlace = std::span<std::uint8_t, kit::chip_size>;
 
 // Where each chip is read, in argument order: OddRom1, EvenRom1, OddRom2,
 // EvenRom2.
 std::array<ChipPlace, 4> chip_places() {
-    const std::span<std::uint8_t, weavark::image_size> whole(image);
-    return {whole.subspan<weavark::chip_size, weavark::chip_size>(), ChipPlace(even_rom1),
-            whole.subspan<3 * weavark::chip_size, weavark::chip_size>(),
-            whole.first<weavark::chip_size>()};
+    const std::span<std::uint8_t, kit::chip_image_size> whole(image);
+    return {whole.subspan<kit::chip_size, kit::chip_size>(), ChipPlace(even_rom1),
+            whole.subspan<3 * kit::chip_size, kit::chip_size>(), whole.first<kit::chip_size>()};
 }
 
 const char* const usage = "Command syntax is: Weavark OddRom1 EvenRom1 OddRom2 EvenRom2 Outfile";
@@ -46,13 +44,13 @@ const char* const arguments[] = {
 const kit::ProgramHelp help = {"weavark", KIT_VERSION, "", usage, arguments};
 
 // A chip file must hold exactly one chip.
-bool read_chip(const char* name, std::span<std::uint8_t, weavark::chip_size> chip) {
+bool read_chip(const char* name, std::span<std::uint8_t, kit::chip_size> chip) {
     const kit::FileRead read = kit::read_file_prefix(name, chip);
     if (!kit::reported_read(read.outcome, name)) {
         return false;
     }
-    if (read.size != weavark::chip_size) {
-        std::printf("%s is not %zu bytes long.\n", name, weavark::chip_size);
+    if (read.size != kit::chip_size) {
+        std::printf("%s is not %zu bytes long.\n", name, kit::chip_size);
         return false;
     }
     return true;
@@ -71,7 +69,7 @@ bool read_chips(const char* const* names) {
 
 void weave_chips() {
     const std::array<ChipPlace, 4> places = chip_places();
-    weavark::weave_rom({places[0], places[1], places[2], places[3]}, image);
+    kit::weave_rom({places[0], places[1], places[2], places[3]}, image);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "converter.h"
 
 #include "cells.h"
+#include "converter_messages.h"
 #include "decode.h"
 #include "image_messages.h"
 #include "lock.h"
@@ -17,8 +18,6 @@ namespace kit {
 
 namespace {
 
-constexpr int largest_cell_size = 16;
-
 // A file that does not exist leaves its region zero; one that exists but
 // cannot be read stops the run.
 bool preload_regions(std::span<const RomRegion> regions, std::span<std::uint8_t> rom) {
@@ -32,25 +31,38 @@ bool preload_regions(std::span<const RomRegion> regions, std::span<std::uint8_t>
     return true;
 }
 
+// The palette file name from argument `position`, or an empty name when the
+// command line is shorter; an empty argument is said to save no palette.
+std::string take_palette_name(int argc, const char* const* argv, int position) {
+    if (argc <= position) {
+        return {};
+    }
+    std::string name = argv[position];
+    if (name.empty()) {
+        report_palette_not_saved();
+    }
+    return name;
+}
+
 bool load_image(const char* name, Image& image) {
     const ImageOutcome outcome = load_image_file(name, image);
     report_image(outcome, name);
     return outcome.status == ImageStatus::decoded;
 }
 
-bool apply_width_rule(const Image& image, const CellFormat& format) {
-    if (!width_fits_cells(image, format.cell_size)) {
-        std::fputs(format.width_message, stdout);
+bool apply_width_rule(const Image& image, const CellKind& kind) {
+    if (!width_fits_cells(image, kind.cell_size)) {
+        report_width_rule(kind);
         return false;
     }
     return true;
 }
 
-bool check_room(const Image& image, const CellFormat& format, std::int64_t start,
+bool check_room(const Image& image, const CellKind& kind, std::int64_t start,
                 std::size_t capacity) {
-    const std::int64_t cells = cell_count(image, format.cell_size);
-    if (!cells_fit(cells, start, format.bytes_per_cell, capacity)) {
-        format.report_no_room(cells, start);
+    const std::int64_t cells = cell_count(image, kind.cell_size);
+    if (!cells_fit(cells, start, kind.cell_bytes, capacity)) {
+        report_no_room(kind, cells, start);
         return false;
     }
     return true;
@@ -61,7 +73,7 @@ bool check_room(const Image& image, const CellFormat& format, std::int64_t start
 bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
                    std::span<const RomRegion> regions, std::span<const std::uint8_t> rom) {
     if (!palette_name.empty() &&
-        !reported_write(write_palette_file(palette_name, palette), palette_name)) {
+        !reported_write(write_palette_file(palette_name.c_str(), palette), palette_name)) {
         return false;
     }
     for (const RomRegion& region : regions) {
@@ -70,19 +82,6 @@ bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
         }
     }
     return true;
-}
-
-// The line that ends a run: where the cells went and where the next may go.
-void report_stored(const CellFormat& format, std::int64_t cells, std::int64_t start) {
-    if (cells == 0) {
-        std::printf("Stored no %s.\n", format.cells_noun);
-        return;
-    }
-    const auto end = start + cells * static_cast<std::int64_t>(format.bytes_per_cell);
-    std::printf("Stored %lld %s in bytes %lld to %lld; the next free byte is %lld.\n",
-                static_cast<long long>(cells), cells == 1 ? format.cell_noun : format.cells_noun,
-                static_cast<long long>(start), static_cast<long long>(end - 1),
-                static_cast<long long>(end));
 }
 
 using RunFileList = std::array<RunFile, most_locked_files + 2>;
@@ -111,21 +110,20 @@ std::span<const char* const> list_region_names(std::span<const RomRegion> region
 
 } // namespace
 
-void store_cells(const Image& image, const CellFormat& format, std::size_t start,
+void store_cells(const Image& image, const CellKind& kind, std::size_t start,
                  std::span<std::uint8_t> rom) {
     std::array<std::uint8_t, largest_cell_size * largest_cell_size> buffer{};
-    const auto side = static_cast<std::size_t>(format.cell_size);
-    const std::span<std::uint8_t> cell = std::span(buffer).first(side * side);
+    const std::span<std::uint8_t> cell = std::span(buffer).first(cell_pixels(kind));
     std::size_t destination = start;
-    for_each_cell(image, format.cell_size, cell, [&](std::span<const std::uint8_t> pixels) {
-        format.encode(pixels, rom.subspan(destination, format.bytes_per_cell));
-        destination += format.bytes_per_cell;
+    for_each_cell(image, kind.cell_size, cell, [&](std::span<const std::uint8_t> pixels) {
+        kind.encode(pixels, rom.subspan(destination, kind.cell_bytes));
+        destination += kind.cell_bytes;
     });
 }
 
-int run_converter(const CellFormat& format, const ConverterRun& run, Image& image,
+int run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
                   std::span<std::uint8_t> rom) {
-    if (format.cell_size < 1 || format.cell_size > largest_cell_size ||
+    if (kind.cell_size < 1 || kind.cell_size > largest_cell_size ||
         run.regions.size() > most_locked_files) {
         return 1;
     }
@@ -142,15 +140,15 @@ int run_converter(const CellFormat& format, const ConverterRun& run, Image& imag
         return 1;
     }
     const std::string palette_name = take_palette_name(run.argc, run.argv, run.palette_position);
-    if (!load_image(run.image_name, image) || !apply_width_rule(image, format) ||
-        !check_room(image, format, run.start, rom.size())) {
+    if (!load_image(run.image_name, image) || !apply_width_rule(image, kind) ||
+        !check_room(image, kind, run.start, rom.size())) {
         return 1;
     }
-    store_cells(image, format, static_cast<std::size_t>(run.start), rom);
+    store_cells(image, kind, static_cast<std::size_t>(run.start), rom);
     if (!write_outputs(palette_name, image.palette, run.regions, rom)) {
         return 1;
     }
-    report_stored(format, cell_count(image, format.cell_size), run.start);
+    report_stored(kind, cell_count(image, kind.cell_size), run.start);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // width rule, check the room, store the cells and write the outputs.
 #pragma once
 
+#include "cell_kind.h"
 #include "image.h"
 #include "rom_image.h"
 
@@ -10,17 +11,6 @@
 #include <span>
 
 namespace kit {
-
-// How one converter encodes a cell, and its own messages.
-struct CellFormat {
-    int cell_size;              // pixels on a side, at most 16
-    std::size_t bytes_per_cell; // bytes of one encoded cell
-    void (*encode)(std::span<const std::uint8_t> cell, std::span<std::uint8_t> out);
-    const char* width_message; // printed when the width is not a multiple of the cell size
-    void (*report_no_room)(std::int64_t cells, std::int64_t start); // the cells do not fit
-    const char* cell_noun;  // "tile", for the line that says what was stored
-    const char* cells_noun; // "tiles"
-};
 
 // The files and numbers of one run, as its command line gives them.
 struct ConverterRun {
@@ -34,12 +24,12 @@ struct ConverterRun {
 
 // Runs the converter's steps in order; the first that fails prints its
 // message and ends the run with nothing written. Returns the exit status.
-int run_converter(const CellFormat& format, const ConverterRun& run, Image& image,
+int run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
                   std::span<std::uint8_t> rom);
 
 // Stores every whole cell of the image in walk order, cell s at byte
-// start + s x bytes_per_cell. The caller has checked the width rule and the room.
-void store_cells(const Image& image, const CellFormat& format, std::size_t start,
+// start + s x cell_bytes. The caller has checked the width rule and the room.
+void store_cells(const Image& image, const CellKind& kind, std::size_t start,
                  std::span<std::uint8_t> rom);
 
 } // namespace kit

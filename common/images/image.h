@@ -2,6 +2,8 @@
 // a pixel, the palette index, and the palette at 8 bits a channel.
 #pragma once
 
+#include "colours.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,12 +11,6 @@
 #include <vector>
 
 namespace kit {
-
-inline constexpr std::size_t palette_colours = 256;
-
-// 256 colours of red, green and blue in that order, 8 bits a channel, as the
-// image file gives them; entries the file does not define are black.
-using ImagePalette = std::array<std::uint8_t, 3 * palette_colours>;
 
 // The most bytes of decoded lines an image may take.
 inline constexpr std::uint64_t image_byte_limit = 16777216;

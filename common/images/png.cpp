@@ -68,19 +68,6 @@ bool take_plte(spng_ctx* ctx, Image& image) {
     return true;
 }
 
-// A greyscale image of n bits has 2^n levels from black to white, level l
-// of intensity l x 255 / (2^n - 1).
-void take_grey_ramp(int bits, Image& image) {
-    const int levels = 1 << bits;
-    image.palette.fill(0);
-    for (int level = 0; level < levels; ++level) {
-        const auto grey = static_cast<std::uint8_t>(level * 255 / (levels - 1));
-        const std::size_t at = 3 * static_cast<std::size_t>(level);
-        image.palette[at] = image.palette[at + 1] = image.palette[at + 2] = grey;
-    }
-    image.colour_count = levels;
-}
-
 // Decoded rows hold ceil(width x bits / 8) bytes; within a byte the leftmost
 // pixel takes the most significant bits.
 void unpack_rows(std::span<const std::uint8_t> packed, int bits, Image& image) {
@@ -168,7 +155,9 @@ ImageOutcome decode_png(std::span<const std::uint8_t> file, Image& image) {
             return refuse(image, ImageStatus::damaged_png);
         }
     } else {
-        take_grey_ramp(bits, image);
+        // A greyscale image of n bits has 2^n levels from black to white.
+        image.palette = grey_ramp(bits);
+        image.colour_count = 1 << bits;
     }
     if (!decode_pixels(ctx, bits, image)) {
         return refuse(image, ImageStatus::damaged_png);

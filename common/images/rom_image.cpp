@@ -2,6 +2,11 @@
 
 namespace kit {
 
+RomRegion region_of(const CellKind& kind, const char* name, std::size_t file) {
+    const std::size_t length = file_length(kind);
+    return {name, file * length, length};
+}
+
 ReadOutcome rom_load(const RomRegion& region, std::span<std::uint8_t> rom) {
     return read_file_prefix(region.name, rom.subspan(region.first, region.length)).outcome;
 }

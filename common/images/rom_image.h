@@ -4,6 +4,7 @@
 #pragma once
 
 #include "access.h"
+#include "cell_kind.h"
 #include "messages.h"
 #include "replace.h"
 
@@ -22,6 +23,10 @@ struct RomRegion {
     std::size_t first;
     std::size_t length;
 };
+
+// The region of file `file` (0 for the first) of the files that hold the
+// kind's space, in equal parts.
+RomRegion region_of(const CellKind& kind, const char* name, std::size_t file);
 
 // Preloads the region from the start of its file, at most the region's length.
 // A missing file leaves the region as it is.

@@ -52,12 +52,12 @@ class TwinarkRun : public testkit::ProgramTest {
 
     // The chip files put back together, each checked to be full-sized.
     Bytes interleave_chips() {
-        twinark_test::FourChips chips;
+        testkit::FourChips chips;
         for (std::size_t c = 0; c < chips.size(); ++c) {
             chips[c] = get(chip_names[c]);
             EXPECT_EQ(chips[c].size(), chip_size) << chip_names[c];
         }
-        return twinark_test::interleave(chips);
+        return testkit::interleave(chips);
     }
 };
 

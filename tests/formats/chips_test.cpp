@@ -1,4 +1,4 @@
-#include "split.h"
+#include "chips.h"
 
 #include "files.h"
 #include "interleave.h"
@@ -12,26 +12,25 @@
 
 namespace {
 
+using kit::chip_size;
 using testkit::Bytes;
-using twinark::chip_size;
 
 // The four chips, zero at start, in output order: OddRom1, EvenRom1,
 // OddRom2, EvenRom2.
 struct Chips {
-    twinark_test::FourChips bytes{Bytes(chip_size), Bytes(chip_size), Bytes(chip_size),
-                                  Bytes(chip_size)};
+    testkit::FourChips bytes{Bytes(chip_size), Bytes(chip_size), Bytes(chip_size),
+                             Bytes(chip_size)};
 
-    twinark::ChipContents contents() {
-        return {twinark::ChipBytes(bytes[0].data(), chip_size),
-                twinark::ChipBytes(bytes[1].data(), chip_size),
-                twinark::ChipBytes(bytes[2].data(), chip_size),
-                twinark::ChipBytes(bytes[3].data(), chip_size)};
+    kit::ChipOutputs contents() {
+        return {
+            kit::ChipBytes(bytes[0].data(), chip_size), kit::ChipBytes(bytes[1].data(), chip_size),
+            kit::ChipBytes(bytes[2].data(), chip_size), kit::ChipBytes(bytes[3].data(), chip_size)};
     }
 };
 
 Chips split(const Bytes& input) {
     Chips chips;
-    twinark::split_rom(input, chips.contents());
+    kit::split_rom(input, chips.contents());
     return chips;
 }
 
@@ -82,8 +81,8 @@ TEST_P(SplitRomSizes, ChipsHoldTheInputInOrderFollowedByZeros) {
     const Chips chips = split(input);
 
     Bytes expected = input;
-    expected.resize(twinark::input_capacity, 0);
-    EXPECT_EQ(twinark_test::interleave(chips.bytes), expected);
+    expected.resize(kit::chip_image_size, 0);
+    EXPECT_EQ(testkit::interleave(chips.bytes), expected);
     for (std::size_t c = 0; c < 4; ++c) {
         EXPECT_EQ(filled_length(chips.bytes[c]), size_case.filled[c]) << "chip " << c;
     }

@@ -1,4 +1,4 @@
-#include "font.h"
+#include "font_char.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(FontEncoding, WorkedExamplesReplaceAllSixteenBytes) {
     for (const auto& c : encoding_cases) {
         Character character;
         character.fill(0x5A);
-        runark::encode_font_char(cell_of(c.pixel), character);
+        kit::encode_font_char(cell_of(c.pixel), character);
         EXPECT_EQ(character, c.expected) << c.name;
     }
 }

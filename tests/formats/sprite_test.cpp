@@ -1,4 +1,4 @@
-#include "sprites.h"
+#include "sprite.h"
 
 #include "files.h"
 
@@ -17,8 +17,8 @@ Bytes sprite_of(Pixel pixel) {
             cell[static_cast<std::size_t>(r * 16 + k)] = pixel(r, k);
         }
     }
-    Bytes sprite(blitark::sprite_bytes, 0xEE);
-    blitark::encode_sprite(cell, sprite);
+    Bytes sprite(128, 0xEE);
+    kit::encode_sprite(cell, sprite);
     return sprite;
 }
 

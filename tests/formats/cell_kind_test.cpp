@@ -1,8 +1,6 @@
-// Reading cells back out of ROM bytes: the decoders of the three converters'
-// layouts give the pixels that the encoders stored.
-#include "font.h"
-#include "sprites.h"
-#include "tiles.h"
+// The registry of the kinds of cell: each entry's numbers are the board's,
+// and its decoder gives back the pixels that its encoder stored.
+#include "cell_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +18,35 @@ struct Layout {
     int size;          // pixels on a side
     std::size_t bytes; // bytes of an encoded cell
     unsigned colours;  // the pixel values a cell holds
+    std::size_t space; // bytes of the space
+    std::size_t files; // files that hold it
     Coder encode;
     Coder decode;
 };
 
 const Layout layouts[] = {
-    {"tile", 8, 32, 16, chipark::encode_tile, chipark::decode_tile},
-    {"sprite", 16, 128, 16, blitark::encode_sprite, blitark::decode_sprite},
-    {"character", 8, 16, 4, runark::encode_font_char, runark::decode_font_char},
+    {"tile", 8, 32, 16, 524288, 1, kit::tile_kind.encode, kit::tile_kind.decode},
+    {"sprite", 16, 128, 16, 1048576, 2, kit::sprite_kind.encode, kit::sprite_kind.decode},
+    {"character", 8, 16, 4, 4096, 1, kit::character_kind.encode, kit::character_kind.decode},
 };
+
+TEST(CellKinds, EachEntryHoldsTheBoardsNumbersAndIsFoundByItsSpace) {
+    ASSERT_EQ(kit::cell_kinds.size(), std::size(layouts));
+    for (std::size_t i = 0; i < std::size(layouts); ++i) {
+        const kit::CellKind& kind = *kit::cell_kinds[i];
+        const Layout& layout = layouts[i];
+        EXPECT_STREQ(kind.noun, layout.name);
+        EXPECT_EQ(kind.cell_size, layout.size) << layout.name;
+        EXPECT_EQ(kind.cell_bytes, layout.bytes) << layout.name;
+        EXPECT_EQ(1u << kind.colour_bits, layout.colours) << layout.name;
+        EXPECT_EQ(kind.space, layout.space) << layout.name;
+        EXPECT_EQ(kind.files, layout.files) << layout.name;
+        EXPECT_LE(kind.space, kit::largest_space) << layout.name;
+        EXPECT_LE(kind.cell_size, kit::largest_cell_size) << layout.name;
+        EXPECT_EQ(kit::find_cell_kind(kind.space_command), &kind) << layout.name;
+    }
+    EXPECT_EQ(kit::find_cell_kind("maps"), nullptr);
+}
 
 Bytes random_bytes(std::size_t count, unsigned below, std::mt19937& random) {
     std::uniform_int_distribution<unsigned> value(0, below - 1);

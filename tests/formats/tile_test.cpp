@@ -1,4 +1,4 @@
-#include "tiles.h"
+#include "tile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ Bytes tile_of(const std::function<int(int row, int column)>& pixel) {
         }
     }
     Bytes tile(32, 0xEE);
-    chipark::encode_tile(cell, tile);
+    kit::encode_tile(cell, tile);
     return tile;
 }
 
