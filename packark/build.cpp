@@ -331,7 +331,7 @@ void encode_assets(const Manifest& manifest, Build& build) {
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
         const kit::Image& image = build.images[build.image_of[i]];
-        kit::store_cells(image, kind_info(asset.kind),
+        kit::store_cells(image, kind_info(asset.kind), kit::Orientation::flipped,
                          static_cast<std::size_t>(build.placed[i].start),
                          space_of(asset.kind, build));
         build.palettes[i] = kit::palette_file_bytes(image.palette);

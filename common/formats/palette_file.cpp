@@ -2,39 +2,40 @@
 
 namespace kit {
 
-PaletteWord palette_word(const ImagePalette& palette, std::size_t index) {
-    const unsigned red = palette[3 * index] >> 4;
-    const unsigned green = palette[3 * index + 1] >> 4;
-    const unsigned blue = palette[3 * index + 2] >> 4;
-    return static_cast<PaletteWord>((red & 0xF) << 12 | (green & 0xF) << 8 | (blue & 0xF) << 4);
+Rgb palette_colour(const ImagePalette& palette, std::size_t index) {
+    return {palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]};
 }
 
-PaletteFile palette_file_bytes(const ImagePalette& palette) {
+PaletteWord palette_word(const ImagePalette& palette, std::size_t index, PaletteFormat format) {
+    return encode_colour(format, palette_colour(palette, index));
+}
+
+PaletteFile palette_file_bytes(const ImagePalette& palette, PaletteFormat format) {
     PaletteFile bytes{};
     for (std::size_t i = 0; i < palette_file_colours; ++i) {
-        const PaletteWord word = palette_word(palette, i);
+        const PaletteWord word = palette_word(palette, i, format);
         bytes[2 * i] = static_cast<std::uint8_t>(word >> 8);
         bytes[2 * i + 1] = static_cast<std::uint8_t>(word & 0xFF);
     }
     return bytes;
 }
 
-// A word's first byte holds red in its high nibble and green in its low
-// nibble, the second byte blue in its high nibble.
-ImagePalette palette_of_file(std::span<const std::uint8_t, palette_file_size> file) {
+ImagePalette palette_of_file(std::span<const std::uint8_t, palette_file_size> file,
+                             PaletteFormat format) {
     ImagePalette palette{};
     for (std::size_t i = 0; i < palette_file_colours; ++i) {
-        const unsigned first = file[2 * i];
-        const unsigned second = file[2 * i + 1];
-        palette[3 * i] = static_cast<std::uint8_t>((first >> 4) * 17);
-        palette[3 * i + 1] = static_cast<std::uint8_t>((first & 0xF) * 17);
-        palette[3 * i + 2] = static_cast<std::uint8_t>((second >> 4) * 17);
+        const auto word = static_cast<PaletteWord>(file[2 * i] << 8 | file[2 * i + 1]);
+        const Rgb colour = decode_colour(format, word);
+        palette[3 * i] = colour.red;
+        palette[3 * i + 1] = colour.green;
+        palette[3 * i + 2] = colour.blue;
     }
     return palette;
 }
 
-WriteOutcome write_palette_file(const char* name, const ImagePalette& palette) {
-    return write_file(name, palette_file_bytes(palette));
+WriteOutcome write_palette_file(const char* name, const ImagePalette& palette,
+                                PaletteFormat format) {
+    return write_file(name, palette_file_bytes(palette, format));
 }
 
 } // namespace kit

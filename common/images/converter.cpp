@@ -4,6 +4,7 @@
 #include "converter_messages.h"
 #include "decode.h"
 #include "image_messages.h"
+#include "indexing.h"
 #include "lock.h"
 #include "messages.h"
 #include "palette_file.h"
@@ -44,10 +45,17 @@ std::string take_palette_name(int argc, const char* const* argv, int position) {
     return name;
 }
 
-bool load_image(const char* name, Image& image) {
-    const ImageOutcome outcome = load_image_file(name, image);
-    report_image(outcome, name);
-    return outcome.status == ImageStatus::decoded;
+// Decodes the image and gives its pixels their indices.
+bool load_image(const ConverterRun& run, const CellKind& kind, Image& image) {
+    const ImageOutcome outcome = load_image_file(run.image_name, image);
+    report_image(outcome, run.image_name);
+    if (outcome.status != ImageStatus::decoded) {
+        return false;
+    }
+    const IndexRule rule = {run.palette_format, 1 << kind.colour_bits, run.palette_from};
+    const IndexOutcome indexed = index_image(image, rule);
+    report_indexing(indexed, run.image_name);
+    return indexed.status == IndexStatus::indexed;
 }
 
 bool apply_width_rule(const Image& image, const CellKind& kind) {
@@ -71,9 +79,10 @@ bool check_room(const Image& image, const CellKind& kind, std::int64_t start,
 // Writes the palette file when it is named, then every region in order;
 // stops at the first output that fails.
 bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
-                   std::span<const RomRegion> regions, std::span<const std::uint8_t> rom) {
+                   PaletteFormat format, std::span<const RomRegion> regions,
+                   std::span<const std::uint8_t> rom) {
     if (!palette_name.empty() &&
-        !reported_write(write_palette_file(palette_name.c_str(), palette), palette_name)) {
+        !reported_write(write_palette_file(palette_name.c_str(), palette, format), palette_name)) {
         return false;
     }
     for (const RomRegion& region : regions) {
@@ -110,13 +119,13 @@ std::span<const char* const> list_region_names(std::span<const RomRegion> region
 
 } // namespace
 
-void store_cells(const Image& image, const CellKind& kind, std::size_t start,
-                 std::span<std::uint8_t> rom) {
+void store_cells(const Image& image, const CellKind& kind, Orientation orientation,
+                 std::size_t start, std::span<std::uint8_t> rom) {
     std::array<std::uint8_t, largest_cell_size * largest_cell_size> buffer{};
     const std::span<std::uint8_t> cell = std::span(buffer).first(cell_pixels(kind));
     std::size_t destination = start;
     for_each_cell(image, kind.cell_size, cell, [&](std::span<const std::uint8_t> pixels) {
-        kind.encode(pixels, rom.subspan(destination, kind.cell_bytes));
+        encode_cell(kind, orientation, pixels, rom.subspan(destination, kind.cell_bytes));
         destination += kind.cell_bytes;
     });
 }
@@ -140,12 +149,12 @@ int run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
         return 1;
     }
     const std::string palette_name = take_palette_name(run.argc, run.argv, run.palette_position);
-    if (!load_image(run.image_name, image) || !apply_width_rule(image, kind) ||
+    if (!load_image(run, kind, image) || !apply_width_rule(image, kind) ||
         !check_room(image, kind, run.start, rom.size())) {
         return 1;
     }
-    store_cells(image, kind, static_cast<std::size_t>(run.start), rom);
-    if (!write_outputs(palette_name, image.palette, run.regions, rom)) {
+    store_cells(image, kind, run.orientation, static_cast<std::size_t>(run.start), rom);
+    if (!write_outputs(palette_name, image.palette, run.palette_format, run.regions, rom)) {
         return 1;
     }
     report_stored(kind, cell_count(image, kind.cell_size), run.start);

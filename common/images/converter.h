@@ -5,6 +5,8 @@
 
 #include "cell_kind.h"
 #include "image.h"
+#include "orientation.h"
+#include "palette_format.h"
 #include "rom_image.h"
 
 #include <cstdint>
@@ -20,6 +22,9 @@ struct ConverterRun {
     int argc;                           // the command line, for the optional palette name
     const char* const* argv;
     int palette_position;
+    Orientation orientation = Orientation::flipped;        // which way up the cells are stored
+    PaletteFormat palette_format = PaletteFormat::rgbx444; // the palette file's words
+    const char* palette_from = nullptr; // a palette that fixes the indices, or none
 };
 
 // Runs the converter's steps in order; the first that fails prints its
@@ -28,8 +33,9 @@ int run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
                   std::span<std::uint8_t> rom);
 
 // Stores every whole cell of the image in walk order, cell s at byte
-// start + s x cell_bytes. The caller has checked the width rule and the room.
-void store_cells(const Image& image, const CellKind& kind, std::size_t start,
-                 std::span<std::uint8_t> rom);
+// start + s x cell_bytes, the way up `orientation` says. The caller has
+// checked the width rule and the room.
+void store_cells(const Image& image, const CellKind& kind, Orientation orientation,
+                 std::size_t start, std::span<std::uint8_t> rom);
 
 } // namespace kit
