@@ -24,6 +24,9 @@ using CellCodec = void (*)(std::span<const std::uint8_t> from, std::span<std::ui
 
 // The largest cell of any kind, in pixels on a side.
 inline constexpr int largest_cell_size = 16;
+// The pixels of the largest cell, the size of a buffer that holds any cell.
+inline constexpr std::size_t largest_cell_pixels = 256;
+static_assert(largest_cell_pixels == std::size_t{largest_cell_size} * largest_cell_size);
 
 struct CellKind {
     const char* noun;             // "tile", one cell
@@ -56,7 +59,7 @@ inline constexpr CellKind tile_kind = {.noun = "tile",
                                        .space = 524288,
                                        .files = 1,
                                        .first_automatic = 0,
-                                       .picture_columns = 16,
+                                       .picture_columns = 128,
                                        .encode = encode_tile,
                                        .decode = decode_tile,
                                        .width_noun = "Tile",
@@ -76,7 +79,7 @@ inline constexpr CellKind sprite_kind = {.noun = "sprite",
                                          .space = 1048576,
                                          .files = 2,
                                          .first_automatic = 128,
-                                         .picture_columns = 8,
+                                         .picture_columns = 64,
                                          .encode = encode_sprite,
                                          .decode = decode_sprite,
                                          .width_noun = "Sprite",

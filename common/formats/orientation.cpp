@@ -8,7 +8,7 @@ namespace kit {
 
 namespace {
 
-using CellPixels = std::array<std::uint8_t, largest_cell_size * largest_cell_size>;
+using CellPixels = std::array<std::uint8_t, largest_cell_pixels>;
 
 } // namespace
 
