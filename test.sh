@@ -3,7 +3,8 @@
 # the build and the tests need that are missing (as root, or through sudo),
 # then configures, builds (warnings are errors) and runs every test, the
 # workflow `cmake --workflow --preset default`, in build/default. It prints
-# the tests' summary, or what went wrong; the whole output is in
+# CTest's counts with the number of skipped tests and CTest's list of the
+# tests that did not run, or what went wrong; the whole output is in
 # build/logs/test.log.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -30,4 +31,15 @@ if ! cmake --workflow --preset default >"$log" 2>&1; then
   echo "The tests failed; the whole output is in $root/$log."
   exit 1
 fi
-grep -E '^[0-9]+% tests passed|^Total Test time' "$log"
+# CTest's counts, and its list of the tests that did not run (skipped ones
+# with their reason in the log), so that a skip is never hidden behind
+# "100% tests passed".
+summary=$(sed -n -E '/^[0-9]+% tests passed/,$p' "$log")
+echo "$summary" | grep -E '^[0-9]+% tests passed|^Total Test time'
+skips=$(echo "$summary" | sed -n '/^The following tests did not run:/,$p' | grep -c '(Skipped)' || true)
+echo "$skips tests skipped"
+echo "$summary" | sed -n '/^The following tests did not run:/,$p'
+if [ "$skips" -gt 0 ] && [ "$(id -u)" -eq 0 ]; then
+  echo "Root reads unreadable files, so their tests skip here: .ci/steps/15-unprivileged.sh runs them"
+  echo "as an unprivileged user, and the protected_symlinks test with the rule on."
+fi

@@ -35,3 +35,21 @@ ensure_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 }
+
+# Says in one line that a check could not be made, and why. A skipped check
+# fails the step, so that a check that cannot fail never passes for one that
+# passed: only a machine that truly cannot make it (not Linux, a container
+# without the right to change a kernel setting) may accept the skip, with
+# KIT_ALLOW_SKIP=1, which .ci/run never sets. An accepted skip returns 0
+# and is listed again at the end of .ci/run.
+skipped() {
+  echo "skipped: $*"
+  if [ -n "${KIT_SKIP_LOG:-}" ]; then
+    echo "$(basename "$0" .sh): $*" >>"$KIT_SKIP_LOG"
+  fi
+  if [ "${KIT_ALLOW_SKIP:-}" = 1 ]; then
+    return 0
+  fi
+  echo "A check that this machine should make was skipped (KIT_ALLOW_SKIP=1 accepts it where it cannot)."
+  exit 1
+}

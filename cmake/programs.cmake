@@ -1,7 +1,34 @@
 # The kit's programs, each in a folder of its own name, and the one function
 # that adds one: its executable, its link options, its install and its man
 # page.
-set(KIT_PROGRAMS chipark blitark runark twinark fieldark viewark weavark packark)
+set(KIT_ALL_PROGRAMS chipark blitark runark twinark fieldark viewark weavark packark)
+
+# KIT_PROGRAMS: the programs this build makes, installs and tests, every one
+# by default; -DKIT_PROGRAMS="chipark;viewark" builds those two and the tests
+# that need no other. The list is kept in the order of KIT_ALL_PROGRAMS.
+set(KIT_PROGRAMS "${KIT_ALL_PROGRAMS}" CACHE STRING
+    "The programs to build, a list separated by semicolons (default: all of them)")
+set(kit_named ${KIT_PROGRAMS})
+string(REPLACE ";" " " kit_known "${KIT_ALL_PROGRAMS}")
+if(NOT kit_named)
+  message(FATAL_ERROR "KIT_PROGRAMS names no program; the programs are ${kit_known}")
+endif()
+foreach(program IN LISTS kit_named)
+  if(NOT program IN_LIST KIT_ALL_PROGRAMS)
+    message(FATAL_ERROR "KIT_PROGRAMS: no program \"${program}\"; the programs are ${kit_known} "
+                        "(several separated by semicolons: -DKIT_PROGRAMS=\"chipark;viewark\")")
+  endif()
+endforeach()
+set(kit_ordered)
+foreach(program IN LISTS KIT_ALL_PROGRAMS)
+  if(program IN_LIST kit_named)
+    list(APPEND kit_ordered ${program})
+  endif()
+endforeach()
+set(KIT_PROGRAMS ${kit_ordered})
+unset(kit_ordered)
+unset(kit_named)
+unset(kit_known)
 
 # kit_add_program(NAME SOURCES ... LIBRARIES ...): the program NAME, installed
 # to bin/ with its man page man/NAME.1.

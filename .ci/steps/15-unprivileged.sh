@@ -5,7 +5,11 @@
 # user (nobody, 65534), on the suites the default build made. Then, as root,
 # the test of Linux's protected_symlinks rule runs with the rule on: a link
 # owned by another user in a sticky folder that anyone may write is not
-# followed, and the write through it is refused.
+# followed, and the write through it is refused. The step sets
+# fs.protected_symlinks itself for that test and puts the old value back.
+# It needs root and a kernel setting that root may change: CI's own machine
+# has both. Elsewhere it says "skipped: ..." and fails, unless KIT_ALLOW_SKIP=1
+# accepts the skip (see .ci/lib.sh).
 #
 #   .ci/steps/15-unprivileged.sh   (KIT_BUILD names another build folder)
 set -euo pipefail
@@ -23,7 +27,7 @@ for suite in "$common_tests" "$fault_tests"; do
 done
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Not running as root: the suites ran unprivileged already, and the protected_symlinks test needs root."
+  skipped "not root: the suites ran unprivileged already, but the protected_symlinks test needs root"
   exit 0
 fi
 ensure_packages util-linux
@@ -51,20 +55,36 @@ if ! as_nobody test -x "$common_tests"; then
   exit 1
 fi
 
+# Runs a suite as nobody; a test that skips there fails the step, since
+# these suites run here because nothing keeps their tests from running.
+unprivileged_suite() {
+  local report
+  report=$(as_nobody "$@" --gtest_brief=1 2>&1) || {
+    echo "$report"
+    return 1
+  }
+  echo "$report" | tail -n 1
+  if echo "$report" | grep -q SKIPPED; then
+    echo "$report"
+    echo "Tests of $(basename "$1") were skipped as user 65534."
+    return 1
+  fi
+}
+
 echo "-- As user 65534: the file tests and the fault suite"
-as_nobody "$common_tests" --gtest_brief=1 \
-  --gtest_filter='ReadFilePrefix.*:WriteFile.*:SameFile.*:Lock.*'
-as_nobody "$fault_tests" --gtest_brief=1
+unprivileged_suite "$common_tests" --gtest_filter='ReadFilePrefix.*:WriteFile.*:SameFile.*:Lock.*'
+unprivileged_suite "$fault_tests"
 
 echo "-- As root with fs.protected_symlinks=1"
 if [ ! -r "$setting" ]; then
-  echo "Skipped: $setting is not there (not Linux, or /proc is not mounted)."
+  skipped "$setting is not there (not Linux, or /proc is not mounted)"
   exit 0
 fi
 current=$(cat "$setting")
 if [ "$current" != 1 ]; then
-  if ! sysctl -q -w fs.protected_symlinks=1 2>/dev/null; then
-    echo "Skipped: fs.protected_symlinks is $current and cannot be set here (a container without the right to)."
+  # The value is read back: a container may accept the write and keep 0.
+  if ! sysctl -q -w fs.protected_symlinks=1 2>/dev/null || [ "$(cat "$setting")" != 1 ]; then
+    skipped "fs.protected_symlinks is $current and cannot be set to 1 here (a container without the right to)"
     exit 0
   fi
   old_setting=$current

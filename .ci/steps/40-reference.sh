@@ -10,10 +10,11 @@ cd "$(dirname "$0")/../.."
 
 ensure_packages man-db groff-base make coreutils tar dpkg-dev lintian
 
-# The programs, as cmake/programs.cmake lists them in KIT_PROGRAMS.
-read -r -a programs < <(sed -n 's/^set(KIT_PROGRAMS \([^)]*\))$/\1/p' cmake/programs.cmake) || true
+# Every program, as cmake/programs.cmake lists them in KIT_ALL_PROGRAMS: the
+# release build makes them all.
+read -r -a programs < <(sed -n 's/^set(KIT_ALL_PROGRAMS \([^)]*\))$/\1/p' cmake/programs.cmake) || true
 if [ ${#programs[@]} -eq 0 ]; then
-  echo "cmake/programs.cmake has no line set(KIT_PROGRAMS ...)"
+  echo "cmake/programs.cmake has no line set(KIT_ALL_PROGRAMS ...)"
   exit 1
 fi
 shopt -s nullglob
