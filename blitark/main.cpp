@@ -4,6 +4,8 @@
 // sixteen colours as a palette.
 #include "console.h"
 #include "converter.h"
+#include "converter_messages.h"
+#include "converter_options.h"
 #include "messages.h"
 #include "number.h"
 #include "program_help.h"
@@ -16,6 +18,12 @@ namespace {
 const char* const banner = "PCX to Taito F2 sprite converter.\n";
 const char* const usage = "Command syntax is: Blitark Offset Infile Rom1 Rom2 [Palette]";
 const char* const arguments[] = {
+    "Options, before the arguments:",
+    "  --upright              store the cells upright, to show as drawn on a screen not flipped",
+    "  --palette-format NAME  the palette's words: rgbx444 (default), rgbx444-lsb, xrgb555, "
+    "xbgr555",
+    "  --palette-from FILE    a palette whose colours fix the image's indices",
+    "  --                     ends the options",
     "Offset   the byte of the 1 MB sprite space for the first sprite (decimal, or hex after 0x)",
     "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 16",
     "Rom1     the 524,288-byte ROM image of the space's first half; a missing one starts as zeros",
@@ -35,17 +43,24 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fputs(banner, stdout);
-    if (argc < 5) {
-        std::printf("%s\n", usage);
+    kit::ConverterCommand command;
+    if (!kit::reported_command(kit::read_converter_command(argc, argv, 4, 1, command), usage)) {
         return 1;
     }
-    const std::optional<std::int64_t> offset = kit::parse_offset(argv[1]);
+    const std::span<const char* const> args = command.positionals;
+    const std::optional<std::int64_t> offset = kit::parse_offset(args[0]);
     if (!offset) {
-        kit::report_not_number(argv[1]);
+        kit::report_not_number(args[0]);
         return 1;
     }
-    const kit::RomRegion regions[] = {kit::region_of(kit::sprite_kind, argv[3], 0),
-                                      kit::region_of(kit::sprite_kind, argv[4], 1)};
-    return kit::run_converter(kit::sprite_kind, {argv[2], *offset, regions, argc, argv, 5}, image,
-                              rom);
+    const kit::RomRegion regions[] = {kit::region_of(kit::sprite_kind, args[2], 0),
+                                      kit::region_of(kit::sprite_kind, args[3], 1)};
+    const kit::ConverterRun run = {args[1],
+                                   *offset,
+                                   regions,
+                                   kit::optional_argument(args, 4),
+                                   command.options.orientation,
+                                   command.options.palette_format,
+                                   command.options.palette_from};
+    return kit::run_converter(kit::sprite_kind, run, image, rom);
 }

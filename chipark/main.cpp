@@ -3,6 +3,8 @@
 // image; optionally writes the image's first sixteen colours as a palette.
 #include "console.h"
 #include "converter.h"
+#include "converter_messages.h"
+#include "converter_options.h"
 #include "messages.h"
 #include "number.h"
 #include "program_help.h"
@@ -15,6 +17,12 @@ namespace {
 const char* const banner = "PCX to Taito F2 tile converter.\n";
 const char* const usage = "Command syntax is: Chipark Offset Infile Rom [Palette]";
 const char* const arguments[] = {
+    "Options, before the arguments:",
+    "  --upright              store the cells upright, to show as drawn on a screen not flipped",
+    "  --palette-format NAME  the palette's words: rgbx444 (default), rgbx444-lsb, xrgb555, "
+    "xbgr555",
+    "  --palette-from FILE    a palette whose colours fix the image's indices",
+    "  --                     ends the options",
     "Offset   the byte of the ROM image that takes the first tile (decimal, or hex after 0x)",
     "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 8",
     "Rom      the 524,288-byte tile ROM image to update; a missing one starts as zeros",
@@ -33,16 +41,23 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fputs(banner, stdout);
-    if (argc < 4) {
-        std::printf("%s\n", usage);
+    kit::ConverterCommand command;
+    if (!kit::reported_command(kit::read_converter_command(argc, argv, 3, 1, command), usage)) {
         return 1;
     }
-    const std::optional<std::int64_t> offset = kit::parse_offset(argv[1]);
+    const std::span<const char* const> args = command.positionals;
+    const std::optional<std::int64_t> offset = kit::parse_offset(args[0]);
     if (!offset) {
-        kit::report_not_number(argv[1]);
+        kit::report_not_number(args[0]);
         return 1;
     }
-    const kit::RomRegion regions[] = {kit::region_of(kit::tile_kind, argv[3], 0)};
-    return kit::run_converter(kit::tile_kind, {argv[2], *offset, regions, argc, argv, 4}, image,
-                              rom);
+    const kit::RomRegion regions[] = {kit::region_of(kit::tile_kind, args[2], 0)};
+    const kit::ConverterRun run = {args[1],
+                                   *offset,
+                                   regions,
+                                   kit::optional_argument(args, 3),
+                                   command.options.orientation,
+                                   command.options.palette_format,
+                                   command.options.palette_from};
+    return kit::run_converter(kit::tile_kind, run, image, rom);
 }

@@ -5,6 +5,14 @@
 #   kit::cli11         command-line parsing, <CLI/CLI.hpp> (CLI11, header-only)
 #   kit::tomlplusplus  TOML files, <toml++/toml.h> or <toml++/toml.hpp>
 #                      (toml++, used header-only)
+#   kit::zlib          zlib's inflate, <zlib.h> (the zlib libspng links)
+#   kit::pugixml       XML files, <pugixml.hpp> (pugixml)
+#   kit::nlohmann_json JSON files, <nlohmann/json.hpp> (header-only)
+#
+# pugixml and nlohmann-json come from Debian's libpugixml-dev and
+# nlohmann-json3-dev. A statically linked native build links Debian's
+# libpugixml.a; the cross builds link the one .ci/deps/static-libs.sh builds
+# into KIT_DEPS_ROOT.
 #
 # Every one comes from Debian's packages (libspng-dev, zlib1g-dev,
 # libcli11-dev, libtomlplusplus-dev); `.ci/deps/install.sh BUILD` installs
@@ -150,6 +158,66 @@ else()
     INTERFACE_LINK_LIBRARIES ${KIT_SPNG_LIBRARY})
 endif()
 
+# kit::zlib: the zlib of kit::spng, named for the code that inflates data
+# itself.
+add_library(kit::zlib INTERFACE IMPORTED GLOBAL)
+if(kit_deps_static)
+  set_target_properties(kit::zlib PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${KIT_SPNG_STATIC_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES ${KIT_ZLIB_STATIC_LIBRARY})
+else()
+  find_path(KIT_ZLIB_INCLUDE_DIR zlib.h DOC "Folder that holds zlib.h")
+  find_library(KIT_ZLIB_LIBRARY NAMES z DOC "The shared zlib")
+  if(NOT KIT_ZLIB_INCLUDE_DIR OR NOT KIT_ZLIB_LIBRARY)
+    kit_dependency_missing("zlib (zlib.h, libz.so)" "Install Debian's zlib1g-dev (.ci/deps/install.sh native).")
+  endif()
+  set_target_properties(kit::zlib PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${KIT_ZLIB_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES ${KIT_ZLIB_LIBRARY})
+endif()
+
+# kit::nlohmann_json: header-only, the same for every machine.
+find_path(KIT_NLOHMANN_JSON_INCLUDE_DIR nlohmann/json.hpp PATHS /usr/include /usr/local/include
+          NO_CMAKE_FIND_ROOT_PATH DOC "Folder that holds nlohmann/json.hpp")
+if(NOT KIT_NLOHMANN_JSON_INCLUDE_DIR)
+  kit_dependency_missing("nlohmann-json (nlohmann/json.hpp)"
+                         "Install Debian's nlohmann-json3-dev (.ci/deps/install.sh ${kit_deps_build}).")
+endif()
+kit_header_folder(kit_json_include ${KIT_NLOHMANN_JSON_INCLUDE_DIR} nlohmann)
+add_library(kit::nlohmann_json INTERFACE IMPORTED GLOBAL)
+set_target_properties(kit::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${kit_json_include})
+
+# kit::pugixml: the static library of KIT_DEPS_ROOT for a cross build,
+# Debian's libpugixml.a for a static native build, its shared one otherwise.
+add_library(kit::pugixml INTERFACE IMPORTED GLOBAL)
+if(CMAKE_CROSSCOMPILING)
+  find_path(KIT_PUGIXML_STATIC_INCLUDE_DIR pugixml.hpp PATHS ${KIT_DEPS_ROOT}/include
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DOC "Folder that holds pugixml.hpp of the static pugixml")
+  find_library(KIT_PUGIXML_STATIC_LIBRARY NAMES libpugixml.a PATHS ${KIT_DEPS_ROOT}/lib
+               NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH DOC "The static pugixml")
+  if(NOT KIT_PUGIXML_STATIC_INCLUDE_DIR OR NOT KIT_PUGIXML_STATIC_LIBRARY)
+    kit_dependency_missing("Static pugixml (in ${KIT_DEPS_ROOT})"
+                           "Build it with .ci/deps/install.sh ${kit_deps_build}, or set KIT_DEPS_ROOT.")
+  endif()
+  set(kit_pugixml_include ${KIT_PUGIXML_STATIC_INCLUDE_DIR})
+  set(kit_pugixml_library ${KIT_PUGIXML_STATIC_LIBRARY})
+else()
+  find_path(KIT_PUGIXML_INCLUDE_DIR pugixml.hpp DOC "Folder that holds pugixml.hpp")
+  if(kit_deps_static)
+    find_library(KIT_PUGIXML_LIBRARY NAMES libpugixml.a DOC "The static pugixml")
+  else()
+    find_library(KIT_PUGIXML_LIBRARY NAMES pugixml DOC "The shared pugixml")
+  endif()
+  if(NOT KIT_PUGIXML_INCLUDE_DIR OR NOT KIT_PUGIXML_LIBRARY)
+    kit_dependency_missing("pugixml (pugixml.hpp, libpugixml)" "Install Debian's libpugixml-dev (.ci/deps/install.sh native).")
+  endif()
+  set(kit_pugixml_include ${KIT_PUGIXML_INCLUDE_DIR})
+  set(kit_pugixml_library ${KIT_PUGIXML_LIBRARY})
+endif()
+set_target_properties(kit::pugixml PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${kit_pugixml_include}
+  INTERFACE_LINK_LIBRARIES ${kit_pugixml_library})
+
 unset(kit_deps_static)
 unset(kit_deps_target)
 unset(kit_deps_build)
@@ -158,3 +226,6 @@ unset(kit_static_remedy)
 unset(kit_cli11_include)
 unset(kit_toml_include)
 unset(kit_spng_libraries)
+unset(kit_json_include)
+unset(kit_pugixml_include)
+unset(kit_pugixml_library)

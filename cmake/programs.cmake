@@ -1,14 +1,19 @@
 # The kit's programs, each in a folder of its own name, and the one function
 # that adds one: its executable, its link options, its install and its man
 # page.
-set(KIT_ALL_PROGRAMS chipark blitark runark twinark fieldark viewark weavark packark)
+set(KIT_ALL_PROGRAMS chipark blitark runark twinark fieldark viewark weavark packark scenark)
 
-# KIT_PROGRAMS: the programs this build makes, installs and tests, every one
-# by default; -DKIT_PROGRAMS="chipark;viewark" builds those two and the tests
-# that need no other. The list is kept in the order of KIT_ALL_PROGRAMS.
-set(KIT_PROGRAMS "${KIT_ALL_PROGRAMS}" CACHE STRING
-    "The programs to build, a list separated by semicolons (default: all of them)")
-set(kit_named ${KIT_PROGRAMS})
+# KIT_PROGRAMS: the programs this build makes, installs and tests, "all" by
+# default (so that a program added later joins a build folder made before
+# it); -DKIT_PROGRAMS="chipark;viewark" builds those two and the tests that
+# need no other. The list is kept in the order of KIT_ALL_PROGRAMS.
+set(KIT_PROGRAMS all CACHE STRING
+    "The programs to build, a list separated by semicolons, or all (the default)")
+if(KIT_PROGRAMS STREQUAL "all")
+  set(kit_named ${KIT_ALL_PROGRAMS})
+else()
+  set(kit_named ${KIT_PROGRAMS})
+endif()
 string(REPLACE ";" " " kit_known "${KIT_ALL_PROGRAMS}")
 if(NOT kit_named)
   message(FATAL_ERROR "KIT_PROGRAMS names no program; the programs are ${kit_known}")

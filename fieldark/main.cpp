@@ -46,6 +46,12 @@ bool write_words(const char* outfile, std::size_t cells) {
         kit::write_file(outfile, std::span(words).first(kit::map_word_bytes * cells)), outfile);
 }
 
+// "Wrote 300 tile words (600 bytes) to level.bin."
+void report_written(const char* outfile, std::size_t cells) {
+    std::printf("Wrote %zu tile word%s (%zu bytes) to %s.\n", cells, cells == 1 ? "" : "s",
+                kit::map_word_bytes * cells, outfile);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +60,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fputs(banner, stdout);
-    if (argc < 4) {
+    if (argc != 4) {
         std::printf("%s\n", usage);
         return 1;
     }
@@ -74,5 +80,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     kit::fill_map_words(kit::map_cells(map), *cells, *offset, words);
-    return write_words(outfile, *cells) ? 0 : 1;
+    if (!write_words(outfile, *cells)) {
+        return 1;
+    }
+    report_written(outfile, *cells);
+    return 0;
 }

@@ -72,18 +72,16 @@ void run_whole_conversion(const Converter& converter, std::span<const std::uint8
         kit::region_of(*converter.kind, paths[1].c_str(), 1)};
     const auto regions = std::span(all_regions).first(converter.kind->files);
 
-    // The command line after the converter's own arguments: the palette name
-    // when one is given.
+    // The palette name, when one is given.
     const std::string palette_path = scratch_path("pal.bin");
-    const char* const argv[] = {"converter", palette_path.c_str()};
-    const int argc = input.palette_named ? 2 : 1;
+    const char* const palette_name = input.palette_named ? palette_path.c_str() : nullptr;
 
     image = {};
     rom.fill(0);
     const std::span<std::uint8_t> space = std::span(rom).first(converter.kind->space);
     const std::int64_t start =
         converter.takes_offset ? offset_from(input.offset_selector, space.size()) : 0;
-    const kit::ConverterRun run = {image_path.c_str(), start, regions, argc, argv, 1};
+    const kit::ConverterRun run = {image_path.c_str(), start, regions, palette_name};
     if (kit::run_converter(*converter.kind, run, image, space) == 0) {
         check_files_written(input, regions);
     } else {

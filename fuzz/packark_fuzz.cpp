@@ -2,7 +2,8 @@
 // line that names the manifest and a line of it; an accepted one must hold
 // only what a build can use: every asset named by the name rule, once, with
 // an image, in the order tiles, sprites, font; the ROM files its assets need;
-// lists of the right length; every name taken from the manifest's folder.
+// lists of the right length; every name taken from the manifest's folder;
+// every bank one that the asset's layer has.
 #include "harness.h"
 #include "manifest.h"
 
@@ -17,8 +18,9 @@ namespace {
 
 const std::string manifest_name = "game/assets.toml";
 
+// A sentence, or the question that names the nearest key.
 bool is_one_line(const std::string& message) {
-    return message.size() >= 2 && message.ends_with(".\n") &&
+    return message.size() >= 2 && (message.ends_with(".\n") || message.ends_with("?\n")) &&
            std::none_of(message.begin(), message.end() - 1,
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; });
 }
@@ -50,6 +52,12 @@ void check_accepted(const packark::Manifest& manifest) {
                           "every asset has an image, taken from the manifest's folder");
         kit_fuzz::require(asset.palette.empty() || is_from_the_folder(asset.palette),
                           "a palette is taken from the manifest's folder");
+        kit_fuzz::require(asset.palette_from.empty() || is_from_the_folder(asset.palette_from),
+                          "a palette to match is taken from the manifest's folder");
+        const int banks = asset.kind == packark::AssetKind::character ? packark::text_layer_banks
+                                                                      : packark::palette_banks;
+        kit_fuzz::require(!asset.bank || (*asset.bank >= 0 && *asset.bank < banks),
+                          "a bank is one the asset's layer has");
         kit_fuzz::require(asset.kind >= previous, "tiles come first, then sprites, then the font");
         previous = asset.kind;
         const bool has_rom = asset.kind == packark::AssetKind::tile ? !manifest.tiles.rom.empty()
@@ -85,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         packark::read_manifest(text, manifest_name, manifest);
     if (error) {
         const std::string message = packark::describe(*error, manifest_name);
-        kit_fuzz::require(is_one_line(message), "a refusal is one line that ends in a full stop");
+        kit_fuzz::require(is_one_line(message),
+                          "a refusal is one line that ends in a full stop or a question mark");
         kit_fuzz::require(message.starts_with(manifest_name + ", line "),
                           "a refusal names the manifest and a line");
         kit_fuzz::require(error->line >= 1, "lines count from 1");

@@ -36,8 +36,27 @@ kit::ImagePalette palette_of(std::span<const std::uint8_t> file, Layout layout) 
     return palette;
 }
 
+// 8 bits in 3 or 4 planes: colours, opaque without the fourth plane.
+void check_colours(const Layout& layout, const kit::Image& image) {
+    kit_fuzz::require(image.kind == kit::PixelKind::colours && layout.bits == 8 &&
+                          (layout.planes == 3 || layout.planes == 4),
+                      "only 8 bits in 3 or 4 planes are colours");
+    kit_fuzz::require(image.rgba.size() == 4 * image.pixels.size(),
+                      "an image of colours holds 4 bytes a pixel");
+    if (layout.planes == 3) {
+        for (std::size_t at = 3; at < image.rgba.size(); at += 4) {
+            kit_fuzz::require(image.rgba[at] == 255,
+                              "without an alpha plane every pixel is opaque");
+        }
+    }
+}
+
 void check_decoded(std::span<const std::uint8_t> file, const kit::Image& image) {
     const Layout layout = layout_of(file);
+    if (image.kind == kit::PixelKind::colours) {
+        check_colours(layout, image);
+        return;
+    }
     kit_fuzz::require(file.size() >= (layout.bits == 8 ? 896u : 128u),
                       "an accepted file holds its header and its palette");
     kit_fuzz::require(image.width > 0 || image.height <= 0,
@@ -62,7 +81,7 @@ void check_decoded(std::span<const std::uint8_t> file, const kit::Image& image) 
 
 void check_refused(std::span<const std::uint8_t> file, const kit::ImageOutcome& outcome,
                    const kit::Image& image) {
-    kit_fuzz::require(image.pixels.empty(), "a refusal leaves no pixels");
+    kit_fuzz::require(image.pixels.empty() && image.rgba.empty(), "a refusal leaves no pixels");
     if (outcome.status == kit::ImageStatus::unsupported_pcx) {
         const Layout layout = layout_of(file);
         kit_fuzz::require(outcome.bits == layout.bits && outcome.planes == layout.planes,
@@ -72,7 +91,8 @@ void check_refused(std::span<const std::uint8_t> file, const kit::ImageOutcome& 
 
 bool same_image(const kit::Image& a, const kit::Image& b) {
     return a.width == b.width && a.height == b.height && a.stride == b.stride &&
-           a.pixels == b.pixels && a.palette == b.palette && a.colour_count == b.colour_count;
+           a.pixels == b.pixels && a.palette == b.palette && a.colour_count == b.colour_count &&
+           a.kind == b.kind && a.rgba == b.rgba;
 }
 
 } // namespace

@@ -38,7 +38,7 @@ Header header_of(std::span<const std::uint8_t> file) {
 }
 
 bool is_png_status(kit::ImageStatus status) {
-    return status == kit::ImageStatus::unsupported_png || status == kit::ImageStatus::damaged_png;
+    return status == kit::ImageStatus::damaged_png;
 }
 
 void check_palette(const kit::Image& image, const Header& header) {
@@ -62,11 +62,43 @@ void check_palette(const kit::Image& image, const Header& header) {
                       "entries past the file's colours are black");
 }
 
+// Indexed images and greyscale of up to 4 bits hold indices.
+bool holds_indices(const Header& header) {
+    return header.colour_type == 3 || (header.colour_type == 0 && header.bits <= 4);
+}
+
+// An image of colours: RGBA lines beside pixels that are all zero, no
+// palette yet.
+void check_colours(const kit::Image& image, const Header& header) {
+    kit_fuzz::require(static_cast<std::uint32_t>(image.width) == header.width &&
+                          static_cast<std::uint32_t>(image.height) == header.height,
+                      "an accepted image has its header's size");
+    kit_fuzz::require(image.rgba.size() == 4 * image.pixels.size() &&
+                          image.pixels.size() ==
+                              image.stride * static_cast<std::size_t>(image.height),
+                      "an image of colours holds 4 bytes a pixel");
+    kit_fuzz::require(std::all_of(image.pixels.begin(), image.pixels.end(),
+                                  [](std::uint8_t index) { return index == 0; }),
+                      "an image of colours has no indices before indexing");
+    kit_fuzz::require(image.colour_count == 0, "an image of colours has no palette");
+    if (header.colour_type == 0 || header.colour_type == 4) {
+        for (std::size_t at = 0; at < image.rgba.size(); at += 4) {
+            kit_fuzz::require(image.rgba[at] == image.rgba[at + 1] &&
+                                  image.rgba[at] == image.rgba[at + 2],
+                              "a grey pixel is grey");
+        }
+    }
+}
+
 void check_decoded(const kit::Image& image, const Header& header) {
-    kit_fuzz::require(header.colour_type == 0 || header.colour_type == 3,
-                      "only indexed and greyscale images are accepted");
-    kit_fuzz::require(header.bits == 1 || header.bits == 2 || header.bits == 4 || header.bits == 8,
-                      "only depths of up to 8 bits are accepted");
+    if (!holds_indices(header)) {
+        kit_fuzz::require(image.kind == kit::PixelKind::colours,
+                          "every other kind of image is one of colours");
+        check_colours(image, header);
+        return;
+    }
+    kit_fuzz::require(image.kind == kit::PixelKind::indices && image.rgba.empty(),
+                      "an image of indices holds no colours");
     kit_fuzz::require(static_cast<std::uint32_t>(image.width) == header.width &&
                           static_cast<std::uint32_t>(image.height) == header.height,
                       "an accepted image has its header's size");
@@ -84,13 +116,7 @@ void check_decoded(const kit::Image& image, const Header& header) {
 
 void check_refused(const kit::ImageOutcome& outcome, const kit::Image& image,
                    const Header& header) {
-    kit_fuzz::require(image.pixels.empty(), "a refusal leaves no pixels");
-    if (outcome.status == kit::ImageStatus::unsupported_png) {
-        kit_fuzz::require(outcome.bits == header.bits && outcome.colour_type == header.colour_type,
-                          "a refused kind is named as the header gives it");
-        kit_fuzz::require(header.bits == 16 || (header.colour_type != 0 && header.colour_type != 3),
-                          "only colour pixels and 16-bit samples are refused as unsupported");
-    }
+    kit_fuzz::require(image.pixels.empty() && image.rgba.empty(), "a refusal leaves no pixels");
     if (outcome.status == kit::ImageStatus::too_large) {
         kit_fuzz::require(std::uint64_t{header.width} * header.height > kit::image_byte_limit,
                           "only more pixels than the limit are too large");
@@ -99,7 +125,8 @@ void check_refused(const kit::ImageOutcome& outcome, const kit::Image& image,
 
 bool same_image(const kit::Image& a, const kit::Image& b) {
     return a.width == b.width && a.height == b.height && a.stride == b.stride &&
-           a.pixels == b.pixels && a.palette == b.palette && a.colour_count == b.colour_count;
+           a.pixels == b.pixels && a.palette == b.palette && a.colour_count == b.colour_count &&
+           a.kind == b.kind && a.rgba == b.rgba && a.alpha == b.alpha;
 }
 
 // The writer's file of a decoded image decodes to its indices and to the
@@ -136,7 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Header header = header_of(file);
     if (outcome.status == kit::ImageStatus::decoded) {
         check_decoded(fresh, header);
-        check_rewritten(fresh, header.bits);
+        if (fresh.kind == kit::PixelKind::indices) {
+            check_rewritten(fresh, header.bits);
+        }
     } else {
         check_refused(outcome, fresh, header);
     }

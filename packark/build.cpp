@@ -1,3 +1,6 @@
+// Building a set in memory: the bases, the images and their indices, the
+// cells, their places and codes, the palette banks, the maps, and the
+// encoding of every asset.
 #include "build.h"
 
 #include "cells.h"
@@ -7,39 +10,42 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <system_error>
 
 namespace packark {
 
 namespace {
 
-namespace fs = std::filesystem;
+int most_colours(AssetKind kind) {
+    return 1 << kind_info(kind).colour_bits;
+}
 
 std::int64_t cell_bytes(AssetKind kind) {
     return static_cast<std::int64_t>(kind_info(kind).cell_bytes);
 }
 
-// The files a run reads and must not write: the manifest, the images and the
-// maps. A base is read whole before anything is written, so it may be the
-// ROM it is written to, and is left out.
-void list_inputs(const Manifest& manifest, std::vector<kit::RunFile>& files) {
-    files.push_back({manifest.name.c_str(), kit::FileRole::input});
-    for (const Asset& asset : manifest.assets) {
-        files.push_back({asset.image.c_str(), kit::FileRole::input});
-    }
-    for (const TileMap& map : manifest.maps) {
-        files.push_back({map.source.c_str(), kit::FileRole::input});
-    }
-}
-
-// Reads a base into its part of a ROM buffer: at most the part's length,
-// the rest left zero.
-std::optional<BaseFailure> load_base(const std::string& name, std::span<std::uint8_t> part) {
+// Reads a base into its part of a ROM buffer, the rest left zero; a base
+// longer than the part is refused.
+std::optional<BaseFailure> load_base(const std::string& name, std::span<std::uint8_t> part,
+                                     const char* noun) {
     const kit::FileRead read = kit::read_file_prefix(name.c_str(), part);
     if (read.outcome != kit::ReadOutcome::ok) {
         return BaseFailure{name, read.outcome};
     }
+    if (read.size > part.size()) {
+        return BaseFailure{name, read.outcome, true, read.size, noun, part.size()};
+    }
     return std::nullopt;
+}
+
+// The palette that fixes an image's indices, and how many colours a cell of
+// the asset's kind may use: an image is indexed once for each pair.
+std::string image_identity(const Asset& asset) {
+    const std::string image = kit::resolved_path(asset.image.c_str()).generic_string();
+    const std::string palette =
+        asset.palette_from.empty()
+            ? std::string()
+            : kit::resolved_path(asset.palette_from.c_str()).generic_string();
+    return image + '\0' + palette + '\0' + std::to_string(most_colours(asset.kind));
 }
 
 // The assets of one kind, by their indices in the manifest.
@@ -82,37 +88,6 @@ bool has_header(const Manifest& manifest) {
     return !manifest.header.c.empty() || !manifest.header.assembler.empty();
 }
 
-std::span<const std::uint8_t> sprite_rom(const Build& build, std::size_t half) {
-    return std::span<const std::uint8_t>(build.roms.sprites)
-        .subspan(half * kit::file_length(kit::sprite_kind), kit::file_length(kit::sprite_kind));
-}
-
-// Creates the folders that the file's name needs; a failure shows when the
-// file cannot be created.
-void make_folders_for(const std::string& name) {
-    const fs::path folder = kit::path_of_name(name.c_str()).parent_path();
-    std::error_code error;
-    if (!folder.empty() && !fs::exists(folder, error)) {
-        fs::create_directories(folder, error);
-    }
-}
-
-// Reads one byte of each page of the bytes about to be written. The parts
-// of the ROM buffers that no asset and no base reached were never touched,
-// and Linux's write copies from a page that is not mapped yet at about twice
-// the cost of one that is: the copy stops at the page, the page is mapped
-// and its copy starts over. Read first, such a page is mapped at once to the
-// system's page of zeros, and the write of it costs about half as much.
-void map_pages(std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t page_size = 4096;
-    std::uint8_t seen = 0;
-    for (std::size_t at = 0; at < bytes.size(); at += page_size) {
-        const volatile std::uint8_t& byte = bytes[at];
-        seen = static_cast<std::uint8_t>(seen | byte);
-    }
-    static_cast<void>(seen);
-}
-
 } // namespace
 
 const kit::CellKind& kind_info(AssetKind kind) {
@@ -127,70 +102,15 @@ const kit::CellKind& kind_info(AssetKind kind) {
     return kit::tile_kind;
 }
 
-std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile) {
-    std::vector<Output> outputs;
-    if (!manifest.tiles.rom.empty()) {
-        outputs.push_back({manifest.tiles.rom, OutputKind::tile_rom, 0});
-    }
-    for (std::size_t i = 0; i < manifest.tiles.chips.size(); ++i) {
-        outputs.push_back({manifest.tiles.chips[i], OutputKind::chip, i});
-    }
-    for (std::size_t i = 0; i < manifest.sprites.roms.size(); ++i) {
-        outputs.push_back({manifest.sprites.roms[i], OutputKind::sprite_rom, i});
-    }
-    if (!manifest.font.file.empty()) {
-        outputs.push_back({manifest.font.file, OutputKind::font, 0});
-    }
-    for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
-        if (!manifest.assets[i].palette.empty()) {
-            outputs.push_back({manifest.assets[i].palette, OutputKind::palette, i});
-        }
-    }
-    for (std::size_t i = 0; i < manifest.maps.size(); ++i) {
-        outputs.push_back({manifest.maps[i].output, OutputKind::map, i});
-    }
-    if (!manifest.header.c.empty()) {
-        outputs.push_back({manifest.header.c, OutputKind::c_header, 0});
-    }
-    if (!manifest.header.assembler.empty()) {
-        outputs.push_back({manifest.header.assembler, OutputKind::asm_header, 0});
-    }
-    if (!depfile.empty()) {
-        outputs.push_back({depfile, OutputKind::depfile, 0});
-    }
-    return outputs;
-}
-
-std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const Output> outputs) {
-    std::vector<kit::RunFile> files;
-    list_inputs(manifest, files);
-    for (const Output& output : outputs) {
-        files.push_back({output.name.c_str(), kit::FileRole::output});
-    }
-    const std::optional<kit::FilePair> same = kit::find_same_files(files);
-    if (same) {
-        return SameFile{files[same->first].name, files[same->second].name};
-    }
-    return std::nullopt;
-}
-
-std::vector<const char*> updated_files(const Manifest& manifest) {
-    std::vector<const char*> names;
-    if (!manifest.tiles.rom.empty()) {
-        names.push_back(manifest.tiles.rom.c_str());
-    }
-    for (const std::string& rom : manifest.sprites.roms) {
-        names.push_back(rom.c_str());
-    }
-    if (!manifest.font.file.empty()) {
-        names.push_back(manifest.font.file.c_str());
-    }
-    return names;
+Space space_of_kind(AssetKind kind) {
+    const kit::CellKind& info = kind_info(kind);
+    return {static_cast<std::int64_t>(info.space), cell_bytes(kind),
+            static_cast<std::int64_t>(info.first_automatic)};
 }
 
 std::optional<BaseFailure> load_bases(const Manifest& manifest, Build& build) {
     if (!manifest.tiles.base.empty()) {
-        if (auto failure = load_base(manifest.tiles.base, build.roms.tiles)) {
+        if (auto failure = load_base(manifest.tiles.base, build.roms.tiles, "tile ROM image")) {
             return failure;
         }
     }
@@ -198,12 +118,12 @@ std::optional<BaseFailure> load_bases(const Manifest& manifest, Build& build) {
         const auto part = std::span(build.roms.sprites)
                               .subspan(half * kit::file_length(kit::sprite_kind),
                                        kit::file_length(kit::sprite_kind));
-        if (auto failure = load_base(manifest.sprites.base[half], part)) {
+        if (auto failure = load_base(manifest.sprites.base[half], part, "sprite ROM image")) {
             return failure;
         }
     }
     if (!manifest.font.base.empty()) {
-        if (auto failure = load_base(manifest.font.base, build.roms.font)) {
+        if (auto failure = load_base(manifest.font.base, build.roms.font, "font file")) {
             return failure;
         }
     }
@@ -215,16 +135,25 @@ std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build) 
     build.images.reserve(manifest.assets.size());
     build.image_of.assign(manifest.assets.size(), 0);
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
-        const std::string& name = manifest.assets[i].image;
-        const std::string identity = kit::resolved_path(name.c_str()).generic_string();
+        const Asset& asset = manifest.assets[i];
+        const std::string& name = asset.image;
+        const std::string identity = image_identity(asset);
         if (const auto found = loaded.find(identity); found != loaded.end()) {
             build.image_of[i] = found->second;
             continue;
         }
         build.images.emplace_back();
-        const kit::ImageOutcome outcome = kit::load_image_file(name.c_str(), build.images.back());
+        kit::Image& image = build.images.back();
+        const kit::ImageOutcome outcome = kit::load_image_file(name.c_str(), image);
         if (outcome.status != kit::ImageStatus::decoded) {
             return ImageFailure{name, outcome};
+        }
+        const kit::IndexRule rule = {manifest.palette_format, most_colours(asset.kind),
+                                     asset.palette_from.empty() ? nullptr
+                                                                : asset.palette_from.c_str()};
+        const kit::IndexOutcome indexed = kit::index_image(image, rule);
+        if (indexed.status != kit::IndexStatus::indexed) {
+            return ImageFailure{name, outcome, indexed};
         }
         build.image_of[i] = build.images.size() - 1;
         loaded.emplace(identity, build.image_of[i]);
@@ -251,15 +180,13 @@ std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build) {
 std::optional<PlacementFailure> place_assets(const Manifest& manifest, Build& build) {
     build.placed.assign(manifest.assets.size(), {});
     for (const AssetKind kind : {AssetKind::tile, AssetKind::sprite, AssetKind::character}) {
-        const kit::CellKind& info = kind_info(kind);
         const std::vector<std::size_t> members = assets_of_kind(manifest, kind);
         std::vector<Request> requests;
         for (const std::size_t i : members) {
             requests.push_back({manifest.assets[i].at, build.cells[i]});
         }
         std::vector<Extent> placed(members.size());
-        const Space space = {static_cast<std::int64_t>(info.space), cell_bytes(kind),
-                             static_cast<std::int64_t>(info.first_automatic)};
+        const Space space = space_of_kind(kind);
         PlacementOutcome outcome = place(space, requests, placed);
         if (outcome.problem != PlacementProblem::none) {
             outcome.request = members[outcome.request];
@@ -326,57 +253,69 @@ std::int64_t first_code(const Manifest& manifest, const Build& build, std::size_
     return build.placed[asset].start / cell_bytes(manifest.assets[asset].kind);
 }
 
+std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build) {
+    build.banks.assign(manifest.assets.size(), -1);
+    if (manifest.palette.file.empty()) {
+        return std::nullopt;
+    }
+    build.palettes.assign(manifest.assets.size(), {});
+    for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
+        build.palettes[i] = kit::palette_file_bytes(build.images[build.image_of[i]].palette,
+                                                    manifest.palette_format);
+    }
+    std::array<std::optional<std::size_t>, palette_banks> owner{};
+    for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
+        const std::optional<int> bank = manifest.assets[i].bank;
+        if (!bank) {
+            continue;
+        }
+        std::optional<std::size_t>& held = owner[static_cast<std::size_t>(*bank)];
+        if (held && build.palettes[*held] != build.palettes[i]) {
+            return BankFailure{*held, i, *bank};
+        }
+        held = held.value_or(i);
+        build.banks[i] = *bank;
+    }
+    for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
+        if (manifest.assets[i].bank) {
+            continue;
+        }
+        const std::size_t banks = manifest.assets[i].kind == AssetKind::character
+                                      ? static_cast<std::size_t>(text_layer_banks)
+                                      : owner.size();
+        const auto free = std::find(
+            owner.begin(), owner.begin() + static_cast<std::ptrdiff_t>(banks), std::nullopt);
+        if (free == owner.begin() + static_cast<std::ptrdiff_t>(banks)) {
+            return BankFailure{i, std::nullopt, static_cast<int>(banks)};
+        }
+        *free = i;
+        build.banks[i] = static_cast<int>(free - owner.begin());
+    }
+    return std::nullopt;
+}
+
 void encode_assets(const Manifest& manifest, Build& build) {
     build.palettes.assign(manifest.assets.size(), {});
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
         const kit::Image& image = build.images[build.image_of[i]];
-        kit::store_cells(image, kind_info(asset.kind), kit::Orientation::flipped,
+        kit::store_cells(image, kind_info(asset.kind), manifest.orientation,
                          static_cast<std::size_t>(build.placed[i].start),
                          space_of(asset.kind, build));
-        build.palettes[i] = kit::palette_file_bytes(image.palette);
+        build.palettes[i] = kit::palette_file_bytes(image.palette, manifest.palette_format);
+    }
+    if (!manifest.palette.file.empty()) {
+        build.palette_ram.assign(palette_ram_size, 0);
+        for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
+            const auto at = static_cast<std::size_t>(build.banks[i]) * kit::palette_file_size;
+            std::copy(build.palettes[i].begin(), build.palettes[i].end(),
+                      build.palette_ram.begin() + static_cast<std::ptrdiff_t>(at));
+        }
     }
     if (!manifest.tiles.chips.empty()) {
         const RomBuffers& roms = build.roms;
         kit::split_rom(roms.tiles, {roms.chips[0], roms.chips[1], roms.chips[2], roms.chips[3]});
     }
-}
-
-std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build) {
-    switch (output.kind) {
-    case OutputKind::tile_rom:
-        return build.roms.tiles;
-    case OutputKind::chip:
-        return build.roms.chips[output.index];
-    case OutputKind::sprite_rom:
-        return sprite_rom(build, output.index);
-    case OutputKind::font:
-        return build.roms.font;
-    case OutputKind::palette:
-        return build.palettes[output.index];
-    case OutputKind::map:
-        return build.maps[output.index];
-    case OutputKind::c_header:
-        return build.c_header;
-    case OutputKind::asm_header:
-        return build.asm_header;
-    case OutputKind::depfile:
-        return build.depfile;
-    }
-    return {};
-}
-
-std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build) {
-    for (const Output& output : outputs) {
-        make_folders_for(output.name);
-        const std::span<const std::uint8_t> bytes = bytes_of(output, build);
-        map_pages(bytes);
-        const kit::WriteOutcome outcome = kit::write_file(output.name.c_str(), bytes);
-        if (outcome != kit::WriteOutcome::ok) {
-            return WriteFailure{output.name, outcome};
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace packark

@@ -13,6 +13,7 @@
 #include "decode.h"
 #include "gridwright.h"
 #include "image.h"
+#include "indexing.h"
 #include "palette_file.h"
 #include "replace.h"
 
@@ -28,6 +29,9 @@ namespace packark {
 // The registry's entry for the kind of an asset.
 const kit::CellKind& kind_info(AssetKind kind);
 
+// The space the assets of a kind share.
+Space space_of_kind(AssetKind kind);
+
 // The files a run writes, in the order it writes them.
 enum class OutputKind {
     tile_rom,
@@ -35,6 +39,7 @@ enum class OutputKind {
     sprite_rom,
     font,
     palette,
+    palette_ram,
     map,
     c_header,
     asm_header,
@@ -58,6 +63,9 @@ struct RomBuffers {
     std::array<kit::ChipBytes, 4> chips; // odd 1, even 1, odd 2, even 2
 };
 
+// The palette RAM image: 4,096 words, the 256 banks of 16 colours.
+inline constexpr std::size_t palette_ram_size = 8192;
+
 // Everything a run holds, each buffer fixed or sized once.
 struct Build {
     RomBuffers roms;
@@ -66,6 +74,8 @@ struct Build {
     std::vector<std::int64_t> cells{};   // per asset: its number of cells
     std::vector<Extent> placed{};        // per asset: where it lies in its space
     std::vector<std::array<std::uint8_t, kit::palette_file_size>> palettes{}; // per asset
+    std::vector<int> banks{};                      // per asset, with a palette RAM image
+    std::vector<std::uint8_t> palette_ram{};       // palette_ram_size bytes, or none
     std::vector<std::vector<std::uint8_t>> maps{}; // per map: its tile words
     std::vector<std::uint8_t> c_header{};
     std::vector<std::uint8_t> asm_header{};
@@ -87,21 +97,29 @@ std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const
 // font file, at most kit::most_locked_files.
 std::vector<const char*> updated_files(const Manifest& manifest);
 
-// A base file that could not be read.
+// A base file that could not be read, or is longer than its ROM (`noun`,
+// "tile ROM image", holds `length` bytes and the file has `size`).
 struct BaseFailure {
     std::string name;
     kit::ReadOutcome outcome;
+    bool too_long = false;
+    std::uint64_t size = 0;
+    const char* noun = "";
+    std::size_t length = 0;
 };
 // Fills the ROM buffers from their bases; without one a buffer stays zero.
-// A base shorter than its ROM is as if padded with zeros; a longer one
-// counts only up to the ROM's size.
+// A base shorter than its ROM is as if padded with zeros; a longer one is
+// refused, since what lies past the ROM's end would be lost.
 std::optional<BaseFailure> load_bases(const Manifest& manifest, Build& build);
 
 struct ImageFailure {
     std::string name;
     kit::ImageOutcome outcome;
+    std::optional<kit::IndexOutcome> index{}; // decoded, but its colours could not be indexed
 };
-// Decodes each image file once, however many assets name it.
+// Decodes each image file once, however many assets name it with one
+// palette to match and one kind of cell, and gives its pixels their indices
+// (at most 16 colours, 4 for the font's characters).
 std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build);
 
 // An image that gives no cells: its width is not a multiple of the cell
@@ -130,6 +148,25 @@ struct CodeFailure {
 };
 std::optional<CodeFailure> check_codes(const Manifest& manifest, const Build& build);
 
+// Two assets whose different palettes claim one bank (`first` earlier in
+// the manifest), or an asset that finds no free bank (`second` none).
+struct BankFailure {
+    std::size_t first;
+    std::optional<std::size_t> second;
+    int bank;
+};
+// With a palette RAM image: the bank of each asset. Named banks first, in
+// manifest order, then each "auto" one in the first bank that none took;
+// assets whose palettes are the same may share a named bank.
+std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build);
+
+// An output that can never be written: a folder, or a name inside
+// something that is not a folder.
+struct OutputFailure {
+    std::string name;
+};
+std::optional<OutputFailure> check_outputs(std::span<const Output> outputs);
+
 // A map that could not be read or has more cells than a map may have.
 struct MapFailure {
     std::size_t map;
@@ -142,8 +179,9 @@ std::optional<MapFailure> convert_maps(const Manifest& manifest, Build& build, k
 // The first code of a placed asset, which starts on a whole cell.
 std::int64_t first_code(const Manifest& manifest, const Build& build, std::size_t asset);
 
-// Stores the cells of every asset in its space, splits the tile ROM into its
-// chips and makes the palette files.
+// Stores the cells of every asset in its space, the way up the manifest
+// says, splits the tile ROM into its chips and makes the palette files and
+// the palette RAM image in the manifest's palette format.
 void encode_assets(const Manifest& manifest, Build& build);
 
 // The bytes of an output.
@@ -153,8 +191,10 @@ struct WriteFailure {
     std::string name;
     kit::WriteOutcome outcome;
 };
-// Writes every output in order through the safe write, making the folders
-// they need; stops at the first that fails.
+// Writes every output as one set: each is made complete in a temporary
+// file first, making the folders it needs, and then all take their places
+// at once; the first that fails stops the rest, and nothing was replaced
+// when the failure comes before the renames.
 std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build);
 
 } // namespace packark

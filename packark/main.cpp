@@ -50,7 +50,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<packark::Output> outputs = packark::outputs_of(manifest, options.depfile);
-    if (!reported(packark::find_same_file(manifest, outputs))) {
+    if (!reported(packark::find_same_file(manifest, outputs)) ||
+        !reported(packark::check_outputs(outputs)) ||
+        (!options.depfile.empty() &&
+         !packark::reported_make_names(packark::name_make_cannot_take(manifest, outputs)))) {
         return 1;
     }
     // The ROM files stay locked from before their bases are read until the
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     if (!kit::reported_lock(kit::lock_for_update(packark::updated_files(manifest), locks)) ||
         !reported(packark::load_bases(manifest, build)) ||
         !reported(packark::load_images(manifest, build)) ||
+        !reported(packark::assign_banks(manifest, build), manifest) ||
         !reported(packark::count_cells(manifest, build), manifest) ||
         !reported(packark::place_assets(manifest, build), manifest, build) ||
         !reported(packark::check_codes(manifest, build), manifest, build) ||
@@ -72,6 +76,9 @@ int main(int argc, char** argv) {
     }
     if (!options.quiet) {
         packark::print_listing(manifest, build);
+    }
+    if (options.checksums) {
+        packark::print_checksums(outputs, build);
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "access.h"
+#include "orientation.h"
+#include "palette_format.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,8 +26,15 @@ struct Asset {
     std::string image;              // the image file, as the program opens it
     std::optional<std::int64_t> at; // the byte of its first cell; none: wherever there is room
     std::string palette;            // the palette file to write, or empty
+    std::string palette_from;       // the palette that fixes the image's indices, or empty
+    std::optional<int> bank;        // the palette RAM bank; none: the first free one
     std::uint32_t line = 0;         // where the asset's table starts
 };
+
+// The banks of palette RAM: the tile layers and the sprites choose among
+// 256, the text layer (the font) among the first 64.
+inline constexpr int palette_banks = 256;
+inline constexpr int text_layer_banks = 64;
 
 // The tile ROM; `rom` is empty when the manifest has no tiles.
 struct TileRom {
@@ -61,24 +70,36 @@ struct TileMap {
     std::uint32_t line = 0;
 };
 
+// The palette RAM image, every asset's palette in its bank; `file` is empty
+// when the manifest has no [palette] table.
+struct PaletteRam {
+    std::string file;
+    std::uint32_t line = 0;
+};
+
 struct HeaderFiles {
     std::string c;         // C #defines, or empty
     std::string assembler; // 68000 assembler equates, or empty
 };
 
 struct Manifest {
-    std::string name;          // the manifest file, as given
+    std::string name; // the manifest file, as given
+    kit::Orientation orientation = kit::Orientation::flipped;
+    kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
     std::vector<Asset> assets; // the tile assets in order, then the sprites, then the font's
     TileRom tiles;
     SpriteRoms sprites;
     FontFile font;
     std::vector<TileMap> maps;
+    PaletteRam palette;
     HeaderFiles header;
 };
 
 enum class ManifestProblem {
-    syntax,           // the text is not TOML: `subject` holds the parser's description
-    unknown_key,      // `subject` is not a key of table `other`
+    syntax,           // the text is not TOML: `subject` holds the parser's description,
+                      // `column` where it stopped
+    unknown_key,      // `subject` is not a key of table `other`; `nearest` the key one
+                      // edit away, if any
     wrong_type,       // `subject` must be `other`
     missing_key,      // table `other` lacks `subject`
     empty_value,      // `subject` is an empty string
@@ -86,9 +107,12 @@ enum class ManifestProblem {
     duplicate_name,   // `subject` already names the asset on `other_line`
     bad_at,           // `subject` is neither "auto" nor a byte offset
     bad_offset,       // `subject` is neither a number nor an asset's name
+    bad_word,         // `subject` is not one of the words `other` lists
+    bad_bank,         // `subject` is not a bank from 0 to `other_line` - 1
     header_clash,     // `subject` and `other` give one name in the header
     not_ascii,        // a character that is not ASCII stands outside strings and comments
     not_ascii_escape, // a character that is not ASCII follows a backslash in a multi-line string
+    too_many_items,   // the manifest holds more tables, lists and keys than a manifest may
 };
 
 struct ManifestError {
@@ -97,6 +121,8 @@ struct ManifestError {
     std::string subject;
     std::string other{};
     std::uint32_t other_line = 0;
+    std::uint32_t column = 0;
+    std::string nearest{};
 };
 
 // Reads the manifest's text. File names are taken relative to the folder of
@@ -104,12 +130,15 @@ struct ManifestError {
 std::optional<ManifestError> read_manifest(std::string_view text, const std::string& name,
                                            Manifest& manifest);
 
-// The most bytes a manifest file may hold.
-inline constexpr std::uint64_t manifest_byte_limit = 16777216;
+// The most bytes a manifest file may hold: far more than any game's set
+// needs, and little enough that reading the largest stays within about 20
+// times its size in memory.
+inline constexpr std::uint64_t manifest_byte_limit = 1048576;
 
 struct ManifestRead {
     kit::ReadOutcome outcome;           // how reading the file went
     std::optional<ManifestError> error; // when it was read: why its text was refused
+    bool out_of_memory = false;         // the memory to read it could not be had
 };
 
 // Reads the named manifest file whole, then its text.

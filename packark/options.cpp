@@ -14,6 +14,7 @@ const char* const help_lines[] = {
     "  MANIFEST        the TOML manifest that names the ROMs, the images and where they go",
     "  -q, --quiet     print no listing of where the assets went",
     "  --depfile FILE  also write a Make rule: the outputs, made from the manifest and images",
+    "  --checksums     print each output's name, size, CRC32 and SHA-1 as a ROM set lists them",
     "  -h, --help      print this help",
     "  --version       print the version",
     "See man packark.",
@@ -34,6 +35,7 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
     app.add_option("MANIFEST", options.manifest)->required();
     app.add_flag("-q,--quiet", options.quiet);
     app.add_option("--depfile", options.depfile);
+    app.add_flag("--checksums", options.checksums);
     // CLI11 reports the end of parsing by exceptions: a request for help or
     // for the version, or a command line it refuses.
     try {

@@ -10,6 +10,7 @@ struct Options {
     std::string manifest;
     std::string depfile; // empty: none
     bool quiet = false;
+    bool checksums = false; // print each output's size, CRC32 and SHA-1
 };
 
 // Reads the command line. Prints the help or the version, or the message on

@@ -132,3 +132,27 @@ CodeRange codes_of(std::int64_t start, std::int64_t cells, std::int64_t cell_byt
 }
 
 } // namespace packark
+
+namespace packark {
+
+std::vector<Extent> free_ranges(const Space& space, std::span<const Extent> taken) {
+    Occupied occupied(taken.begin(), taken.end());
+    std::sort(occupied.begin(), occupied.end(),
+              [](const Extent& a, const Extent& b) { return a.start < b.start; });
+    std::vector<Extent> ranges;
+    std::int64_t cursor = align_up(space.first_free, space.cell_bytes);
+    const auto consider = [&](std::int64_t end) {
+        const std::int64_t whole_end = floor_div(end, space.cell_bytes) * space.cell_bytes;
+        if (whole_end > cursor) {
+            ranges.push_back({cursor, whole_end - cursor});
+        }
+    };
+    for (const Extent& extent : occupied) {
+        consider(extent.start);
+        cursor = std::max(cursor, align_up(end_of(extent), space.cell_bytes));
+    }
+    consider(space.capacity);
+    return ranges;
+}
+
+} // namespace packark

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace packark {
 
@@ -50,6 +51,10 @@ struct PlacementOutcome {
 // On a refusal the extents are incomplete.
 PlacementOutcome place(const Space& space, std::span<const Request> requests,
                        std::span<Extent> placed);
+
+// The free ranges of a space on whole cells, from first_free on: the runs
+// of cells that no extent of `taken` touches, in order.
+std::vector<Extent> free_ranges(const Space& space, std::span<const Extent> taken);
 
 // The codes of the cells that bytes [start, start + cells x cell_bytes)
 // touch; codes count from the start of the space, and a start that is not on

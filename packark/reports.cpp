@@ -1,5 +1,9 @@
 #include "reports.h"
 
+#include "sha1.h"
+
+#include <zlib.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -56,15 +60,20 @@ std::string constants(const Manifest& manifest, const Build& build, Line line) {
         const std::string code = kind_info(asset.kind).code_name;
         text += line(stem + "_FIRST_" + code, first_code(manifest, build, i));
         text += line(stem + "_" + code + "S", build.cells[i]);
+        if (!manifest.palette.file.empty()) {
+            text += line(stem + "_BANK", build.banks[i]);
+        }
     }
     return text;
 }
 
-// A name as Make reads it in a rule: blanks, '#' and '$' escaped.
+// A name as Make reads it in a rule: blanks, '#', ':', '%' and the
+// wildcards escaped with a backslash, '$' doubled.
 std::string make_name(const std::string& name) {
     std::string escaped;
     for (const char c : name) {
-        if (c == ' ' || c == '\t' || c == '#') {
+        if (c == ' ' || c == '\t' || c == '#' || c == ':' || c == '%' || c == '*' || c == '?' ||
+            c == '[') {
             escaped += '\\';
         } else if (c == '$') {
             escaped += '$';
@@ -96,6 +105,84 @@ std::vector<std::string> inputs_of(const Manifest& manifest) {
     return inputs;
 }
 
+// A character that no escape lets into a rule: a line break or another
+// control character, ';', which starts a recipe, and '=', which makes the
+// line an assignment.
+bool make_cannot_take(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '\x7f' || c == ';' || c == '=';
+}
+
+// "tiles 0 to 15 (bytes 0 to 511)", or "tile 7 (bytes 224 to 255)": one
+// free range of a space.
+std::string free_range_text(const kit::CellKind& info, const Extent& range) {
+    const auto size = static_cast<std::int64_t>(info.cell_bytes);
+    const std::int64_t first = range.start / size;
+    const std::int64_t last = (range.start + range.bytes) / size - 1;
+    const std::int64_t end = range.start + range.bytes - 1;
+    if (first == last) {
+        return formatted_line("%s %" PRId64 " (bytes %" PRId64 " to %" PRId64 ")", info.noun, first,
+                              range.start, end);
+    }
+    return formatted_line("%s %" PRId64 " to %" PRId64 " (bytes %" PRId64 " to %" PRId64 ")",
+                          info.plural, first, last, range.start, end);
+}
+
+// The line of the free ranges of one space the run writes.
+std::string free_line(const Manifest& manifest, const Build& build, AssetKind kind) {
+    std::vector<Extent> taken;
+    for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
+        if (manifest.assets[i].kind == kind) {
+            taken.push_back(build.placed[i]);
+        }
+    }
+    const kit::CellKind& info = kind_info(kind);
+    const std::vector<Extent> ranges = free_ranges(space_of_kind(kind), taken);
+    std::string text = std::string("free in ") + info.space_name + ": ";
+    if (ranges.empty()) {
+        return text + "none\n";
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + free_range_text(info, ranges[i]);
+    }
+    return text + "\n";
+}
+
+// A name inside an attribute of XML: '&', '<', '>' and '"' as entities.
+std::string xml_text(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::uint32_t crc32_of(std::span<const std::uint8_t> bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::size_t at = 0;
+    // zlib takes lengths as uInt: a span is given in parts that fit one.
+    while (at < bytes.size()) {
+        const std::size_t part = std::min<std::size_t>(bytes.size() - at, 1U << 30);
+        crc = crc32(crc, bytes.data() + at, static_cast<uInt>(part));
+        at += part;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
 } // namespace
 
 std::string listing(const Manifest& manifest, const Build& build) {
@@ -103,17 +190,60 @@ std::string listing(const Manifest& manifest, const Build& build) {
     std::string text;
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
-        const KindInfo& info = kind_info(asset.kind);
+        const kit::CellKind& info = kind_info(asset.kind);
         const Extent& extent = build.placed[i];
-        const CodeRange codes = codes_of(extent.start, build.cells[i],
-                                         static_cast<std::int64_t>(info.format->bytes_per_cell));
+        const CodeRange codes =
+            codes_of(extent.start, build.cells[i], static_cast<std::int64_t>(info.cell_bytes));
         text += formatted_line("%-*s  %-10s  %5" PRId64 " to %-5" PRId64 "  bytes %7" PRId64
                                " to %-7" PRId64 "  ",
-                               width, asset.name.c_str(), info.cells_noun, codes.first, codes.last,
+                               width, asset.name.c_str(), info.plural, codes.first, codes.last,
                                extent.start, extent.start + extent.bytes - 1);
         text += asset.image + "\n";
     }
+    if (!manifest.tiles.rom.empty()) {
+        text += free_line(manifest, build, AssetKind::tile);
+    }
+    if (!manifest.sprites.roms.empty()) {
+        text += free_line(manifest, build, AssetKind::sprite);
+    }
+    if (!manifest.font.file.empty()) {
+        text += free_line(manifest, build, AssetKind::character);
+    }
     return text;
+}
+
+std::string checksums(std::span<const Output> outputs, const Build& build) {
+    std::string text;
+    for (const Output& output : outputs) {
+        if (output.kind == OutputKind::c_header || output.kind == OutputKind::asm_header ||
+            output.kind == OutputKind::depfile) {
+            continue;
+        }
+        const std::span<const std::uint8_t> bytes = bytes_of(output, build);
+        const std::u8string file =
+            std::filesystem::path(std::u8string(output.name.begin(), output.name.end()))
+                .filename()
+                .u8string();
+        text += "<rom name=\"" + xml_text(std::string(file.begin(), file.end())) + "\"";
+        text += formatted_line(" size=\"%zu\" crc=\"%08" PRIx32 "\" sha1=\"", bytes.size(),
+                               crc32_of(bytes));
+        text += kit::sha1_hex(bytes) + "\"/>\n";
+    }
+    return text;
+}
+
+std::optional<std::string> name_make_cannot_take(const Manifest& manifest,
+                                                 std::span<const Output> outputs) {
+    std::vector<std::string> names = inputs_of(manifest);
+    for (const Output& output : outputs) {
+        names.push_back(output.name);
+    }
+    for (const std::string& name : names) {
+        if (std::any_of(name.begin(), name.end(), make_cannot_take)) {
+            return name;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string c_header(const Manifest& manifest, const Build& build) {
@@ -151,7 +281,8 @@ std::string make_rule(const Manifest& manifest, std::span<const Output> outputs)
         text += "\n";
     }
     for (const std::string& input : inputs) {
-        text += "\n" + make_name(input) + ":\n";
+        text += '\n';
+        text += make_name(input) + ":\n";
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include "manifest.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 namespace packark {
 
 // One line an asset: its name, its kind, its first and last code, its bytes
-// in its space and its image.
+// in its space and its image; then one line for each space the run writes,
+// of its free ranges on whole cells ("free in the tile ROM: tiles 0 to 15
+// (bytes 0 to 511), ...", or "none").
 std::string listing(const Manifest& manifest, const Build& build);
 
 // "#define HUD_FIRST_TILE 128" and "#define HUD_TILES 32" for each asset,
@@ -28,6 +31,16 @@ std::string asm_header(const Manifest& manifest, const Build& build);
 // whose prerequisites are the manifest and every file read, each also given
 // an empty rule so that a file taken out of the manifest stops nothing.
 std::string make_rule(const Manifest& manifest, std::span<const Output> outputs);
+
+// One line for each output but the headers and the Make rule, as a list of ROM sets gives a file:
+// its name without its folders, its size, its CRC32 and its SHA-1: <rom name="tiles.rom"
+// size="524288" crc="1a2b3c4d" sha1="..."/>
+std::string checksums(std::span<const Output> outputs, const Build& build);
+
+// The first name of the Make rule that Make cannot read whatever the
+// escapes: one with a control character, ';' or '='.
+std::optional<std::string> name_make_cannot_take(const Manifest& manifest,
+                                                 std::span<const Output> outputs);
 
 // The bytes of a text, to write.
 std::vector<std::uint8_t> bytes_of_text(const std::string& text);

@@ -5,6 +5,7 @@
 #include "image_messages.h"
 #include "map_messages.h"
 #include "messages.h"
+#include "names.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -64,12 +65,17 @@ bool reported(const ManifestRead& read, const std::string& name) {
     case kit::ReadOutcome::cannot_open:
         kit::report(kit::FileMessage::unable_to_open, name);
         return false;
+    case kit::ReadOutcome::not_a_file:
     case kit::ReadOutcome::failed:
         kit::report(kit::FileMessage::unable_to_read, name);
         return false;
     case kit::ReadOutcome::too_large:
         std::printf("%s is larger than %" PRIu64 " bytes, the most a manifest may hold.\n",
                     name.c_str(), manifest_byte_limit);
+        return false;
+    }
+    if (read.out_of_memory) {
+        std::printf("There is not enough memory to read %s.\n", name.c_str());
         return false;
     }
     if (read.error) {
@@ -87,7 +93,12 @@ bool reported(const std::optional<SameFile>& same) {
 }
 
 bool reported(const std::optional<BaseFailure>& failure) {
-    if (failure) {
+    if (failure && failure->too_long) {
+        std::printf("%s is %lld bytes long; a %s holds %lld.\n",
+                    kit::printable_name(failure->name).c_str(),
+                    static_cast<long long>(failure->size), failure->noun,
+                    static_cast<long long>(failure->length));
+    } else if (failure) {
         const bool absent = failure->outcome == kit::ReadOutcome::missing ||
                             failure->outcome == kit::ReadOutcome::cannot_open;
         kit::report(absent ? kit::FileMessage::unable_to_open : kit::FileMessage::unable_to_read,
@@ -97,10 +108,41 @@ bool reported(const std::optional<BaseFailure>& failure) {
 }
 
 bool reported(const std::optional<ImageFailure>& failure) {
-    if (failure) {
+    if (failure && failure->index) {
+        kit::report_indexing(*failure->index, failure->name.c_str());
+    } else if (failure) {
         kit::report_image(failure->outcome, failure->name);
     }
     return !failure;
+}
+
+bool reported(const std::optional<BankFailure>& failure, const Manifest& manifest) {
+    if (!failure) {
+        return true;
+    }
+    const char* first = manifest.assets[failure->first].name.c_str();
+    if (failure->second) {
+        std::printf("%s and %s both put a palette in bank %d.\n", first,
+                    manifest.assets[*failure->second].name.c_str(), failure->bank);
+    } else {
+        std::printf("%s finds no free palette bank among banks 0 to %d.\n", first,
+                    failure->bank - 1);
+    }
+    return false;
+}
+
+bool reported(const std::optional<OutputFailure>& failure) {
+    if (failure) {
+        kit::report(kit::FileMessage::unable_to_create, failure->name);
+    }
+    return !failure;
+}
+
+bool reported_make_names(const std::optional<std::string>& name) {
+    if (name) {
+        std::printf("%s cannot be named in a Make rule.\n", kit::printable_name(*name).c_str());
+    }
+    return !name;
 }
 
 bool reported(const std::optional<CellFailure>& failure, const Manifest& manifest) {
@@ -194,6 +236,10 @@ bool reported(const std::optional<WriteFailure>& failure) {
 
 void print_listing(const Manifest& manifest, const Build& build) {
     std::fputs(listing(manifest, build).c_str(), stdout);
+}
+
+void print_checksums(std::span<const Output> outputs, const Build& build) {
+    std::fputs(checksums(outputs, build).c_str(), stdout);
 }
 
 } // namespace packark

@@ -7,6 +7,7 @@
 #include "manifest.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace packark {
@@ -20,9 +21,13 @@ bool reported(const std::optional<PlacementFailure>& failure, const Manifest& ma
               const Build& build);
 bool reported(const std::optional<CodeFailure>& failure, const Manifest& manifest,
               const Build& build);
+bool reported(const std::optional<BankFailure>& failure, const Manifest& manifest);
+bool reported(const std::optional<OutputFailure>& failure);
+bool reported_make_names(const std::optional<std::string>& name);
 bool reported(const std::optional<MapFailure>& failure, const Manifest& manifest);
 bool reported(const std::optional<WriteFailure>& failure);
 
 void print_listing(const Manifest& manifest, const Build& build);
+void print_checksums(std::span<const Output> outputs, const Build& build);
 
 } // namespace packark

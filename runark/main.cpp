@@ -4,6 +4,8 @@
 // palette.
 #include "console.h"
 #include "converter.h"
+#include "converter_messages.h"
+#include "converter_options.h"
 #include "program_help.h"
 
 #include <cstdio>
@@ -13,6 +15,12 @@ namespace {
 const char* const banner = "PCX to Taito F2 font converter.\n";
 const char* const usage = "Command syntax is: Runark Infile OutFile [Palette]";
 const char* const arguments[] = {
+    "Options, before the arguments:",
+    "  --upright              store the cells upright, to show as drawn on a screen not flipped",
+    "  --palette-format NAME  the palette's words: rgbx444 (default), rgbx444-lsb, xrgb555, "
+    "xbgr555",
+    "  --palette-from FILE    a palette whose colours fix the image's indices",
+    "  --                     ends the options",
     "Infile   the image: a paletted PCX or PNG file, width a multiple of 8, at most 256 characters",
     "OutFile  the 4,096-byte font file to update; a missing one starts as zeros",
     "Palette  optional: the 32-byte palette file to write from the image's colours 0 to 15",
@@ -30,11 +38,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fputs(banner, stdout);
-    if (argc < 3) {
-        std::printf("%s\n", usage);
+    kit::ConverterCommand command;
+    if (!kit::reported_command(kit::read_converter_command(argc, argv, 2, 1, command), usage)) {
         return 1;
     }
-    const kit::RomRegion regions[] = {kit::region_of(kit::character_kind, argv[2], 0)};
-    return kit::run_converter(kit::character_kind, {argv[1], 0, regions, argc, argv, 3}, image,
-                              font);
+    const std::span<const char* const> args = command.positionals;
+    const kit::RomRegion regions[] = {kit::region_of(kit::character_kind, args[1], 0)};
+    const kit::ConverterRun run = {args[0],
+                                   0,
+                                   regions,
+                                   kit::optional_argument(args, 2),
+                                   command.options.orientation,
+                                   command.options.palette_format,
+                                   command.options.palette_from};
+    return kit::run_converter(kit::character_kind, run, image, font);
 }

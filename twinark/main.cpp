@@ -41,6 +41,7 @@ bool read_input(const char* name, std::size_t& size) {
     case kit::ReadOutcome::cannot_open:
         kit::report(kit::FileMessage::unable_to_open, name);
         return false;
+    case kit::ReadOutcome::not_a_file:
     case kit::ReadOutcome::failed:
     case kit::ReadOutcome::too_large:
         kit::report(kit::FileMessage::unable_to_read, name);
@@ -73,6 +74,12 @@ bool write_chips(const char* const* names) {
     return true;
 }
 
+// "Wrote 4 chip files of 131072 bytes from 524288 bytes of big.rom."
+void report_written(const char* name, std::size_t size) {
+    std::printf("Wrote %zu chip files of %zu bytes from %zu byte%s of %s.\n", chips.size(),
+                kit::chip_size, size, size == 1 ? "" : "s", name);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +87,7 @@ int main(int argc, char** argv) {
     if (kit::answered_help(argc, argv, help)) {
         return 0;
     }
-    if (argc < 6) {
+    if (argc != 6) {
         std::printf("%s\n", usage);
         return 1;
     }
@@ -97,5 +104,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     split_input(size);
-    return write_chips(argv + 2) ? 0 : 1;
+    if (!write_chips(argv + 2)) {
+        return 1;
+    }
+    report_written(argv[1], size);
+    return 0;
 }

@@ -8,7 +8,10 @@ namespace viewark {
 
 namespace {
 
-const char* const usage = "Command syntax is: viewark tiles|sprites|font [options] Files... OUT";
+const char* const usage =
+    "Command syntax is: viewark tiles|sprites|font|map [options] Files... OUT";
+
+const char* const map_command = "map";
 
 struct SubcommandText {
     const kit::CellKind* layout;
@@ -33,7 +36,7 @@ const std::array<SubcommandText, 3> subcommands = {{
 // The options and files of one subcommand, each bound to the request.
 void add_subcommand(CLI::App& app, const SubcommandText& text, ViewRequest& request,
                     std::vector<std::string>& names, std::string& count, std::string& columns,
-                    std::string& palette) {
+                    std::string& palette, std::string& format) {
     CLI::App* command = app.add_subcommand(text.layout->space_command, text.description);
     for (std::size_t i = 0; i < text.files.size(); ++i) {
         command->add_option(text.files[i].first, names[i], text.files[i].second)
@@ -58,6 +61,61 @@ void add_subcommand(CLI::App& app, const SubcommandText& text, ViewRequest& requ
         ->type_name("N");
     command->add_option("-p,--palette", palette, "a 32-byte palette file (default: a grey ramp)")
         ->type_name("FILE");
+    command
+        ->add_option("--palette-format", format,
+                     "the palette file's words: rgbx444 (default), rgbx444-lsb, xrgb555 or "
+                     "xbgr555")
+        ->type_name("NAME");
+    command->add_flag("--upright", request.upright,
+                      "the cells are stored upright (the converters' --upright)");
+}
+
+// The map subcommand's files and options, each bound to the request; the
+// optional values go through `values` to tell given from not given.
+struct MapValues {
+    std::string palette;
+    std::string format;
+    std::string layout;
+    std::string columns;
+};
+
+void add_map_subcommand(CLI::App& app, MapRequest& request, MapValues& values) {
+    CLI::App* command = app.add_subcommand(
+        map_command, "Draws a layer map: each entry's tile (or font character), mirrored and "
+                     "coloured as the entry says.");
+    command->add_option("Mapfile", request.map_name, "the map: one entry a cell, row by row")
+        ->required()
+        ->type_name("FILE");
+    command
+        ->add_option("Rom", request.rom_name,
+                     "the tile ROM image (524,288 bytes), or the font file with --text")
+        ->required()
+        ->type_name("FILE");
+    command->add_option("OUT", request.out_name, "the picture to write: NAME.png or NAME.pcx")
+        ->required()
+        ->type_name("FILE");
+    command
+        ->add_option("-p,--palette", values.palette,
+                     "the palette RAM image, 32 bytes a bank (default: a grey ramp in every bank)")
+        ->type_name("FILE");
+    command
+        ->add_option("--palette-format", values.format,
+                     "the palette words: rgbx444 (default), rgbx444-lsb, xrgb555 or xbgr555")
+        ->type_name("NAME");
+    command
+        ->add_option("--layout", values.layout,
+                     "picture (default: the picture's rows of cells), 64x64 or 128x64 (a whole "
+                     "layer)")
+        ->type_name("NAME");
+    command
+        ->add_option("-c,--columns", values.columns,
+                     "cells to a row of the picture; needed with --layout picture")
+        ->type_name("N");
+    command->add_flag("--text", request.text,
+                      "a text-layer map of one word an entry, drawing the font file's characters");
+    command->add_flag("--upright", request.upright,
+                      "the entries follow the picture in reading order and the cells are stored "
+                      "upright (the converters' --upright)");
 }
 
 // CLI11's message on one line.
@@ -84,7 +142,7 @@ std::optional<std::string> given(const CLI::App& command, const char* option,
 // Fills the request from the subcommand that was given.
 void take_subcommand(const CLI::App& app, const std::vector<std::string>& names,
                      const std::string& count, const std::string& columns,
-                     const std::string& palette, ViewRequest& request) {
+                     const std::string& palette, const std::string& format, ViewRequest& request) {
     for (const SubcommandText& text : subcommands) {
         const CLI::App* command = app.get_subcommand(text.layout->space_command);
         if (command->parsed()) {
@@ -94,11 +152,15 @@ void take_subcommand(const CLI::App& app, const std::vector<std::string>& names,
             request.count_text = given(*command, "--count", count);
             request.columns_text = given(*command, "--columns", columns);
             request.palette_name = given(*command, "--palette", palette);
+            request.palette_format = given(*command, "--palette-format", format);
         }
     }
 }
 
 bool is_subcommand(std::string_view word) {
+    if (word == map_command) {
+        return true;
+    }
     for (const SubcommandText& text : subcommands) {
         if (word == text.layout->space_command) {
             return true;
@@ -115,7 +177,7 @@ std::optional<std::string> missing_subcommand(int argc, const char* const* argv)
     }
     const std::string_view word = argv[1];
     if (!word.empty() && word[0] != '-' && !is_subcommand(word)) {
-        return std::string(word) + " is not tiles, sprites or font.";
+        return std::string(word) + " is not tiles, sprites, font or map.";
     }
     return std::nullopt;
 }
@@ -124,7 +186,7 @@ std::optional<std::string> missing_subcommand(int argc, const char* const* argv)
 
 CommandLine read_command_line(int argc, const char* const* argv, const char* version) {
     if (const std::optional<std::string> refusal = missing_subcommand(argc, argv)) {
-        return {CommandStatus::refused, *refusal, {}};
+        return {CommandStatus::refused, *refusal, {}, {}};
     }
     CLI::App app{usage, "viewark"};
     app.footer("See man viewark."); // before the subcommands, which take it over
@@ -135,25 +197,40 @@ CommandLine read_command_line(int argc, const char* const* argv, const char* ver
     std::string count;
     std::string columns;
     std::string palette;
+    std::string format;
     for (const SubcommandText& text : subcommands) {
-        add_subcommand(app, text, line.request, names, count, columns, palette);
+        add_subcommand(app, text, line.request, names, count, columns, palette, format);
     }
+    MapRequest map;
+    MapValues map_values;
+    add_map_subcommand(app, map, map_values);
     // CLI11 reports what it refuses by throwing; each of its answers becomes
     // a status here.
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        return {CommandStatus::help, app.help(), {}};
+        return {CommandStatus::help, app.help(), {}, {}};
     } catch (const CLI::CallForAllHelp&) {
-        return {CommandStatus::help, app.help("", CLI::AppFormatMode::All), {}};
+        return {CommandStatus::help, app.help("", CLI::AppFormatMode::All), {}, {}};
     } catch (const CLI::CallForVersion& version_line) {
-        return {CommandStatus::version, std::string(version_line.what()) + "\n", {}};
+        return {CommandStatus::version, std::string(version_line.what()) + "\n", {}, {}};
+    } catch (const CLI::ExtrasError&) {
+        return {CommandStatus::refused, usage, {}, {}};
     } catch (const CLI::ParseError& error) {
-        return {CommandStatus::refused, one_line(error.what()), {}};
+        return {CommandStatus::refused, one_line(error.what()), {}, {}};
     }
-    take_subcommand(app, names, count, columns, palette, line.request);
+    if (const CLI::App* command = app.get_subcommand(map_command); command->parsed()) {
+        map.palette_name = given(*command, "--palette", map_values.palette);
+        map.palette_format = given(*command, "--palette-format", map_values.format);
+        map.layout = given(*command, "--layout", map_values.layout);
+        map.columns = given(*command, "--columns", map_values.columns);
+        line.map = map;
+        line.status = CommandStatus::run;
+        return line;
+    }
+    take_subcommand(app, names, count, columns, palette, format, line.request);
     if (line.request.layout == nullptr) {
-        return {CommandStatus::refused, "A subcommand is required", {}};
+        return {CommandStatus::refused, "A subcommand is required", {}, {}};
     }
     line.status = CommandStatus::run;
     return line;

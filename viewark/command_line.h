@@ -1,5 +1,5 @@
-// Viewark's command line: a subcommand for the kind of data, its files and
-// its options, read with CLI11.
+// Viewark's command line: a subcommand for the kind of data (or for a layer
+// map), its files and its options, read with CLI11.
 #pragma once
 
 #include "cell_kind.h"
@@ -19,6 +19,21 @@ struct ViewRequest {
     std::optional<std::string> count_text;
     std::optional<std::string> columns_text;
     std::optional<std::string> palette_name;
+    bool upright = false;                      // the cells are stored upright
+    std::optional<std::string> palette_format; // the palette file's format, as typed
+};
+
+// What the map subcommand asks for, the numbers and words still as typed.
+struct MapRequest {
+    std::string map_name;
+    std::string rom_name; // the tile ROM, or the font file for a text-layer map
+    std::string out_name;
+    std::optional<std::string> palette_name; // the palette RAM image
+    std::optional<std::string> palette_format;
+    std::optional<std::string> layout;  // picture, 64x64 or 128x64
+    std::optional<std::string> columns; // cells to a row of a picture map
+    bool text = false;                  // a text-layer map of one word an entry
+    bool upright = false;               // the map and its cells are upright
 };
 
 enum class CommandStatus {
@@ -32,6 +47,7 @@ struct CommandLine {
     CommandStatus status = CommandStatus::refused;
     std::string text;
     ViewRequest request;
+    std::optional<MapRequest> map; // set when the map subcommand was given
 };
 
 // Reads the command line; prints nothing. `version` is the kit's version.

@@ -1,9 +1,14 @@
 // Viewark: draws the tiles, sprites or font characters of ROM data as the
 // converters store them into a PNG or PCX picture, so that a ROM image can
-// be seen, checked, and converted back.
+// be seen, checked, and converted back; and draws a layer map with its tiles
+// and palette RAM as the board shows it.
 #include "cell_kind.h"
 #include "command_line.h"
 #include "converter_messages.h"
+#include "map_run.h"
+#include "orientation.h"
+#include "palette_file.h"
+#include "palette_format.h"
 #include "picture.h"
 #include "picture_file.h"
 
@@ -15,6 +20,7 @@
 #include "rom_image.h"
 #include "same_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -28,11 +34,13 @@ std::array<std::uint8_t, kit::largest_space> space;
 kit::Image picture;
 std::array<std::uint8_t, kit::palette_file_size> palette_file;
 
-// The numbers of the command line, checked.
+// The numbers and words of the command line, checked.
 struct Numbers {
     std::int64_t offset = 0;
     std::optional<std::int64_t> count;
     std::int64_t columns = 0;
+    kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
+    kit::Orientation orientation = kit::Orientation::flipped;
 };
 
 bool read_number(const std::string& text, std::int64_t& value) {
@@ -43,6 +51,14 @@ bool read_number(const std::string& text, std::int64_t& value) {
     }
     value = *number;
     return true;
+}
+
+// The kind's columns, which make the whole space a near-square picture, or
+// fewer for fewer cells, so that a short row is not padded out.
+std::int64_t default_columns(const kit::CellKind& layout, const Numbers& numbers) {
+    const std::int64_t cells =
+        numbers.count.value_or(viewark::default_count(layout, numbers.offset));
+    return std::clamp<std::int64_t>(cells, 1, layout.picture_columns);
 }
 
 bool read_numbers(const viewark::ViewRequest& request, Numbers& numbers) {
@@ -56,8 +72,24 @@ bool read_numbers(const viewark::ViewRequest& request, Numbers& numbers) {
         }
         numbers.count = count;
     }
-    numbers.columns = request.layout->picture_columns;
-    return !request.columns_text || read_number(*request.columns_text, numbers.columns);
+    if (request.columns_text) {
+        if (!read_number(*request.columns_text, numbers.columns)) {
+            return false;
+        }
+    } else {
+        numbers.columns = default_columns(*request.layout, numbers);
+    }
+    numbers.orientation = request.upright ? kit::Orientation::upright : kit::Orientation::flipped;
+    if (request.palette_format) {
+        const std::optional<kit::PaletteFormat> format =
+            kit::palette_format_named(*request.palette_format);
+        if (!format) {
+            kit::report_unknown_palette_format(request.palette_format->c_str());
+            return false;
+        }
+        numbers.palette_format = *format;
+    }
+    return true;
 }
 
 // No file of the run may be read from the picture's file; the ROM files and
@@ -116,7 +148,8 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
 }
 
 // The colours of the palette file, or the grey ramp when none is named.
-bool read_palette(const viewark::ViewRequest& request, kit::ImagePalette& palette) {
+bool read_palette(const viewark::ViewRequest& request, kit::PaletteFormat format,
+                  kit::ImagePalette& palette) {
     if (!request.palette_name) {
         palette = kit::grey_ramp(request.layout->colour_bits);
         return true;
@@ -130,7 +163,7 @@ bool read_palette(const viewark::ViewRequest& request, kit::ImagePalette& palett
         std::printf("%s is not a 32-byte palette file.\n", name);
         return false;
     }
-    palette = kit::palette_of_file(palette_file);
+    palette = kit::palette_of_file(palette_file, format);
     return true;
 }
 
@@ -148,10 +181,11 @@ bool read_rom_files(const viewark::ViewRequest& request) {
 }
 
 bool write_picture(const viewark::ViewRequest& request, const viewark::PicturePlan& plan,
-                   viewark::PictureFormat format, const kit::ImagePalette& palette) {
+                   viewark::PictureFormat format, const kit::ImagePalette& palette,
+                   kit::Orientation orientation) {
     const char* name = request.out_name.c_str();
     const std::span<const std::uint8_t> rom = std::span(space).first(request.layout->space);
-    if (!viewark::draw_picture(*request.layout, plan, rom, palette, picture)) {
+    if (!viewark::draw_picture(*request.layout, plan, rom, palette, picture, orientation)) {
         std::printf("%s would be too large (at most %" PRIu64 " pixels).\n", name,
                     kit::image_byte_limit);
         return false;
@@ -165,6 +199,18 @@ bool write_picture(const viewark::ViewRequest& request, const viewark::PicturePl
     return kit::reported_write(kit::write_file(name, bytes), name);
 }
 
+// "Wrote 1024 x 1024 pixels of 16384 tiles (bytes 0x0 to 0x7FFFF) to
+// out.png."
+void report_written(const viewark::ViewRequest& request, const viewark::PicturePlan& plan) {
+    const kit::CellKind& layout = *request.layout;
+    const auto last = static_cast<unsigned long long>(
+        plan.offset + plan.count * static_cast<std::int64_t>(layout.cell_bytes) - 1);
+    std::printf("Wrote %lld x %lld pixels of %lld %s (bytes 0x%llX to 0x%llX) to %s.\n",
+                static_cast<long long>(plan.width), static_cast<long long>(plan.height),
+                static_cast<long long>(plan.count), plan.count == 1 ? layout.noun : layout.plural,
+                static_cast<unsigned long long>(plan.offset), last, request.out_name.c_str());
+}
+
 int view(const viewark::ViewRequest& request) {
     Numbers numbers;
     viewark::PictureFormat format = viewark::PictureFormat::unknown;
@@ -172,10 +218,12 @@ int view(const viewark::ViewRequest& request) {
     kit::ImagePalette palette{};
     if (!read_numbers(request, numbers) || !check_distinct_files(request) ||
         !check_picture_name(request.out_name, format) ||
-        !plan(request, numbers, format, picture_plan) || !read_palette(request, palette) ||
-        !read_rom_files(request) || !write_picture(request, picture_plan, format, palette)) {
+        !plan(request, numbers, format, picture_plan) ||
+        !read_palette(request, numbers.palette_format, palette) || !read_rom_files(request) ||
+        !write_picture(request, picture_plan, format, palette, numbers.orientation)) {
         return 1;
     }
+    report_written(request, picture_plan);
     return 0;
 }
 
@@ -200,5 +248,5 @@ int main(int argc, char** argv) {
         break;
     }
     std::fputs(banner, stdout);
-    return view(line.request);
+    return line.map ? viewark::run_map(*line.map) : view(line.request);
 }

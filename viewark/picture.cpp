@@ -65,7 +65,7 @@ bool picture_fits_image(const PicturePlan& plan) {
 
 bool draw_picture(const kit::CellKind& layout, const PicturePlan& plan,
                   std::span<const std::uint8_t> space, const kit::ImagePalette& palette,
-                  kit::Image& image) {
+                  kit::Image& image, kit::Orientation orientation) {
     if (!picture_fits_image(plan) || space.size() < layout.space ||
         !kit::cells_fit(plan.count, plan.offset, layout.cell_bytes, layout.space) ||
         !kit::size_image(image, static_cast<std::int32_t>(plan.width),
@@ -81,7 +81,7 @@ bool draw_picture(const kit::CellKind& layout, const PicturePlan& plan,
         std::span(buffer).first(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     for (std::int64_t s = 0; s < plan.count; ++s) {
         const auto at = static_cast<std::size_t>(plan.offset) + static_cast<std::size_t>(s) * bytes;
-        layout.decode(space.subspan(at, bytes), cell);
+        kit::decode_cell(layout, orientation, space.subspan(at, bytes), cell);
         const auto column = static_cast<std::int32_t>(s % plan.columns);
         const auto row = static_cast<std::int32_t>(s / plan.columns);
         put_cell(cell, size, column * size, row * size, image);

@@ -4,6 +4,7 @@
 
 #include "cell_kind.h"
 #include "image.h"
+#include "orientation.h"
 #include "palette_file.h"
 
 #include <array>
@@ -45,9 +46,10 @@ PlanOutcome plan_picture(const kit::CellKind& layout, std::int64_t offset,
 bool picture_fits_image(const PicturePlan& plan);
 
 // Draws the planned cells of the space into the image, each cell's pixels
-// as its converter stored them; false when the image cannot be sized.
+// as its converter stored them the way up `orientation` says; false when
+// the image cannot be sized.
 bool draw_picture(const kit::CellKind& layout, const PicturePlan& plan,
                   std::span<const std::uint8_t> space, const kit::ImagePalette& palette,
-                  kit::Image& image);
+                  kit::Image& image, kit::Orientation orientation = kit::Orientation::flipped);
 
 } // namespace viewark

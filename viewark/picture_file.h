@@ -28,4 +28,11 @@ bool format_can_hold(PictureFormat format, std::int64_t width, std::int64_t heig
 std::vector<std::uint8_t> encode_picture(PictureFormat format, const kit::Image& image,
                                          int colour_bits);
 
+// The file's bytes for a picture of up to 256 colours an index a pixel, or
+// of colours: an indexed PNG image of 8 bits a pixel, or a 256-colour PCX
+// image (one plane of 8 bits, its palette at the end); an image of colours
+// as a PNG image of red, green and blue. Empty for an image of colours as
+// PCX, or an unknown format.
+std::vector<std::uint8_t> encode_map_picture(PictureFormat format, const kit::Image& image);
+
 } // namespace viewark

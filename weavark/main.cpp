@@ -72,6 +72,12 @@ void weave_chips() {
     kit::weave_rom({places[0], places[1], places[2], places[3]}, image);
 }
 
+// "Wrote 524288 bytes to out.rom from 4 chip files of 131072 bytes."
+void report_written(const char* name) {
+    std::printf("Wrote %zu bytes to %s from %zu chip files of %zu bytes.\n", image.size(), name,
+                chip_places().size(), kit::chip_size);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
     if (kit::answered_help(argc, argv, help)) {
         return 0;
     }
-    if (argc < 6) {
+    if (argc != 6) {
         std::printf("%s\n", usage);
         return 1;
     }
@@ -95,5 +101,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     weave_chips();
-    return kit::reported_write(kit::write_file(argv[5], image), argv[5]) ? 0 : 1;
+    if (!kit::reported_write(kit::write_file(argv[5], image), argv[5])) {
+        return 1;
+    }
+    report_written(argv[5]);
+    return 0;
 }

@@ -20,14 +20,14 @@ usage="usage: .ci/deps/install.sh native|s390x|windows|i686|all..."
 # What every build needs: the build tools, GoogleTest's sources, the
 # header-only libraries (their headers in /usr/include serve every build)
 # and dpkg-source, which unpacks the source packages.
-packages=(cmake ninja-build make googletest libcli11-dev libtomlplusplus-dev dpkg-dev)
+packages=(cmake ninja-build make googletest libcli11-dev libtomlplusplus-dev nlohmann-json3-dev dpkg-dev)
 builds=("$@")
 [[ " ${builds[*]} " != *" all "* ]] || builds=(native s390x windows i686)
 targets=()
 for build in "${builds[@]}"; do
   case "$build" in
     native)
-      packages+=(g++ libspng-dev zlib1g-dev)
+      packages+=(g++ libspng-dev zlib1g-dev libpugixml-dev)
       targets+=(native) ;;
     s390x)
       packages+=(g++-s390x-linux-gnu qemu-user)

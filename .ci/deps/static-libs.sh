@@ -11,6 +11,8 @@
 #   s390x-linux-gnu      libspng and zlib
 #   i686-linux-gnu       libspng and zlib
 #
+# and pugixml for the three cross targets (natively, Debian's libpugixml.a).
+#
 # The compilers are those of the kit's own toolchain files. The sources are
 # fetched with apt-get source through an apt setup of its own under
 # build/deps/apt: deb-src entries made from this machine's apt sources, so
@@ -46,6 +48,7 @@ esac
 # The stamp's first line says how the libraries were built; a change of
 # this script's flags builds them again.
 recipe="flags: $cflags ${spng_options[*]}"
+[ "$target" = native ] || recipe+=" pugixml"
 [ ! -f "$stamp" ] || [ "$(head -n 1 "$stamp")" != "$recipe" ] || exit 0
 ensure_packages dpkg-dev cmake ninja-build make
 
@@ -137,7 +140,7 @@ logged() {
 work=$deps/build/$target
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix/lib" "$prefix/include"
-echo "Building static libraries for $target in build/deps/$target"
+echo "Building static libraries for $target in build/deps/$target (those Debian ships no static build of, linked into the programs so that they run on their own)"
 
 spng_zlib=()
 if [ "$zlib_from_source" = yes ]; then
@@ -167,6 +170,17 @@ CFLAGS=$cflags logged "$work/spng-configure.log" cmake -S "$deps/src/libspng" -B
 logged "$work/spng-build.log" cmake --build "$work/spng" --target spng_static
 cp "$work/spng/libspng_static.a" "$prefix/lib/"
 cp "$deps/src/libspng/spng/spng.h" "$prefix/include/"
+
+# pugixml's own CMake build, static only, for the cross targets.
+if [ "$target" != native ]; then
+  fetch_source pugixml
+  CXXFLAGS=$cflags logged "$work/pugixml-configure.log" cmake -S "$deps/src/pugixml" -B "$work/pugixml" -G Ninja \
+    ${toolchain:+-DCMAKE_TOOLCHAIN_FILE="$toolchain"} -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
+  logged "$work/pugixml-build.log" cmake --build "$work/pugixml" --target pugixml-static
+  cp "$work/pugixml/libpugixml.a" "$prefix/lib/"
+  cp "$deps/src/pugixml/src/pugixml.hpp" "$deps/src/pugixml/src/pugiconfig.hpp" "$prefix/include/"
+fi
 
 printf '%s\nlibspng %s\n' "$recipe" "$(cat "$deps/src/libspng/.kit-version")" >"$stamp"
 [ "$zlib_from_source" = no ] || printf 'zlib %s\n' "$(cat "$deps/src/zlib/.kit-version")" >>"$stamp"

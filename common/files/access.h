@@ -3,9 +3,10 @@
 // bytes into a fixed buffer.
 #pragma once
 
+#include "names.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -18,11 +19,6 @@ namespace kit {
 // writer.
 std::FILE* open_file(const char* name, const char* mode);
 
-// A name as a path. Names are UTF-8 on every system; on Windows a path made
-// from a plain string of char would read it in the code page of the C
-// library instead.
-std::filesystem::path path_of_name(const char* name);
-
 // The size of an open stream in bytes, taken by seeking to its end; the
 // stream is put back at its start. -1 when the size cannot be taken.
 std::int64_t file_size(std::FILE* stream);
@@ -30,7 +26,8 @@ std::int64_t file_size(std::FILE* stream);
 enum class ReadOutcome {
     ok,          // the bytes asked for were read
     missing,     // there is no file of that name
-    cannot_open, // the file exists but could not be opened
+    cannot_open, // the name may hide a file, which could not be opened
+    not_a_file,  // the name is a folder, a FIFO or a socket, which is never read
     failed,      // the file was opened but could not be measured or read
     too_large,   // the file is larger than a whole-file read takes
 };
@@ -43,7 +40,7 @@ struct FileRead {
 
 // Reads the first min(file size, buffer size) bytes of a file into the
 // buffer in one read. The rest of the buffer is left as it was. A folder, a
-// FIFO or a socket is cannot_open, found without waiting.
+// FIFO or a socket is not_a_file, found without waiting.
 FileRead read_file_prefix(const char* name, std::span<std::uint8_t> buffer);
 
 // Reads a whole file in one read into `bytes`, sized once to the file's size;

@@ -5,21 +5,12 @@
 // bare line feed as the end of a line all the same.
 #pragma once
 
-#include <cstdio>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace kit {
 
 // Puts standard output into binary mode; called first thing in main, before
-// anything is printed.
-inline void use_binary_stdout() {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-}
+// anything is printed. From then on a message that cannot be written to
+// standard output (closed, or on a full device) ends the program with
+// status 1 when it ends, whatever status it would have had otherwise.
+void use_binary_stdout();
 
 } // namespace kit

@@ -10,6 +10,10 @@
 // through other folders, is locked itself as well. On Windows it is a named
 // mutex of the session, named after the folder's volume and file index.
 //
+// A lock is waited for a bounded time, 10 seconds unless KIT_LOCK_WAIT gives
+// another number of seconds: anyone who may open the folder may also lock it
+// and so delay a run by that long, but no longer, and change nothing.
+//
 // Limits: locks are between runs on one machine. A folder shared over the
 // network (NFS, SMB) is locked only against runs on the same machine: the
 // Linux clients keep locks on folders to themselves. On Windows runs in
@@ -19,6 +23,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace kit {
@@ -26,11 +31,9 @@ namespace kit {
 // The most files one run locks.
 constexpr std::size_t most_locked_files = 4;
 
-#ifdef _WIN32
-using LockHandle = void*; // a mutex
-#else
-using LockHandle = int; // a descriptor of a folder or a file
-#endif
+// A descriptor of a folder or a file on the Unix systems, a mutex's handle
+// on Windows.
+using LockHandle = std::intptr_t;
 
 // The locks a run holds; they are let go by release_locks or when the object
 // goes, and by the system when the program ends, however it ends.
@@ -49,8 +52,19 @@ struct LockOutcome {
     const char* failed_name; // the name whose lock could not be taken, when not locked
 };
 
-// Takes an exclusive lock for each named file, waiting as long as another
-// run holds one of them; the locks are taken in one fixed order, each once,
+// Told once, with the name waited for, when a run has waited a second for
+// its locks. The default is the messages layer's "Waiting for another run to
+// finish with NAME." (see messages.h).
+using LockWaitNotice = void (*)(const char* name);
+void report_lock_wait(const char* name);
+
+// The longest wait for a run's locks, in milliseconds: KIT_LOCK_WAIT seconds
+// (a whole number from 0 to 86400), else 10 seconds.
+long lock_wait_limit();
+
+// Takes an exclusive lock for each named file, waiting while another run
+// holds one of them, for lock_wait_limit() at most (then not locked, with
+// the name waited for); the locks are taken in one fixed order, each once,
 // so that runs that share files never wait for each other in a circle. A
 // name that cannot be written to by replacing (an empty name, a device, a
 // pipe, a descriptor alias such as /dev/stdout, a name in a folder that does
@@ -58,8 +72,11 @@ struct LockOutcome {
 // lock cannot be taken, none is held. Locks held already by `locks` are let
 // go first. A run takes its locks once, in one call: on a Unix system a
 // second FileLocks that the program takes on a file of a folder it has
-// locked already waits for the first, that is for ever.
-LockOutcome lock_for_update(std::span<const char* const> names, FileLocks& locks);
+// locked already waits for the first until the wait ends. The names join the
+// run's list of names (see find_same_files): the lock is taken on the folder
+// they were resolved in.
+LockOutcome lock_for_update(std::span<const char* const> names, FileLocks& locks,
+                            LockWaitNotice notice = report_lock_wait);
 
 void release_locks(FileLocks& locks);
 

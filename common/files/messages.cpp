@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
@@ -31,22 +32,29 @@ int length_of(std::string_view text) {
 } // namespace
 
 void report(FileMessage message, std::string_view name) {
-    std::printf(format_of(message), length_of(name), name.data());
+    const std::string shown = printable_name(name);
+    std::printf(format_of(message), length_of(shown), shown.data());
 }
 
-bool reported_read(ReadOutcome outcome, std::string_view name) {
+FileMessage message_of(ReadOutcome outcome) {
     switch (outcome) {
-    case ReadOutcome::ok:
-        return true;
     case ReadOutcome::missing:
-        report(FileMessage::unable_to_open, name);
-        return false;
     case ReadOutcome::cannot_open:
+        return FileMessage::unable_to_open;
+    case ReadOutcome::ok:
+    case ReadOutcome::not_a_file:
     case ReadOutcome::failed:
     case ReadOutcome::too_large:
         break;
     }
-    report(FileMessage::unable_to_read, name);
+    return FileMessage::unable_to_read;
+}
+
+bool reported_read(ReadOutcome outcome, std::string_view name) {
+    if (outcome == ReadOutcome::ok) {
+        return true;
+    }
+    report(message_of(outcome), name);
     return false;
 }
 
@@ -64,13 +72,24 @@ bool reported_write(WriteOutcome outcome, std::string_view name) {
     return false;
 }
 
+bool reported_writable(const char* name) {
+    if (can_ever_be_written(name)) {
+        return true;
+    }
+    report(FileMessage::unable_to_create, name);
+    return false;
+}
+
 void report_not_number(std::string_view text) {
-    std::printf("%.*s is not a number.\n", length_of(text), text.data());
+    const std::string shown = printable_name(text);
+    std::printf("%.*s is not a number.\n", length_of(shown), shown.data());
 }
 
 void report_same_file(std::string_view first, std::string_view second) {
-    std::printf("%.*s and %.*s are the same file.\n", length_of(first), first.data(),
-                length_of(second), second.data());
+    const std::string one = printable_name(first);
+    const std::string other = printable_name(second);
+    std::printf("%.*s and %.*s are the same file.\n", length_of(one), one.data(),
+                length_of(other), other.data());
 }
 
 bool reported_distinct_files(std::span<const RunFile> files) {
@@ -79,6 +98,12 @@ bool reported_distinct_files(std::span<const RunFile> files) {
         report_same_file(files[same->first].name, files[same->second].name);
     }
     return !same;
+}
+
+void report_lock_wait(const char* name) {
+    const std::string shown = printable_name(name);
+    std::printf("Waiting for another run to finish with %.*s.\n", length_of(shown), shown.data());
+    std::fflush(stdout);
 }
 
 bool reported_lock(const LockOutcome& outcome) {

@@ -20,25 +20,23 @@ namespace kit {
 namespace {
 
 // A file that does not exist leaves its region zero; one that exists but
-// cannot be read stops the run.
+// cannot be read, or holds more than its region, stops the run.
 bool preload_regions(std::span<const RomRegion> regions, std::span<std::uint8_t> rom) {
     for (const RomRegion& region : regions) {
-        const ReadOutcome outcome = rom_load(region, rom);
-        if (outcome != ReadOutcome::ok && outcome != ReadOutcome::missing) {
-            report(FileMessage::unable_to_read, region.name);
+        if (!reported_rom_load(load_rom_region(region, rom), region)) {
             return false;
         }
     }
     return true;
 }
 
-// The palette file name from argument `position`, or an empty name when the
-// command line is shorter; an empty argument is said to save no palette.
-std::string take_palette_name(int argc, const char* const* argv, int position) {
-    if (argc <= position) {
+// The palette file's name, or an empty name when none is given; an empty
+// argument is said to save no palette.
+std::string take_palette_name(const char* given) {
+    if (given == nullptr) {
         return {};
     }
-    std::string name = argv[position];
+    std::string name = given;
     if (name.empty()) {
         report_palette_not_saved();
     }
@@ -93,19 +91,22 @@ bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
     return true;
 }
 
-using RunFileList = std::array<RunFile, most_locked_files + 2>;
+using RunFileList = std::array<RunFile, most_locked_files + 3>;
 using NameList = std::array<const char*, most_locked_files>;
 
-// The run's files in argument order: the image, the ROM files, the palette
-// file when one is named.
+// The run's files: the palette that fixes the indices when one is named, the
+// image, the ROM files, the palette file when one is named.
 std::span<const RunFile> list_files(const ConverterRun& run, RunFileList& files) {
     std::size_t count = 0;
+    if (run.palette_from != nullptr) {
+        files[count++] = {run.palette_from, FileRole::input};
+    }
     files[count++] = {run.image_name, FileRole::input};
     for (const RomRegion& region : run.regions) {
         files[count++] = {region.name, FileRole::output};
     }
-    if (run.argc > run.palette_position) {
-        files[count++] = {run.argv[run.palette_position], FileRole::output};
+    if (run.palette_name != nullptr) {
+        files[count++] = {run.palette_name, FileRole::output};
     }
     return std::span(files).first(count);
 }
@@ -148,7 +149,7 @@ int run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
         !preload_regions(run.regions, rom)) {
         return 1;
     }
-    const std::string palette_name = take_palette_name(run.argc, run.argv, run.palette_position);
+    const std::string palette_name = take_palette_name(run.palette_name);
     if (!load_image(run, kind, image) || !apply_width_rule(image, kind) ||
         !check_room(image, kind, run.start, rom.size())) {
         return 1;

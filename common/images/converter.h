@@ -19,9 +19,7 @@ struct ConverterRun {
     const char* image_name;
     std::int64_t start;                 // the byte of the ROM space that takes the first cell
     std::span<const RomRegion> regions; // the ROM files, in the order they are written
-    int argc;                           // the command line, for the optional palette name
-    const char* const* argv;
-    int palette_position;
+    const char* palette_name = nullptr; // the palette file to write; none when null
     Orientation orientation = Orientation::flipped;        // which way up the cells are stored
     PaletteFormat palette_format = PaletteFormat::rgbx444; // the palette file's words
     const char* palette_from = nullptr; // a palette that fixes the indices, or none

@@ -1,8 +1,66 @@
 #include "converter_messages.h"
 
+#include "palette_format.h"
+
 #include <cstdio>
 
 namespace kit {
+
+namespace {
+
+// "rgbx444, rgbx444-lsb, xrgb555 or xbgr555"
+void print_format_names() {
+    for (std::size_t i = 0; i < palette_formats.size(); ++i) {
+        const char* separator = i == 0 ? "" : i + 1 == palette_formats.size() ? " or " : ", ";
+        std::printf("%s%s", separator, palette_format_name(palette_formats[i]));
+    }
+}
+
+} // namespace
+
+void report_unknown_palette_format(const char* name) {
+    std::printf("%s is not a palette format (", name);
+    print_format_names();
+    std::fputs(").\n", stdout);
+}
+
+bool reported_command(const OptionsOutcome& outcome, const char* usage) {
+    switch (outcome.status) {
+    case OptionsStatus::read:
+        return true;
+    case OptionsStatus::unknown_option:
+        std::printf("%s is not an option.\n", outcome.word);
+        return false;
+    case OptionsStatus::missing_value:
+        std::printf("%s needs a value.\n", outcome.word);
+        return false;
+    case OptionsStatus::unknown_format:
+        report_unknown_palette_format(outcome.word);
+        return false;
+    case OptionsStatus::wrong_count:
+        break;
+    }
+    std::printf("%s\n", usage);
+    return false;
+}
+
+bool reported_rom_load(const RomLoadOutcome& outcome, const RomRegion& region) {
+    switch (outcome.status) {
+    case RomLoad::loaded:
+    case RomLoad::missing:
+        return true;
+    case RomLoad::too_long:
+        std::printf("%s is %lld bytes long; a %s holds %lld.\n", region.name,
+                    static_cast<long long>(outcome.size), region.noun,
+                    static_cast<long long>(region.length));
+        return false;
+    case RomLoad::unreadable:
+    case RomLoad::not_a_file:
+        break;
+    }
+    report(FileMessage::unable_to_read, region.name);
+    return false;
+}
 
 void report_width_rule(const CellKind& kind) {
     std::printf("%s width must be a multiple of %d.\n", kind.width_noun, kind.cell_size);
@@ -22,16 +80,29 @@ void report_palette_not_saved() {
     std::fputs("Palette will not be saved.\n", stdout);
 }
 
+// The codes are those of the cells the stored bytes touch, counted from the
+// start of the space: an offset that is not on a whole cell touches one
+// cell more than it stores.
 void report_stored(const CellKind& kind, std::int64_t cells, std::int64_t start) {
     if (cells == 0) {
         std::printf("Stored no %s.\n", kind.plural);
         return;
     }
-    const auto end = start + cells * static_cast<std::int64_t>(kind.cell_bytes);
-    std::printf("Stored %lld %s in bytes %lld to %lld; the next free byte is %lld.\n",
-                static_cast<long long>(cells), cells == 1 ? kind.noun : kind.plural,
-                static_cast<long long>(start), static_cast<long long>(end - 1),
-                static_cast<long long>(end));
+    const auto bytes = static_cast<long long>(kind.cell_bytes);
+    const auto first = static_cast<long long>(start);
+    const long long end = first + static_cast<long long>(cells) * bytes;
+    const long long first_code = first / bytes;
+    const long long last_code = (end - 1) / bytes;
+    std::printf("Stored %lld %s ", static_cast<long long>(cells),
+                cells == 1 ? kind.noun : kind.plural);
+    if (first_code == last_code) {
+        std::printf("(code %lld)", first_code);
+    } else {
+        std::printf("(codes %lld to %lld)", first_code, last_code);
+    }
+    std::printf(" in bytes 0x%llX to 0x%llX; the next free byte is 0x%llX.\n",
+                static_cast<unsigned long long>(first), static_cast<unsigned long long>(end - 1),
+                static_cast<unsigned long long>(end));
 }
 
 } // namespace kit

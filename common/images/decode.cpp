@@ -16,6 +16,10 @@ constexpr std::uint64_t image_file_limit = 256u << 20;
 
 } // namespace
 
+bool has_image_signature(std::span<const std::uint8_t> file) {
+    return has_png_signature(file) || has_pcx_signature(file);
+}
+
 ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image) {
     if (has_png_signature(file)) {
         return decode_png(file, image);
@@ -23,7 +27,7 @@ ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image) {
     if (has_pcx_signature(file)) {
         return decode_pcx(file, image);
     }
-    image.pixels.clear();
+    clear_image(image);
     return {ImageStatus::not_an_image};
 }
 
@@ -37,6 +41,7 @@ ImageOutcome load_image_file(const char* name, Image& image) {
         return {ImageStatus::cannot_open};
     case ReadOutcome::too_large:
         return {ImageStatus::too_large};
+    case ReadOutcome::not_a_file:
     case ReadOutcome::failed:
         break;
     }

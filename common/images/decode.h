@@ -15,21 +15,21 @@ enum class ImageStatus {
     cannot_read,     // the file could not be read
     not_an_image,    // no signature the kit knows
     invalid_pcx,     // a PCX header the kit cannot take, or a file too short for its palette
-    unsupported_pcx, // a PCX layout other than a paletted one (`bits`, `planes`)
+    unsupported_pcx, // a PCX layout neither paletted nor 8 bits in 3 or 4 planes
     truncated,       // the pixel data ends before the last line
     too_large,       // the decoded lines would take more than image_byte_limit bytes
-    unsupported_png, // a PNG colour type other than indexed or grey of up to 8 bits
     damaged_png,     // a PNG file whose chunks or compressed data are damaged
 };
 
-// What a decode found; `bits` and `planes` describe a refused PCX layout,
-// `bits` and `colour_type` a refused PNG image.
+// What a decode found; `bits` and `planes` describe a refused PCX layout.
 struct ImageOutcome {
     ImageStatus status;
     int bits = 0;
     int planes = 0;
-    int colour_type = 0;
 };
+
+// Whether the bytes begin as a PNG or PCX file does.
+bool has_image_signature(std::span<const std::uint8_t> file);
 
 // Decodes the file's bytes into `image` by the format its first bytes show.
 // Prints nothing.

@@ -1,11 +1,228 @@
 #include "indexing.h"
 
+#include "image_messages.h"
+#include "messages.h"
+
+#include <cstdio>
+#include <vector>
+
 namespace kit {
 
-IndexOutcome index_image(Image&, const IndexRule&) {
-    return {IndexStatus::indexed};
+namespace {
+
+// The largest palette file that is read: a palette image may be a whole
+// picture.
+constexpr std::uint64_t palette_file_limit = 256u << 20;
+
+// Every colour a palette format keeps, at 5 bits a channel: a 4-bit value
+// widened to 8 bits still differs from every other in its top 5 bits.
+constexpr std::size_t colour_keys = std::size_t{1} << 15;
+
+std::size_t key_of(Rgb reduced) {
+    return std::size_t{reduced.red} >> 3 << 10 | std::size_t{reduced.green} >> 3 << 5 |
+           std::size_t{reduced.blue} >> 3;
 }
 
-void report_indexing(const IndexOutcome&, const char*) {}
+Rgb rgb_of(Rgba colour) {
+    return {colour.red, colour.green, colour.blue};
+}
+
+void set_entry(ImagePalette& palette, std::size_t index, Rgb colour) {
+    palette[3 * index] = colour.red;
+    palette[3 * index + 1] = colour.green;
+    palette[3 * index + 2] = colour.blue;
+}
+
+bool has_transparent_pixel(const Image& image) {
+    for (std::size_t at = 3; at < image.rgba.size(); at += 4) {
+        if (image.rgba[at] < opaque_alpha) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Indexes an image of colours by the order its reduced colours first
+// appear. Counts every colour, so that a refusal can say how many there are.
+IndexOutcome index_by_appearance(Image& image, const IndexRule& rule) {
+    const bool transparent = has_transparent_pixel(image);
+    std::vector<int> index_of(colour_keys, -1);
+    ImagePalette palette{};
+    int count = transparent ? 1 : 0;
+    bool first_transparent = true;
+    // Art runs of one colour: a pixel like the one before takes its index.
+    Rgba previous{};
+    int previous_index = -1;
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::span<std::uint8_t> line = image_line(image, y);
+        for (std::int32_t x = 0; x < image.width; ++x) {
+            const Rgba colour = pixel_colour(image, x, y);
+            if (previous_index >= 0 && colour == previous) {
+                line[static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>(previous_index & 0xFF);
+                continue;
+            }
+            const Rgb reduced = reduce_colour(rule.format, rgb_of(colour));
+            int index = 0;
+            if (is_transparent(colour)) {
+                if (first_transparent) {
+                    set_entry(palette, 0, reduced);
+                    first_transparent = false;
+                }
+            } else {
+                int& known = index_of[key_of(reduced)];
+                if (known < 0) {
+                    known = count++;
+                    if (known < static_cast<int>(palette_colours)) {
+                        set_entry(palette, static_cast<std::size_t>(known), reduced);
+                    }
+                }
+                index = known;
+            }
+            previous = colour;
+            previous_index = index;
+            line[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index & 0xFF);
+        }
+    }
+    if (count > rule.most_colours) {
+        IndexOutcome outcome{IndexStatus::too_many_colours};
+        outcome.colours = count;
+        outcome.most_colours = rule.most_colours;
+        return outcome;
+    }
+    image.palette = palette;
+    image.colour_count = count;
+    image.alpha = all_opaque;
+    if (transparent) {
+        image.alpha[0] = 0;
+    }
+    image.kind = PixelKind::indices;
+    return {};
+}
+
+// Gives every pixel the index of the first palette entry of its reduced
+// colour; transparent pixels take 0.
+IndexOutcome index_by_palette(Image& image, const IndexRule& rule, const PaletteColours& source) {
+    std::vector<int> index_of(colour_keys, -1);
+    for (int i = source.count - 1; i >= 0; --i) {
+        const Rgb reduced = reduce_colour(rule.format, source.colours[static_cast<std::size_t>(i)]);
+        index_of[key_of(reduced)] = i;
+    }
+    bool transparent = false;
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::span<std::uint8_t> line = image_line(image, y);
+        for (std::int32_t x = 0; x < image.width; ++x) {
+            const Rgba colour = pixel_colour(image, x, y);
+            int index = 0;
+            if (is_transparent(colour)) {
+                transparent = true;
+            } else {
+                index = index_of[key_of(reduce_colour(rule.format, rgb_of(colour)))];
+                if (index < 0) {
+                    IndexOutcome outcome{IndexStatus::colour_not_in_palette};
+                    outcome.x = x;
+                    outcome.y = y;
+                    outcome.colour = rgb_of(colour);
+                    outcome.palette_name = rule.palette_from;
+                    return outcome;
+                }
+            }
+            line[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
+        }
+    }
+    image.palette.fill(0);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(source.count); ++i) {
+        set_entry(image.palette, i, source.colours[i]);
+    }
+    image.colour_count = source.count;
+    image.alpha = all_opaque;
+    if (transparent) {
+        image.alpha[0] = 0;
+    }
+    image.kind = PixelKind::indices;
+    return {};
+}
+
+IndexOutcome read_palette_from(const IndexRule& rule, PaletteColours& palette) {
+    IndexOutcome outcome{};
+    outcome.palette_name = rule.palette_from;
+    std::vector<std::uint8_t> file;
+    outcome.read = read_whole_file(rule.palette_from, file, palette_file_limit).outcome;
+    if (outcome.read != ReadOutcome::ok) {
+        outcome.status = IndexStatus::palette_unreadable;
+        return outcome;
+    }
+    outcome.source = read_palette_source(file, rule.format, palette);
+    if (outcome.source.status != PaletteSourceStatus::read) {
+        outcome.status = IndexStatus::palette_refused;
+    }
+    return outcome;
+}
+
+void report_palette_source(const PaletteSourceOutcome& source, const char* name) {
+    switch (source.status) {
+    case PaletteSourceStatus::read:
+        return;
+    case PaletteSourceStatus::unknown_kind:
+        std::printf("%s is not a palette: neither a palette file of 32 bytes, a GIMP or JASC "
+                    "palette, nor a PCX or PNG image.\n",
+                    name);
+        return;
+    case PaletteSourceStatus::invalid_text:
+        std::printf("%s is not a valid %s palette (line %d).\n", name, source.kind, source.line);
+        return;
+    case PaletteSourceStatus::too_many_colours:
+        std::printf("%s holds more than %d colours.\n", name, most_palette_colours);
+        return;
+    case PaletteSourceStatus::image_failed:
+        report_image(source.image, name);
+        return;
+    case PaletteSourceStatus::image_of_colours:
+        std::printf("%s is an image of colours, which holds no palette; save it with indexed "
+                    "colour, or give a GIMP, JASC or kit palette.\n",
+                    name);
+        return;
+    }
+}
+
+} // namespace
+
+IndexOutcome index_image(Image& image, const IndexRule& rule) {
+    if (rule.palette_from != nullptr) {
+        PaletteColours palette;
+        if (IndexOutcome outcome = read_palette_from(rule, palette);
+            outcome.status != IndexStatus::indexed) {
+            return outcome;
+        }
+        return index_by_palette(image, rule, palette);
+    }
+    if (image.kind == PixelKind::indices) {
+        return {};
+    }
+    return index_by_appearance(image, rule);
+}
+
+void report_indexing(const IndexOutcome& outcome, const char* image_name) {
+    switch (outcome.status) {
+    case IndexStatus::indexed:
+        return;
+    case IndexStatus::too_many_colours:
+        std::printf("%s has %d colours; a palette holds %d.\n", image_name, outcome.colours,
+                    outcome.most_colours);
+        return;
+    case IndexStatus::colour_not_in_palette:
+        std::printf("%s: the pixel at (%d, %d) is #%02X%02X%02X, which %s does not hold.\n",
+                    image_name, static_cast<int>(outcome.x), static_cast<int>(outcome.y),
+                    unsigned{outcome.colour.red}, unsigned{outcome.colour.green},
+                    unsigned{outcome.colour.blue}, outcome.palette_name);
+        return;
+    case IndexStatus::palette_unreadable:
+        reported_read(outcome.read, outcome.palette_name);
+        return;
+    case IndexStatus::palette_refused:
+        report_palette_source(outcome.source, outcome.palette_name);
+        return;
+    }
+}
 
 } // namespace kit

@@ -34,6 +34,12 @@ bool is_paletted_layout(int bits, int planes) {
     return (bits == 2 || bits == 4 || bits == 8) && planes == 1;
 }
 
+// The layouts of colours: 8 bits of red, green and blue in three planes, and
+// of alpha in a fourth.
+bool is_colour_layout(int bits, int planes) {
+    return bits == 8 && (planes == 3 || planes == 4);
+}
+
 struct Layout {
     int bits;               // bits of one pixel in one plane
     int planes;             // plane p gives bits p x bits onwards of the index
@@ -181,6 +187,26 @@ bool decode_lines(ByteSource& source, const Layout& layout, Image& image) {
     return !source.ran_out;
 }
 
+// A line of colours: its plane lines, each `width` bytes of one channel,
+// spread into RGBA pixels; without an alpha plane every pixel is opaque.
+bool decode_colour_lines(ByteSource& source, const Layout& layout, Image& image) {
+    const auto width = static_cast<std::size_t>(image.width);
+    std::vector<std::uint8_t> scratch(4 * width, 255);
+    for (std::int32_t y = 0; y < image.height && !source.ran_out; ++y) {
+        for (int plane = 0; plane < layout.planes; ++plane) {
+            decode_plane_line(source, layout,
+                              scratch.data() + static_cast<std::size_t>(plane) * width);
+        }
+        const std::span<std::uint8_t> line = rgba_line(image, y);
+        for (std::size_t x = 0; x < width; ++x) {
+            for (std::size_t channel = 0; channel < 4; ++channel) {
+                line[4 * x + channel] = scratch[channel * width + x];
+            }
+        }
+    }
+    return !source.ran_out;
+}
+
 // Layouts of up to 16 colours take the header's 16-colour palette; the 8-bit
 // layout takes the 768-byte block at the end of the file. A 2-colour file
 // whose two colours are both black would show nothing: writers that leave
@@ -206,8 +232,8 @@ std::span<const std::uint8_t> pixel_data(std::span<const std::uint8_t> file, con
 }
 
 ImageOutcome refuse(Image& image, ImageStatus status, int bits = 0, int planes = 0) {
-    image.pixels.clear();
-    return {status, bits, planes, 0};
+    clear_image(image);
+    return {status, bits, planes};
 }
 
 } // namespace
@@ -226,7 +252,8 @@ ImageOutcome decode_pcx(std::span<const std::uint8_t> file, Image& image) {
     }
     const int bits = header[3];
     const int planes = header[65];
-    if (!is_paletted_layout(bits, planes)) {
+    const bool colours = is_colour_layout(bits, planes);
+    if (!colours && !is_paletted_layout(bits, planes)) {
         return refuse(image, ImageStatus::unsupported_pcx, bits, planes);
     }
     const std::int32_t width = std::int32_t{header_word(header, 8)} - header_word(header, 4) + 1;
@@ -234,13 +261,25 @@ ImageOutcome decode_pcx(std::span<const std::uint8_t> file, Image& image) {
     if (width <= 0 && height > 0) {
         return refuse(image, ImageStatus::invalid_pcx);
     }
+    const Layout layout = layout_of(bits, planes, std::max(width, 0), header_word(header, 66));
+    if (colours) {
+        if (!size_colour_image(image, width, height)) {
+            return refuse(image, ImageStatus::too_large);
+        }
+        image.palette.fill(0);
+        image.colour_count = 0;
+        ByteSource source{file.subspan(header_size)};
+        if (!decode_colour_lines(source, layout, image)) {
+            return refuse(image, ImageStatus::truncated);
+        }
+        return {ImageStatus::decoded};
+    }
     if (bits == 8 && file.size() < header_size + palette_block_size) {
         return refuse(image, ImageStatus::invalid_pcx);
     }
     if (!size_image(image, width, height)) {
         return refuse(image, ImageStatus::too_large);
     }
-    const Layout layout = layout_of(bits, planes, std::max(width, 0), header_word(header, 66));
     take_palette(file, layout, image);
     ByteSource source{pixel_data(file, layout)};
     if (!decode_lines(source, layout, image)) {

@@ -42,12 +42,27 @@ Decoder decoder_for(std::span<const std::uint8_t> file) {
     return decoder;
 }
 
-// Indexed colour and greyscale samples of up to 8 bits are palette indices;
-// every other kind of pixel is a colour.
+// Indexed colour and greyscale samples of up to 4 bits are palette indices;
+// every other kind of pixel, 8- and 16-bit grey included, is a colour.
 bool holds_indices(const spng_ihdr& header) {
-    const bool indexed_or_grey = header.color_type == SPNG_COLOR_TYPE_INDEXED ||
-                                 header.color_type == SPNG_COLOR_TYPE_GRAYSCALE;
-    return indexed_or_grey && header.bit_depth <= 8;
+    return header.color_type == SPNG_COLOR_TYPE_INDEXED ||
+           (header.color_type == SPNG_COLOR_TYPE_GRAYSCALE && header.bit_depth <= 4);
+}
+
+// The alpha of each palette entry from a tRNS chunk: one value an entry for
+// an indexed image, the one clear level for greyscale. The indices stay as
+// they are; a file without the chunk leaves every entry opaque.
+void take_trns(spng_ctx* ctx, const spng_ihdr& header, Image& image) {
+    spng_trns trns{};
+    if (spng_get_trns(ctx, &trns) != SPNG_OK) {
+        return;
+    }
+    if (header.color_type == SPNG_COLOR_TYPE_INDEXED) {
+        const std::size_t entries = std::min<std::size_t>(trns.n_type3_entries, palette_colours);
+        std::copy_n(std::begin(trns.type3_alpha), entries, image.alpha.begin());
+    } else if (trns.gray < palette_colours) {
+        image.alpha[trns.gray] = 0;
+    }
 }
 
 // The palette of an indexed image is its PLTE chunk; entries past it stay
@@ -110,9 +125,37 @@ bool decode_pixels(spng_ctx* ctx, int bits, Image& image) {
     return spng_decode_chunks(ctx) == SPNG_OK;
 }
 
-ImageOutcome refuse(Image& image, ImageStatus status, int bits = 0, int colour_type = 0) {
-    image.pixels.clear();
-    return {status, bits, 0, colour_type};
+// Inflates an image of colours into its RGBA lines, the tRNS colour made
+// clear. 16-bit samples are decoded as they are, so that the tRNS colour is
+// matched at the file's depth, and then keep their high byte.
+bool decode_colours(spng_ctx* ctx, int bits, Image& image) {
+    if (bits < 16) {
+        std::size_t size = 0;
+        if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) != SPNG_OK ||
+            size != image.rgba.size() ||
+            spng_decode_image(ctx, image.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) !=
+                SPNG_OK) {
+            return false;
+        }
+        return spng_decode_chunks(ctx) == SPNG_OK;
+    }
+    std::size_t size = 0;
+    if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA16, &size) != SPNG_OK ||
+        size != 2 * image.rgba.size()) {
+        return false;
+    }
+    std::vector<std::uint16_t> wide(image.rgba.size());
+    if (spng_decode_image(ctx, wide.data(), size, SPNG_FMT_RGBA16, SPNG_DECODE_TRNS) != SPNG_OK) {
+        return false;
+    }
+    std::transform(wide.begin(), wide.end(), image.rgba.begin(),
+                   [](std::uint16_t sample) { return static_cast<std::uint8_t>(sample >> 8); });
+    return spng_decode_chunks(ctx) == SPNG_OK;
+}
+
+ImageOutcome refuse(Image& image, ImageStatus status) {
+    clear_image(image);
+    return {status};
 }
 
 // A header whose width or height alone is past the kit's limit is a file too
@@ -143,11 +186,20 @@ ImageOutcome decode_png(std::span<const std::uint8_t> file, Image& image) {
         return refuse(image, header_refusal(error));
     }
     const int bits = header.bit_depth;
+    const auto width = static_cast<std::int32_t>(header.width);
+    const auto height = static_cast<std::int32_t>(header.height);
     if (!holds_indices(header)) {
-        return refuse(image, ImageStatus::unsupported_png, bits, header.color_type);
+        if (!size_colour_image(image, width, height)) {
+            return refuse(image, ImageStatus::too_large);
+        }
+        image.palette.fill(0);
+        image.colour_count = 0;
+        if (!decode_colours(ctx, bits, image)) {
+            return refuse(image, ImageStatus::damaged_png);
+        }
+        return {ImageStatus::decoded};
     }
-    if (!size_image(image, static_cast<std::int32_t>(header.width),
-                    static_cast<std::int32_t>(header.height))) {
+    if (!size_image(image, width, height)) {
         return refuse(image, ImageStatus::too_large);
     }
     if (header.color_type == SPNG_COLOR_TYPE_INDEXED) {
@@ -159,6 +211,7 @@ ImageOutcome decode_png(std::span<const std::uint8_t> file, Image& image) {
         image.palette = grey_ramp(bits);
         image.colour_count = 1 << bits;
     }
+    take_trns(ctx, header, image);
     if (!decode_pixels(ctx, bits, image)) {
         return refuse(image, ImageStatus::damaged_png);
     }

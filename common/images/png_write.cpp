@@ -88,6 +88,38 @@ std::vector<std::uint8_t> take_file(spng_ctx* ctx) {
     return file;
 }
 
+// Rows of the image's colours, three or four bytes a pixel.
+std::vector<std::uint8_t> colour_rows(const Image& image, bool keep_alpha) {
+    const std::size_t channels = keep_alpha ? 4 : 3;
+    const auto width = static_cast<std::size_t>(image.width);
+    std::vector<std::uint8_t> rows(channels * width * static_cast<std::size_t>(image.height));
+    std::size_t at = 0;
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::span<const std::uint8_t> line = rgba_line(image, y);
+        for (std::size_t x = 0; x < width; ++x) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                rows[at++] = line[4 * x + c];
+            }
+        }
+    }
+    return rows;
+}
+
+// Colours keep the encoder's own choice of filters, which predict
+// neighbouring intensities.
+std::vector<std::uint8_t> encode_colour_rows(const spng_ihdr& header,
+                                             std::vector<std::uint8_t>& rows) {
+    const Encoder encoder(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+    spng_ihdr ihdr = header;
+    if (!encoder || spng_set_option(encoder.get(), SPNG_ENCODE_TO_BUFFER, 1) != SPNG_OK ||
+        spng_set_ihdr(encoder.get(), &ihdr) != SPNG_OK ||
+        spng_encode_image(encoder.get(), rows.data(), rows.size(), SPNG_FMT_PNG,
+                          SPNG_ENCODE_FINALIZE) != SPNG_OK) {
+        return {};
+    }
+    return take_file(encoder.get());
+}
+
 } // namespace
 
 std::vector<std::uint8_t> encode_png(const Image& image, int bits) {
@@ -105,6 +137,23 @@ std::vector<std::uint8_t> encode_png(const Image& image, int bits) {
         return {};
     }
     return take_file(encoder.get());
+}
+
+std::vector<std::uint8_t> encode_colour_png(const Image& image, bool keep_alpha) {
+    const std::size_t pixels = static_cast<std::size_t>(std::max(image.width, 0)) *
+                               static_cast<std::size_t>(std::max(image.height, 0));
+    if (image.kind != PixelKind::colours || image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != 4 * pixels) {
+        return {};
+    }
+    spng_ihdr header{};
+    header.width = static_cast<std::uint32_t>(image.width);
+    header.height = static_cast<std::uint32_t>(image.height);
+    header.bit_depth = 8;
+    header.color_type = static_cast<std::uint8_t>(keep_alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA
+                                                             : SPNG_COLOR_TYPE_TRUECOLOR);
+    std::vector<std::uint8_t> rows = colour_rows(image, keep_alpha);
+    return encode_colour_rows(header, rows);
 }
 
 } // namespace kit

@@ -1,10 +1,43 @@
 #include "rom_image.h"
 
+#include <string_view>
+
 namespace kit {
+
+const char* region_noun(const CellKind& kind) {
+    const std::string_view space = kind.space_command;
+    if (space == sprite_kind.space_command) {
+        return "sprite ROM image";
+    }
+    if (space == character_kind.space_command) {
+        return "font file";
+    }
+    return "tile ROM image";
+}
 
 RomRegion region_of(const CellKind& kind, const char* name, std::size_t file) {
     const std::size_t length = file_length(kind);
-    return {name, file * length, length};
+    return {name, file * length, length, region_noun(kind)};
+}
+
+RomLoadOutcome load_rom_region(const RomRegion& region, std::span<std::uint8_t> rom) {
+    const FileRead read = read_file_prefix(region.name, rom.subspan(region.first, region.length));
+    switch (read.outcome) {
+    case ReadOutcome::ok:
+        break;
+    case ReadOutcome::missing:
+        return {RomLoad::missing, 0};
+    case ReadOutcome::not_a_file:
+        return {RomLoad::not_a_file, 0};
+    case ReadOutcome::cannot_open:
+    case ReadOutcome::failed:
+    case ReadOutcome::too_large:
+        return {RomLoad::unreadable, read.size};
+    }
+    if (read.size > region.length) {
+        return {RomLoad::too_long, read.size};
+    }
+    return {RomLoad::loaded, read.size};
 }
 
 ReadOutcome rom_load(const RomRegion& region, std::span<std::uint8_t> rom) {

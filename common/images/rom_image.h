@@ -22,11 +22,34 @@ struct RomRegion {
     const char* name;
     std::size_t first;
     std::size_t length;
+    const char* noun = "ROM image"; // what the file is: "tile ROM image", "font file"
 };
+
+// What one of the files of a kind's space is called in messages: "tile ROM
+// image", "sprite ROM image" (each of the two) or "font file".
+const char* region_noun(const CellKind& kind);
 
 // The region of file `file` (0 for the first) of the files that hold the
 // kind's space, in equal parts.
 RomRegion region_of(const CellKind& kind, const char* name, std::size_t file);
+
+enum class RomLoad {
+    loaded,     // the file's bytes are in the region, the rest of it as it was
+    missing,    // there is no file; the region is as it was
+    unreadable, // the file could not be opened or read
+    not_a_file, // the name is a folder, a FIFO or a socket
+    too_long,   // the file holds more than the region; its bytes past it would be lost
+};
+
+struct RomLoadOutcome {
+    RomLoad status = RomLoad::loaded;
+    std::uint64_t size = 0; // the file's size, once measured
+};
+
+// Preloads the region from its file: a missing file leaves the region as it
+// is, a shorter one fills its start; a longer one is refused (too_long),
+// since writing the region back would cut it.
+RomLoadOutcome load_rom_region(const RomRegion& region, std::span<std::uint8_t> rom);
 
 // Preloads the region from the start of its file, at most the region's length.
 // A missing file leaves the region as it is.

@@ -146,16 +146,16 @@ TEST_F(BlitarkRun, StoresSpritesInWalkOrderFromTheOffsetAcrossBothFiles) {
     }
 }
 
-TEST_F(BlitarkRun, PreloadsAtMostHalfAMegabyteOfEachFileAndWritesBackExactlyThat) {
+TEST_F(BlitarkRun, PreloadsEachFileIntoItsHalfAndWritesBackExactlyHalfAMegabyte) {
     const struct {
         const char* name;
         std::optional<Bytes> rom1; // no value: no such file yet
         std::optional<Bytes> rom2;
     } cases[] = {
         {"no files yet", std::nullopt, std::nullopt},
-        {"short Rom1, long Rom2", testkit::patterned_bytes(1000, 1),
-         testkit::patterned_bytes(half + 1000, 2)},
-        {"long Rom1, short Rom2", testkit::patterned_bytes(half + 1000, 3),
+        {"short Rom1, whole Rom2", testkit::patterned_bytes(1000, 1),
+         testkit::patterned_bytes(half, 2)},
+        {"whole Rom1, short Rom2", testkit::patterned_bytes(half, 3),
          testkit::patterned_bytes(1000, 4)},
         {"empty Rom1, no Rom2", Bytes{}, std::nullopt},
     };
@@ -204,7 +204,6 @@ TEST_F(BlitarkRun, WritesTheFirstSixteenColoursAsThePaletteFileOnlyWhenNamed) {
         {"named", {"pal.bin"}, "", true},
         {"empty name", {""}, "Palette will not be saved.\n", false},
         {"no name", {}, "", false},
-        {"arguments after it", {"pal.bin", "ignored.bin"}, "", true},
     };
     put("art.pcx", testkit::pcx_16(16, 16, Bytes(256, 1), two_colours()));
     for (const auto& c : cases) {
@@ -264,7 +263,17 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
          "Unable to open missing.pcx\n"},
         {"image is a folder",
          {"0", "folder", "rom1.bin", "rom2.bin", "pal.bin"},
-         "Unable to open folder\n"},
+         "Unable to read folder\n"},
+        {"too many arguments",
+         {"0", "art.pcx", "rom1.bin", "rom2.bin", "pal.bin", "extra"},
+         "Command syntax is: Blitark Offset Infile Rom1 Rom2 [Palette]\n"},
+        {"Rom1 longer than half the space",
+         {"0", "art.pcx", "long.bin", "rom2.bin"},
+         "long.bin is 525288 bytes long; a sprite ROM image holds 524288.\n"},
+        {"Rom2 longer than half the space",
+         {"0", "art.pcx", "rom1.bin", "long.bin"},
+         "long.bin is 525288 bytes long; a sprite ROM image holds 524288.\n"},
+        {"unknown option", {"--upright", "--flip", "0"}, "--flip is not an option.\n"},
         {"width",
          {"0", "wide.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
          "Sprite width must be a multiple of 16.\n"},
@@ -295,6 +304,7 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     put("wide.pcx", numbered_sprites(40, 16));
     put("rom1.bin", testkit::patterned_bytes(half, 1));
     put("rom2.bin", testkit::patterned_bytes(half, 2));
+    put("long.bin", testkit::patterned_bytes(half + 1000, 4));
     put("pal.bin", testkit::patterned_bytes(32, 3));
     expect_refused(cases, banner);
     expect_images_refused(

@@ -83,7 +83,6 @@ TEST_F(ChiparkRun, StoresTilesInWalkOrderFromTheOffsetAndKeepsEveryOtherByte) {
 }
 
 TEST_F(ChiparkRun, WritesTheRomImageBackWithExactlyItsSize) {
-    const Bytes long_rom = testkit::patterned_bytes(600000, 3);
     const Bytes short_rom = testkit::patterned_bytes(1000, 4);
     Bytes short_expected = short_rom;
     short_expected.resize(rom_size, 0);
@@ -94,8 +93,6 @@ TEST_F(ChiparkRun, WritesTheRomImageBackWithExactlyItsSize) {
     } cases[] = {
         {"no ROM image yet", nullptr, with_numbered_tiles(Bytes(rom_size, 0), 2048, 2)},
         {"1000 bytes", &short_rom, with_numbered_tiles(short_expected, 2048, 2)},
-        {"600000 bytes", &long_rom,
-         with_numbered_tiles(Bytes(long_rom.begin(), long_rom.begin() + rom_size), 2048, 2)},
     };
     put("art.pcx", numbered_tiles(16, 8));
     for (const auto& c : cases) {
@@ -137,7 +134,7 @@ TEST_F(ChiparkRun, WritesTheFirstSixteenColoursAsThePaletteFile) {
     put("pal.bin", testkit::patterned_bytes(100));
     for (const auto& [image, palette] :
          {std::pair{"sixteen.pcx", sixteen}, std::pair{"many.pcx", many}}) {
-        const auto result = run({"0", image, "tiles.rom", "pal.bin", "ignored"});
+        const auto result = run({"0", image, "tiles.rom", "pal.bin"});
         EXPECT_EQ(result.status, 0) << image;
         EXPECT_EQ(result.output, banner + testkit::stored_line("tile", 1, 0, 32)) << image;
         EXPECT_EQ(get("pal.bin"), palette) << image;
@@ -168,11 +165,33 @@ TEST_F(ChiparkRun, NamesOfAnyLengthAreUsedAsGiven) {
     EXPECT_EQ(get(palette).size(), 32u);
 }
 
-TEST_F(ChiparkRun, TooFewArgumentsPrintTheUsageLine) {
-    const auto result = run({"0", "art.pcx"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, banner + "Command syntax is: Chipark Offset Infile Rom [Palette]\n");
-    EXPECT_TRUE(testkit::snapshot(dir.path()).empty());
+TEST_F(ChiparkRun, TooFewOrTooManyArgumentsPrintTheUsageLine) {
+    const std::string usage = "Command syntax is: Chipark Offset Infile Rom [Palette]\n";
+    put("art.pcx", numbered_tiles(8, 8));
+    expect_refused({{"two", {"0", "art.pcx"}, usage},
+                    {"options alone", {"--upright", "--"}, usage},
+                    {"five", {"0", "art.pcx", "tiles.rom", "pal.bin", "extra"}, usage}},
+                   banner);
+}
+
+// The options come before the offset; "--" ends them, so that an offset
+// that starts with "-" keeps its meaning with or without it.
+TEST_F(ChiparkRun, OptionsComeFirstAndANegativeOffsetIsStillAnOffset) {
+    put("art.pcx", numbered_tiles(8, 8));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-32", "art.pcx", "tiles.rom"},
+             {"--upright", "--", "-32", "art.pcx", "tiles.rom"},
+             {"--palette-format=xrgb555", "-32", "art.pcx", "tiles.rom"}}) {
+        const auto result = run(args);
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.output, banner + "1 tiles do not fit in the ROM image at offset -32.\n")
+            << args[0];
+    }
+    const auto result = run(
+        {"--upright", "--palette-format", "xbgr555", "0x20", "art.pcx", "tiles.rom", "pal.bin"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, banner + testkit::stored_line("tile", 1, 32, 32));
+    EXPECT_EQ(get("pal.bin").size(), 32u);
 }
 
 TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
@@ -184,7 +203,23 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         {"missing image",
          {"0", "missing.pcx", "tiles.rom", "pal.bin"},
          "Unable to open missing.pcx\n"},
-        {"image is a folder", {"0", "folder", "tiles.rom", "pal.bin"}, "Unable to open folder\n"},
+        {"image is a folder", {"0", "folder", "tiles.rom", "pal.bin"}, "Unable to read folder\n"},
+        {"ROM image longer than the space",
+         {"0", "art.pcx", "long.rom", "pal.bin"},
+         "long.rom is 524289 bytes long; a tile ROM image holds 524288.\n"},
+        {"unknown option", {"--flip", "0", "art.pcx", "tiles.rom"}, "--flip is not an option.\n"},
+        {"option with a value it does not take",
+         {"--upright=yes", "0", "art.pcx", "tiles.rom"},
+         "--upright=yes is not an option.\n"},
+        {"unknown palette format",
+         {"--palette-format", "rgb565", "0", "art.pcx", "tiles.rom", "pal.bin"},
+         "rgb565 is not a palette format (rgbx444, rgbx444-lsb, xrgb555 or xbgr555).\n"},
+        {"palette format without a name",
+         {"--palette-format"},
+         "--palette-format needs a value.\n"},
+        {"palette to index by is the ROM image",
+         {"--palette-from", "tiles.rom", "0", "art.pcx", "tiles.rom"},
+         "tiles.rom and tiles.rom are the same file.\n"},
         {"ROM image unreadable", {"0", "art.pcx", "folder", "pal.bin"}, "Unable to read folder\n"},
         {"hex digits after the x",
          {"0x2000x", "art.pcx", "tiles.rom"},
@@ -224,6 +259,7 @@ TEST_F(ChiparkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     put("wide.pcx", numbered_tiles(20, 8));
     put("full.pcx", numbered_tiles(320, 200));
     put("tiles.rom", testkit::patterned_bytes(rom_size));
+    put("long.rom", testkit::patterned_bytes(rom_size + 1));
     put("pal.bin", testkit::patterned_bytes(32, 9));
     expect_refused(cases, banner);
     expect_images_refused(

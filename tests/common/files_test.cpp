@@ -1,5 +1,6 @@
 #include "access.h"
 #include "messages.h"
+#include "output_set.h"
 #include "replace.h"
 
 #include "files.h"
@@ -31,7 +32,7 @@ TEST(ReadFilePrefix, ReadsAtMostTheBufferAndTellsAMissingFileFromAnUnreadableOne
     EXPECT_EQ(read.outcome, kit::ReadOutcome::missing);
 
     read = kit::read_file_prefix(dir.path().string().c_str(), large);
-    EXPECT_EQ(read.outcome, kit::ReadOutcome::cannot_open) << "a folder is not a readable file";
+    EXPECT_EQ(read.outcome, kit::ReadOutcome::not_a_file) << "a folder is not a readable file";
 
     std::error_code no_links;
     std::filesystem::create_symlink("loop", dir / "loop", no_links);
@@ -105,6 +106,75 @@ TEST(WriteFile, AReadOnlyFileIsNotReplaced) {
     EXPECT_TRUE(only_these_files(dir.path(), 1));
 }
 
+// Outputs that can never be written are found before anything is written.
+TEST(WriteFile, AnOutputThatCanNeverBeWrittenIsToldBeforehand) {
+    const testkit::TempDir dir;
+    fs::create_directory(dir / "folder");
+    testkit::write_bytes(dir / "file", testkit::patterned_bytes(4));
+    const std::pair<std::string, bool> names[] = {
+        {(dir / "new.rom").string(), true},          {(dir / "file").string(), true},
+        {(dir / "folder").string(), false},          {(dir / "file" / "x.rom").string(), false},
+        {(dir / "absent" / "x.rom").string(), false}, {(dir / "folder").string() + "/", false},
+        {"", false},
+    };
+    for (const auto& [name, writable] : names) {
+        EXPECT_EQ(kit::can_ever_be_written(name.c_str()), writable) << name;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(kit::reported_writable((dir / "folder").string().c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Unable to create " + (dir / "folder").string() + "\n");
+    EXPECT_TRUE(only_these_files(dir.path(), 2));
+}
+
+// No byte is a content like any other: the file is made or cut to nothing.
+TEST(WriteFile, AnEmptyContentMakesAnEmptyFile) {
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "old.rom", testkit::patterned_bytes(10));
+    for (const char* name : {"new.rom", "old.rom"}) {
+        EXPECT_EQ(kit::write_file((dir / name).string().c_str(), std::span<const std::uint8_t>()),
+                  kit::WriteOutcome::ok);
+        EXPECT_EQ(testkit::read_bytes(dir / name), Bytes{}) << name;
+    }
+    kit::OutputSet set;
+    EXPECT_EQ(set.stage((dir / "set.rom").string().c_str(), std::span<const std::uint8_t>()),
+              kit::WriteOutcome::ok);
+    EXPECT_EQ(set.commit().outcome, kit::WriteOutcome::ok);
+    EXPECT_EQ(testkit::read_bytes(dir / "set.rom"), Bytes{});
+    EXPECT_TRUE(only_these_files(dir.path(), 3));
+}
+
+// A set of outputs changes at once: none before the commit, all with it; a
+// set given up leaves every old file and no temporary file.
+TEST(OutputSet, EveryOutputChangesAtTheCommitOrNone) {
+    const testkit::TempDir dir;
+    const Bytes old = testkit::patterned_bytes(10, 1);
+    testkit::write_bytes(dir / "a.rom", old);
+    const Bytes first = {1, 2, 3};
+    const Bytes second = {4, 5};
+    const std::string a = (dir / "a.rom").string();
+    const std::string b = (dir / "b.rom").string();
+    {
+        kit::OutputSet set;
+        EXPECT_EQ(set.stage(a.c_str(), first), kit::WriteOutcome::ok);
+        EXPECT_EQ(set.stage(b.c_str(), second), kit::WriteOutcome::ok);
+        EXPECT_EQ(testkit::read_bytes(dir / "a.rom"), old) << "nothing changes before the commit";
+        EXPECT_FALSE(fs::exists(dir / "b.rom"));
+        const kit::SetOutcome done = set.commit();
+        EXPECT_EQ(done.outcome, kit::WriteOutcome::ok);
+    }
+    EXPECT_EQ(testkit::read_bytes(dir / "a.rom"), first);
+    EXPECT_EQ(testkit::read_bytes(dir / "b.rom"), second);
+    EXPECT_TRUE(only_these_files(dir.path(), 2));
+    {
+        kit::OutputSet set;
+        EXPECT_EQ(set.stage(a.c_str(), second), kit::WriteOutcome::ok);
+        EXPECT_EQ(set.stage(dir.path().string().c_str(), first), kit::WriteOutcome::cannot_create);
+    }
+    EXPECT_EQ(testkit::read_bytes(dir / "a.rom"), first) << "a set given up changes nothing";
+    EXPECT_TRUE(only_these_files(dir.path(), 2));
+}
+
 TEST(WriteFile, DevicesAreWrittenDirectly) {
     if (!fs::exists("/dev/null")) {
         GTEST_SKIP() << "no /dev/null";
@@ -119,10 +189,12 @@ TEST(WriteFile, DevicesAreWrittenDirectly) {
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -174,7 +246,7 @@ TEST(ReadFilePrefix, AFifoOrASocketIsRefusedAtOnceAndADeviceReadsAsEver) {
             close(writer);
             continue;
         }
-        EXPECT_EQ(read.get().outcome, kit::ReadOutcome::cannot_open);
+        EXPECT_EQ(read.get().outcome, kit::ReadOutcome::not_a_file);
     }
     if (socket_descriptor >= 0) {
         close(socket_descriptor);
@@ -398,6 +470,54 @@ TEST(WriteFile, StandardOutputTakesTheBytesAfterWhatTheProgramPrinted) {
     EXPECT_EQ(testkit::read_bytes(dir / "out.bin"), Bytes(written.begin(), written.end()));
 }
 
+// Under a limit on file sizes a write that does not fit fails like any
+// other (no SIGXFSZ), and a file written in place is not touched at all.
+TEST(WriteFile, AFileSizeLimitFailsTheWriteAndTearsNothing) {
+    const testkit::TempDir dir;
+    const Bytes old = testkit::patterned_bytes(50, 3);
+    testkit::write_bytes(dir / "linked.rom", old);
+    fs::create_hard_link(dir / "linked.rom", dir / "other.rom");
+    testkit::write_bytes(dir / "plain.rom", old);
+    const pid_t child = fork();
+    if (child == 0) {
+        const struct rlimit limit = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const Bytes content = testkit::patterned_bytes(1000, 4);
+        int failures = 0;
+        for (const char* name : {"linked.rom", "plain.rom", "new.rom"}) {
+            failures += kit::write_file((dir / name).string().c_str(), content) ==
+                                kit::WriteOutcome::cannot_write
+                            ? 0
+                            : 1;
+        }
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testkit::read_bytes(dir / "linked.rom"), old);
+    EXPECT_EQ(testkit::read_bytes(dir / "plain.rom"), old);
+    EXPECT_TRUE(only_these_files(dir.path(), 3));
+}
+
+// The replacement carries the old file's extended attributes (and so its
+// ACLs), where the file system keeps them.
+TEST(WriteFile, AReplacementKeepsTheExtendedAttributes) {
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "out", testkit::patterned_bytes(10));
+    const std::string name = (dir / "out").string();
+    const char value[] = "kept";
+    if (setxattr(name.c_str(), "user.kit", value, sizeof value, 0) != 0) {
+        GTEST_SKIP() << "this file system keeps no user attributes here";
+    }
+    EXPECT_EQ(kit::write_file(name.c_str(), Bytes{1}), kit::WriteOutcome::ok);
+    char got[16] = {};
+    EXPECT_EQ(getxattr(name.c_str(), "user.kit", got, sizeof got),
+              static_cast<ssize_t>(sizeof value));
+    EXPECT_STREQ(got, value);
+}
+
 TEST(WriteFile, PipesTakeTheBytesAndADescriptorNotOpenCannotBeCreated) {
     const testkit::TempDir dir;
     const Bytes content = testkit::patterned_bytes(1000);
@@ -413,9 +533,17 @@ TEST(WriteFile, PipesTakeTheBytesAndADescriptorNotOpenCannotBeCreated) {
     EXPECT_EQ(got, content);
 
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-    auto reader = std::async(std::launch::async, [&] { return testkit::read_bytes(dir / "fifo"); });
+    EXPECT_EQ(kit::write_file((dir / "fifo").c_str(), content), kit::WriteOutcome::cannot_create)
+        << "a FIFO without a reader is refused at once";
+    const int waiting = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(waiting, 0);
+    // The bytes fit in the pipe's buffer: the write ends before they are read.
     EXPECT_EQ(kit::write_file((dir / "fifo").c_str(), content), kit::WriteOutcome::ok);
-    EXPECT_EQ(reader.get(), content);
+    Bytes got_back(2000);
+    const ssize_t back = read(waiting, got_back.data(), got_back.size());
+    got_back.resize(back > 0 ? static_cast<std::size_t>(back) : 0);
+    EXPECT_EQ(got_back, content);
+    close(waiting);
     EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 
     const int unused = open("/dev/null", O_RDONLY); // the lowest number free

@@ -16,6 +16,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -226,6 +228,54 @@ TEST(Lock, NamesThatLeadToOneFileShareItsLock) {
     fs::create_symlink("../a/new.rom", dir / "c" / "new.rom");
     EXPECT_TRUE(waits_for((dir / "c" / "new.rom").string(), (dir / "a" / "new.rom").string()))
         << "a link to a file not there yet";
+}
+#endif
+
+#ifndef _WIN32
+std::atomic<int> notices = 0;
+std::string noticed_name;
+
+void count_notice(const char* name) {
+    ++notices;
+    noticed_name = name;
+}
+
+// Anyone who may open a folder may lock it: a run waits for such a lock a
+// bounded time, says once that it waits, then gives up holding nothing.
+TEST(Lock, AWaitForAnotherLockIsBoundedAndSaidOnce) {
+    const testkit::TempDir dir;
+    const int stranger = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(stranger, 0);
+    ASSERT_EQ(flock(stranger, LOCK_SH), 0);
+    setenv("KIT_LOCK_WAIT", "2", 1);
+    EXPECT_EQ(kit::lock_wait_limit(), 2000);
+    const std::string name = (dir / "tiles.rom").string();
+    const char* names[] = {name.c_str()};
+    kit::FileLocks locks;
+    notices = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const kit::LockOutcome outcome = kit::lock_for_update(names, locks, count_notice);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    unsetenv("KIT_LOCK_WAIT");
+    close(stranger);
+    EXPECT_FALSE(outcome.locked);
+    EXPECT_EQ(outcome.failed_name, names[0]);
+    EXPECT_EQ(locks.count, 0u);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(noticed_name, name);
+    EXPECT_GE(waited, 2s);
+    EXPECT_LT(waited, 4s);
+    EXPECT_EQ(entries_in(dir.path()), 0u);
+
+    testing::internal::CaptureStdout();
+    kit::report_lock_wait("tiles.rom");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Waiting for another run to finish with tiles.rom.\n");
+    for (const char* text : {"", "x", "-1", "1.5", "86401"}) {
+        setenv("KIT_LOCK_WAIT", text, 1);
+        EXPECT_EQ(kit::lock_wait_limit(), 10000) << text;
+    }
+    unsetenv("KIT_LOCK_WAIT");
 }
 #endif
 

@@ -428,7 +428,8 @@ TEST(PcxDecoder, RefusalsSayWhatWasFound) {
     const auto layout = [](int bits, int planes) {
         return "art.pcx is a PCX image of " + std::to_string(bits) + " bits in " +
                std::to_string(planes) +
-               " planes; only paletted images of up to 256 colours can be read.\n";
+               " planes, which the kit cannot read; save it as PNG, or as PCX of 256 colours or "
+               "of 24-bit colour.\n";
     };
     const struct {
         const char* name;
@@ -453,10 +454,16 @@ TEST(PcxDecoder, RefusalsSayWhatWasFound) {
         {"right edge left of the left edge", with([](PcxHeader& h) { h.left = 8; }),
          kit::ImageStatus::invalid_pcx, 0, 0, invalid},
         {"256 colours in 895 bytes", short_256, kit::ImageStatus::invalid_pcx, 0, 0, invalid},
-        {"24-bit colour", with([](PcxHeader& h) { h.planes = 3; }),
-         kit::ImageStatus::unsupported_pcx, 8, 3, layout(8, 3)},
-        {"colour with alpha", with([](PcxHeader& h) { h.planes = 4; }),
-         kit::ImageStatus::unsupported_pcx, 8, 4, layout(8, 4)},
+        {"8 bits in 2 planes", with([](PcxHeader& h) { h.planes = 2; }),
+         kit::ImageStatus::unsupported_pcx, 8, 2, layout(8, 2)},
+        {"8 bits in 5 planes", with([](PcxHeader& h) { h.planes = 5; }),
+         kit::ImageStatus::unsupported_pcx, 8, 5, layout(8, 5)},
+        {"24-bit colour cut short", with([](PcxHeader& h) {
+             h.planes = 3;
+             h.bytes_per_line = 8;
+             h.bottom = 200;
+         }),
+         kit::ImageStatus::truncated, 0, 0, "art.pcx is truncated.\n"},
         {"24 bits in 1 plane", with([](PcxHeader& h) { h.bits_per_pixel = 24; }),
          kit::ImageStatus::unsupported_pcx, 24, 1, layout(24, 1)},
         {"1 bit in 5 planes", with([](PcxHeader& h) {
@@ -490,6 +497,7 @@ TEST(PcxDecoder, RefusalsSayWhatWasFound) {
         EXPECT_EQ(outcome.bits, c.bits) << c.name;
         EXPECT_EQ(outcome.planes, c.planes) << c.name;
         EXPECT_TRUE(image.pixels.empty()) << c.name << ": a refusal leaves no pixels";
+        EXPECT_TRUE(image.rgba.empty()) << c.name;
         const std::string message = message_for(outcome);
         if (c.status == kit::ImageStatus::not_an_image) {
             // The message goes on to name every other format the kit reads.
@@ -555,6 +563,74 @@ TEST(PcxDecoder, SheetsUpToTheLimitDecodeAndLargerOnesAreRefused) {
         EXPECT_EQ(image.pixels.capacity(), 0u) << c.name << ": nothing is allocated";
         EXPECT_EQ(message_for(outcome), "art.pcx is too large (at most 16777216 pixels).\n")
             << c.name;
+    }
+}
+
+// A file of colours as writers store it: each line is its red plane line,
+// then green, blue and, with four planes, alpha, each `bytes_per_line`
+// bytes (padding after the pixels), run-length encoded on its own.
+Bytes colour_pcx(int width, int height, int planes, const std::vector<kit::Rgba>& pixels,
+                 std::uint16_t bytes_per_line) {
+    PcxHeader header;
+    header.planes = static_cast<std::uint8_t>(planes);
+    header.bytes_per_line = bytes_per_line;
+    Bytes codes;
+    for (int y = 0; y < height; ++y) {
+        for (int plane = 0; plane < planes; ++plane) {
+            Bytes line(bytes_per_line, 0);
+            for (int x = 0; x < width; ++x) {
+                const kit::Rgba& p = pixels[static_cast<std::size_t>(y * width + x)];
+                const std::uint8_t channels[] = {p.red, p.green, p.blue, p.alpha};
+                line[static_cast<std::size_t>(x)] = channels[plane];
+            }
+            const Bytes runs = testkit::encode_runs(line);
+            codes.insert(codes.end(), runs.begin(), runs.end());
+        }
+    }
+    return testkit::pcx_raw(header, width, height, codes);
+}
+
+std::vector<kit::Rgba> random_colours(std::size_t count, bool opaque, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<kit::Rgba> pixels(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        // Runs of one colour now and then, so that run codes appear.
+        if (i > 0 && random() % 3 == 0) {
+            pixels[i] = pixels[i - 1];
+            continue;
+        }
+        const auto next = [&] { return static_cast<std::uint8_t>(random()); };
+        pixels[i] = {next(), next(), next(), opaque ? std::uint8_t{255} : next()};
+    }
+    return pixels;
+}
+
+TEST(PcxDecoder, EightBitsInThreeOrFourPlanesAreColours) {
+    for (const int planes : {3, 4}) {
+        for (const int width : {1, 5, 8, 13}) {
+            const std::string label =
+                std::to_string(planes) + " planes, width " + std::to_string(width);
+            const std::vector<kit::Rgba> pixels =
+                random_colours(static_cast<std::size_t>(width) * 3, planes == 3,
+                               static_cast<unsigned>(planes * 100 + width));
+            const auto even = static_cast<std::uint16_t>((width + 1) / 2 * 2);
+            Decoded decoded = decode(file_256({}, 4, 4, Bytes(16, 0xC1)));
+            decoded.outcome =
+                kit::decode_pcx(colour_pcx(width, 3, planes, pixels, even), decoded.image);
+            ASSERT_EQ(decoded.outcome.status, kit::ImageStatus::decoded) << label;
+            const kit::Image& image = decoded.image;
+            ASSERT_EQ(image.kind, kit::PixelKind::colours) << label;
+            EXPECT_EQ(image.width, width) << label;
+            EXPECT_EQ(image.height, 3) << label;
+            EXPECT_EQ(image.pixels, Bytes(pixels.size(), 0)) << label;
+            for (std::int32_t y = 0; y < 3; ++y) {
+                for (std::int32_t x = 0; x < width; ++x) {
+                    EXPECT_EQ(kit::pixel_colour(image, x, y),
+                              pixels[static_cast<std::size_t>(y * width + x)])
+                        << label << " at " << x << ", " << y;
+                }
+            }
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // PCX files written by the image programs users have at hand: every paletted
 // one decodes to the colours that netpbm's pcxtoppm reads from the same file,
-// pixel by pixel, and the 24-bit ones are refused with their layout. A
-// program that is not installed skips its cases.
+// pixel by pixel, and so does every 24-bit one; ImageMagick's files with
+// alpha decode to the colours and alphas ImageMagick reads. A program that
+// is not installed skips its cases.
 #include "decode.h"
 #include "files.h"
 #include "image_messages.h"
@@ -112,13 +113,14 @@ Colours pcxtoppm_colours(const fs::path& pcx, const fs::path& folder) {
     return colours;
 }
 
-// The colour of each pixel as the kit decodes it: the palette entry of its index.
+// The colour of each pixel as the kit decodes it: the palette entry of its
+// index, or its own colour in a file of colours.
 Colours kit_colours(const kit::Image& image) {
     Colours colours{image.width, image.height, {}};
     for (std::int32_t y = 0; y < image.height; ++y) {
-        for (const std::uint8_t index : kit::image_line(image, y)) {
-            const auto entry = image.palette.begin() + 3 * index;
-            colours.rgb.insert(colours.rgb.end(), entry, entry + 3);
+        for (std::int32_t x = 0; x < image.width; ++x) {
+            const kit::Rgba colour = kit::pixel_colour(image, x, y);
+            colours.rgb.insert(colours.rgb.end(), {colour.red, colour.green, colour.blue});
         }
     }
     return colours;
@@ -266,8 +268,11 @@ TEST(RealWriters, ImageMagickPalettedImagesAreReadAsPcxtoppmReadsThem) {
     }
 }
 
-// What a user gets from a writer's 24-bit file: the layout, named.
-TEST(RealWriters, TwentyFourBitFilesAreRefusedWithTheirLayout) {
+// What a user gets from a writer's 24-bit file: its colours.
+TEST(RealWriters, TwentyFourBitFilesAreReadAsPcxtoppmReadsThem) {
+    if (!have_netpbm()) {
+        GTEST_SKIP() << "netpbm (pcxtoppm) is not installed";
+    }
     const testkit::TempDir dir;
     testkit::write_bytes(dir / "picture.ppm", ppm_picture(37, 11, 256));
     // Grey: ImageMagick writes a grey picture with 24 bits even when asked
@@ -288,35 +293,51 @@ TEST(RealWriters, TwentyFourBitFilesAreRefusedWithTheirLayout) {
          "convert " + picture + " " + quoted(dir / "out.pcx")},
         {"ImageMagick, a grey picture with -type Palette", have_imagemagick(),
          "convert " + quoted(dir / "grey.ppm") + " -type Palette " + quoted(dir / "out.pcx")},
-        {"ppmtopcx -24bit", have_netpbm(),
-         "ppmtopcx -24bit " + picture + " >" + quoted(dir / "out.pcx")},
+        {"ppmtopcx -24bit", true, "ppmtopcx -24bit " + picture + " >" + quoted(dir / "out.pcx")},
         {"Pillow, mode RGB", !python.empty(),
          python +
              " -c \"import sys; from PIL import Image; "
              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])\" " +
              picture + " " + quoted(dir / "out.pcx")},
     };
-    int ran = 0;
     for (const auto& writer : writers) {
         if (!writer.installed) {
             continue;
         }
-        ++ran;
         ASSERT_TRUE(succeeds(writer.command)) << writer.command;
-        kit::Image image;
-        const std::string name = (dir / "out.pcx").string();
-        const kit::ImageOutcome outcome = kit::load_image_file(name.c_str(), image);
-        EXPECT_EQ(outcome.status, kit::ImageStatus::unsupported_pcx) << writer.name;
-        EXPECT_TRUE(image.pixels.empty()) << writer.name;
-        testing::internal::CaptureStdout();
-        kit::report_image(outcome, "out.pcx");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "out.pcx is a PCX image of 8 bits in 3 planes; only paletted images of up to "
-                  "256 colours can be read.\n")
-            << writer.name;
+        EXPECT_EQ(layout_of(dir / "out.pcx"), (std::pair{8, 3})) << writer.name;
+        expect_read_as_pcxtoppm_reads(dir / "out.pcx", dir.path(), writer.name);
     }
-    if (ran == 0) {
-        GTEST_SKIP() << "none of ImageMagick, netpbm and Pillow is installed";
+}
+
+// ImageMagick keeps an alpha channel as a fourth plane.
+TEST(RealWriters, ImageMagickFilesWithAlphaAreReadAsItReadsThem) {
+    if (!have_imagemagick()) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "picture.ppm", ppm_picture(37, 11, 256));
+    std::string alpha = "P5\n37 11\n255\n";
+    for (int i = 0; i < 37 * 11; ++i) {
+        alpha.push_back(static_cast<char>(i * 37 % 256));
+    }
+    testkit::write_bytes(dir / "alpha.pgm", Bytes(alpha.begin(), alpha.end()));
+    ASSERT_TRUE(succeeds("cd " + quoted(dir.path()) +
+                         " && convert picture.ppm alpha.pgm -alpha off -compose copy-opacity "
+                         "-composite out.pcx && convert out.pcx -depth 8 rgba:out.rgba"));
+    ASSERT_EQ(layout_of(dir / "out.pcx"), (std::pair{8, 4}));
+    kit::Image image;
+    ASSERT_EQ(kit::load_image_file((dir / "out.pcx").string().c_str(), image).status,
+              kit::ImageStatus::decoded);
+    const Bytes rgba = testkit::read_bytes(dir / "out.rgba");
+    ASSERT_EQ(rgba.size(), 4u * 37 * 11);
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        for (std::int32_t x = 0; x < image.width; ++x) {
+            const std::size_t at = 4 * static_cast<std::size_t>(y * 37 + x);
+            const kit::Rgba colour = kit::pixel_colour(image, x, y);
+            ASSERT_EQ(colour, (kit::Rgba{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]}))
+                << "pixel (" << x << ", " << y << ")";
+        }
     }
 }
 

@@ -256,9 +256,9 @@ TEST(PngDecode, IndexedPixelsAreTheirIndicesAndPlteThePalette) {
     }
 }
 
-TEST(PngDecode, GreySamplesAreTheIndicesOfAGreyRamp) {
+TEST(PngDecode, GreySamplesOfUpTo4BitsAreTheIndicesOfAGreyRamp) {
     for (const bool interlaced : {false, true}) {
-        for (const int bits : depths) {
+        for (const int bits : {1, 2, 4}) {
             for (const Size size : odd_sizes) {
                 const Samples samples = random_samples(size.width, size.height, bits, 11);
                 const Decoded decoded = decode(grey_file(samples, interlaced));
@@ -294,10 +294,6 @@ TEST(PngDecode, GreyRampSpansBlackToWhiteOverTheLevelsOfTheDepth) {
                 << c.bits << " bits, level " << level;
         }
         EXPECT_EQ(palette[3 * c.levels.size()], 0) << "past the ramp, " << c.bits << " bits";
-    }
-    const Decoded eight = decode(grey_file(random_samples(4, 4, 8, 1)));
-    for (std::size_t level = 0; level < 256; ++level) {
-        EXPECT_EQ(eight.image->palette[3 * level + 1], level);
     }
 }
 
@@ -337,6 +333,117 @@ TEST(PngDecode, TransparencyChunksChangeNoIndex) {
         EXPECT_EQ(indices_of(*transparent.image), indices_of(*plain.image)) << c.name;
         EXPECT_EQ(transparent.image->palette, plain.image->palette) << c.name;
         EXPECT_EQ(transparent.image->colour_count, plain.image->colour_count) << c.name;
+        EXPECT_EQ(plain.image->alpha, kit::all_opaque) << c.name;
+    }
+    // What the chunks do say is the alpha of the palette entries.
+    const Decoded indexed_alpha = decode(cases[0].transparent);
+    for (std::size_t entry = 0; entry < 6; ++entry) {
+        const int expected = entry < alphas.size() ? alphas[entry] : 255;
+        EXPECT_EQ(indexed_alpha.image->alpha[entry], expected) << "entry " << entry;
+    }
+    const Decoded grey_alpha = decode(cases[1].transparent);
+    for (std::size_t level = 0; level < 4; ++level) {
+        EXPECT_EQ(grey_alpha.image->alpha[level], level == 2 ? 0 : 255) << "level " << level;
+    }
+    const kit::Image& image = *indexed_alpha.image;
+    const std::uint8_t first = kit::image_line(image, 0)[0];
+    const kit::Rgba colour = kit::pixel_colour(image, 0, 0);
+    EXPECT_EQ(colour, (kit::Rgba{first, static_cast<std::uint8_t>(255 - first),
+                                 static_cast<std::uint8_t>(3 * first), image.alpha[first]}));
+}
+
+// A file of colours: one row of pixels, each given as its bytes in the
+// file's order (16-bit samples high byte first), unfiltered.
+Bytes colour_file(ColourType type, int bits, std::uint32_t width, const Bytes& row,
+                  const Bytes& trns = {}) {
+    std::vector<Chunk> chunks = {ihdr(width, 1, bits, type)};
+    if (!trns.empty()) {
+        chunks.push_back({"tRNS", trns});
+    }
+    Bytes raw = {0};
+    raw.insert(raw.end(), row.begin(), row.end());
+    chunks.push_back({"IDAT", zlib_stored(raw)});
+    chunks.push_back(iend);
+    return png_file(chunks);
+}
+
+// Every colour type that holds colours, at 8 and 16 bits, with and without
+// a tRNS colour; the expected pixels follow from the format's own rules:
+// grey g is (g, g, g), a missing alpha is 255, the tRNS colour (matched at
+// the file's depth) is clear, a 16-bit sample keeps its high byte.
+TEST(PngDecode, ImagesOfColoursGiveTheirRgbaPixels) {
+    using Pixels = std::vector<kit::Rgba>;
+    const struct {
+        const char* name;
+        Bytes file;
+        Pixels pixels;
+    } cases[] = {
+        {"RGB",
+         colour_file(truecolour, 8, 2, {10, 20, 30, 200, 100, 50}),
+         {{10, 20, 30, 255}, {200, 100, 50, 255}}},
+        {"RGB, tRNS",
+         colour_file(truecolour, 8, 2, {10, 20, 30, 200, 100, 50}, {0, 200, 0, 100, 0, 50}),
+         {{10, 20, 30, 255}, {200, 100, 50, 0}}},
+        {"RGBA",
+         colour_file(rgba, 8, 2, {10, 20, 30, 127, 1, 2, 3, 128}),
+         {{10, 20, 30, 127}, {1, 2, 3, 128}}},
+        {"grey",
+         colour_file(grey, 8, 3, {0, 36, 252}),
+         {{0, 0, 0, 255}, {36, 36, 36, 255}, {252, 252, 252, 255}}},
+        {"grey, tRNS",
+         colour_file(grey, 8, 3, {0, 36, 252}, {0, 36}),
+         {{0, 0, 0, 255}, {36, 36, 36, 0}, {252, 252, 252, 255}}},
+        {"grey and alpha",
+         colour_file(grey_alpha, 8, 2, {77, 0, 200, 255}),
+         {{77, 77, 77, 0}, {200, 200, 200, 255}}},
+        {"16-bit RGB",
+         colour_file(truecolour, 16, 2,
+                     {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0x00, 0x01, 0x80, 0x00}),
+         {{0x12, 0x56, 0x9A, 255}, {0xFF, 0x00, 0x80, 255}}},
+        {"16-bit RGB, tRNS",
+         colour_file(truecolour, 16, 2,
+                     {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0x00, 0x01, 0x80, 0x00},
+                     {0xFF, 0xFF, 0x00, 0x01, 0x80, 0x00}),
+         {{0x12, 0x56, 0x9A, 255}, {0xFF, 0x00, 0x80, 0}}},
+        {"16-bit RGB, tRNS of a colour of the same high bytes",
+         colour_file(truecolour, 16, 1, {0xFF, 0xFF, 0x00, 0x01, 0x80, 0x00},
+                     {0xFF, 0xFF, 0x00, 0x01, 0x80, 0x01}),
+         {{0xFF, 0x00, 0x80, 255}}},
+        {"16-bit RGBA",
+         colour_file(rgba, 16, 2,
+                     {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x7F, 0xFF, 1, 0, 2, 0, 3, 0, 0x80, 0}),
+         {{0x12, 0x56, 0x9A, 0x7F}, {1, 2, 3, 0x80}}},
+        {"16-bit grey",
+         colour_file(grey, 16, 2, {0x12, 0x34, 0xFF, 0xFF}),
+         {{0x12, 0x12, 0x12, 255}, {0xFF, 0xFF, 0xFF, 255}}},
+        {"16-bit grey, tRNS",
+         colour_file(grey, 16, 2, {0x12, 0x34, 0xFF, 0xFF}, {0x12, 0x34}),
+         {{0x12, 0x12, 0x12, 0}, {0xFF, 0xFF, 0xFF, 255}}},
+        {"16-bit grey and alpha",
+         colour_file(grey_alpha, 16, 2, {0xAB, 0xCD, 0, 0, 0, 1, 0xFF, 0xFF}),
+         {{0xAB, 0xAB, 0xAB, 0}, {0, 0, 0, 255}}},
+    };
+    for (const auto& c : cases) {
+        // Decoded into an image that held indices, to show that nothing of
+        // them is left.
+        Decoded decoded = decode(indexed_file(random_samples(3, 3, 4, 1), 16));
+        decoded.outcome = kit::decode_image(c.file, *decoded.image);
+        ASSERT_EQ(decoded.outcome.status, kit::ImageStatus::decoded) << c.name;
+        const kit::Image& image = *decoded.image;
+        ASSERT_EQ(image.kind, kit::PixelKind::colours) << c.name;
+        ASSERT_EQ(image.width, static_cast<std::int32_t>(c.pixels.size())) << c.name;
+        ASSERT_EQ(image.rgba.size(), 4 * c.pixels.size()) << c.name;
+        EXPECT_EQ(image.pixels, Bytes(c.pixels.size(), 0)) << c.name << ": no index yet";
+        EXPECT_EQ(image.colour_count, 0) << c.name;
+        for (std::size_t x = 0; x < c.pixels.size(); ++x) {
+            const kit::Rgba expected = c.pixels[x];
+            const auto line = kit::rgba_line(image, 0);
+            EXPECT_EQ((kit::Rgba{line[4 * x], line[4 * x + 1], line[4 * x + 2], line[4 * x + 3]}),
+                      expected)
+                << c.name << ", pixel " << x;
+            EXPECT_EQ(kit::pixel_colour(image, static_cast<std::int32_t>(x), 0), expected)
+                << c.name << ", pixel " << x;
+        }
     }
 }
 
@@ -356,7 +463,7 @@ TEST(PngDecode, OtherChunksAreReadPast) {
 TEST(PngDecode, ImageDataMaySpanManyChunks) {
     const Samples samples = random_samples(40, 30, 8, 4);
     const Bytes stream = zlib_stored(image_data(samples, false));
-    std::vector<Chunk> chunks = {ihdr(40, 30, 8, grey)};
+    std::vector<Chunk> chunks = {ihdr(40, 30, 8, indexed), plte(256)};
     for (std::size_t at = 0; at < stream.size(); at += 100) {
         const auto end = std::min(stream.size(), at + 100);
         chunks.push_back({"IDAT", Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
@@ -395,76 +502,61 @@ TEST(PngDecode, RefusalsSayWhatTheFileIs) {
     const Bytes good = png_file({header, plte(16), good_idat, iend});
     const std::size_t idat_at = 8 + 25 + 12 + 48;
 
-    const auto refused_type = [](int bits, ColourType type) {
-        return png_file({ihdr(8, 4, bits, type), {"IDAT", zlib_stored(Bytes(1000, 0))}, iend});
-    };
     const struct {
         const char* name;
         Bytes file;
         kit::ImageStatus status;
-        int bits;
-        int colour_type;
     } cases[] = {
-        {"truecolour", refused_type(8, truecolour), kit::ImageStatus::unsupported_png, 8, 2},
-        {"truecolour with alpha", refused_type(8, rgba), kit::ImageStatus::unsupported_png, 8, 6},
-        {"grey with alpha", refused_type(8, grey_alpha), kit::ImageStatus::unsupported_png, 8, 4},
-        {"16-bit grey", refused_type(16, grey), kit::ImageStatus::unsupported_png, 16, 0},
-        {"16-bit truecolour", refused_type(16, truecolour), kit::ImageStatus::unsupported_png, 16,
-         2},
-        {"16-bit truecolour with alpha", refused_type(16, rgba), kit::ImageStatus::unsupported_png,
-         16, 6},
-        {"16-bit grey with alpha", refused_type(16, grey_alpha), kit::ImageStatus::unsupported_png,
-         16, 4},
         {"bad IHDR CRC", png_file({{header.type, header.data, true}, plte(16), good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"bad PLTE CRC", png_file({header, {"PLTE", plte(16).data, true}, good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"bad IDAT CRC", png_file({header, plte(16), {"IDAT", good_idat.data, true}, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"bad IEND CRC", png_file({header, plte(16), good_idat, {"IEND", {}, true}}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"bad CRC of a text before the data",
          png_file({header, {"tEXt", text.data, true}, plte(16), good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"bad CRC of a text after the data",
          png_file({header, plte(16), good_idat, {"tEXt", text.data, true}, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
-        {"cut inside IDAT", cut(good, idat_at + 8 + 20), kit::ImageStatus::damaged_png, 0, 0},
-        {"cut after IDAT", cut(good, good.size() - 12), kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
+        {"cut inside IDAT", cut(good, idat_at + 8 + 20), kit::ImageStatus::damaged_png},
+        {"cut after IDAT", cut(good, good.size() - 12), kit::ImageStatus::damaged_png},
         {"too few rows", png_file({header, plte(16), few_rows, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
-        {"no IDAT", png_file({header, plte(16), iend}), kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
+        {"no IDAT", png_file({header, plte(16), iend}), kit::ImageStatus::damaged_png},
         {"bad Adler-32", png_file({header, plte(16), bad_adler, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"reserved block type", png_file({header, plte(16), bad_block, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"bad stored length", png_file({header, plte(16), bad_stored_length, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"unknown filter type", png_file({header, plte(16), bad_filter, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"IDAT before IHDR", png_file({good_idat, header, plte(16), iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"PLTE after IDAT", png_file({header, good_idat, plte(16), iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
-        {"indexed without PLTE", png_file({header, good_idat, iend}), kit::ImageStatus::damaged_png,
-         0, 0},
+         kit::ImageStatus::damaged_png},
+        {"indexed without PLTE", png_file({header, good_idat, iend}),
+         kit::ImageStatus::damaged_png},
         {"two IHDRs", png_file({header, header, plte(16), good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"bit depth 3", png_file({ihdr(8, 4, 3, grey), good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"colour type 5", png_file({ihdr(8, 4, 8, ColourType{5}), good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"16-bit indexed", png_file({ihdr(8, 4, 16, indexed), plte(16), good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"width 0", png_file({ihdr(0, 4, 4, indexed), plte(16), good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
         {"unknown critical chunk", png_file({header, plte(16), {"CRIT", {1}}, good_idat, iend}),
-         kit::ImageStatus::damaged_png, 0, 0},
-        {"signature alone", cut(good, 8), kit::ImageStatus::damaged_png, 0, 0},
+         kit::ImageStatus::damaged_png},
+        {"signature alone", cut(good, 8), kit::ImageStatus::damaged_png},
         {"signature with a wrong byte", with_byte_changed(good, 4, 'g'),
-         kit::ImageStatus::not_an_image, 0, 0},
-        {"text", Bytes(200, 'x'), kit::ImageStatus::not_an_image, 0, 0},
-        {"empty", {}, kit::ImageStatus::not_an_image, 0, 0},
+         kit::ImageStatus::not_an_image},
+        {"text", Bytes(200, 'x'), kit::ImageStatus::not_an_image},
+        {"empty", {}, kit::ImageStatus::not_an_image},
     };
     for (const auto& c : cases) {
         // The image held a picture before: a refusal leaves it without pixels.
@@ -472,9 +564,8 @@ TEST(PngDecode, RefusalsSayWhatTheFileIs) {
         ASSERT_EQ(decoded.outcome.status, kit::ImageStatus::decoded);
         decoded.outcome = kit::decode_image(c.file, *decoded.image);
         EXPECT_EQ(decoded.outcome.status, c.status) << c.name;
-        EXPECT_EQ(decoded.outcome.bits, c.bits) << c.name;
-        EXPECT_EQ(decoded.outcome.colour_type, c.colour_type) << c.name;
         EXPECT_TRUE(decoded.image->pixels.empty()) << c.name;
+        EXPECT_TRUE(decoded.image->rgba.empty()) << c.name;
     }
 }
 
@@ -489,12 +580,14 @@ TEST(PngDecode, MoreThanTheLimitOfPixelsIsRefusedFromTheHeader) {
     } cases[] = {{5000, 5000},  {4097, 4096},  {4096, 4097},
                  {16777217, 1}, {1, 16777217}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (const auto& c : cases) {
-        for (const ColourType type : {grey, indexed}) {
-            const Decoded decoded =
-                decode(png_file({ihdr(c.width, c.height, 1, type), plte(2), damaged_data, iend}));
+        for (const auto& [type, bits] :
+             {std::pair{grey, 1}, std::pair{indexed, 1}, std::pair{rgba, 16}, std::pair{grey, 8}}) {
+            const Decoded decoded = decode(
+                png_file({ihdr(c.width, c.height, bits, type), plte(2), damaged_data, iend}));
             EXPECT_EQ(decoded.outcome.status, kit::ImageStatus::too_large)
                 << c.width << " x " << c.height;
             EXPECT_TRUE(decoded.image->pixels.empty());
+            EXPECT_TRUE(decoded.image->rgba.empty());
         }
     }
 }
@@ -527,27 +620,6 @@ TEST(ImageMessages, PngRefusalsAndTheUnknownFormat) {
         {{ImageStatus::not_an_image}, "art.png is not a PCX or PNG image.\n"},
         {{ImageStatus::damaged_png}, "art.png is a damaged PNG image.\n"},
         {{ImageStatus::too_large}, "art.png is too large (at most 16777216 pixels).\n"},
-        {{ImageStatus::unsupported_png, 8, 0, 2},
-         "art.png is a PNG image in truecolour; only indexed or greyscale images of up to 8 bits "
-         "can be read.\n"},
-        {{ImageStatus::unsupported_png, 8, 0, 6},
-         "art.png is a PNG image in truecolour with alpha; only indexed or greyscale images of up "
-         "to 8 bits can be read.\n"},
-        {{ImageStatus::unsupported_png, 8, 0, 4},
-         "art.png is a PNG image in greyscale with alpha; only indexed or greyscale images of up "
-         "to 8 bits can be read.\n"},
-        {{ImageStatus::unsupported_png, 16, 0, 0},
-         "art.png is a PNG image in 16-bit greyscale; only indexed or greyscale images of up to 8 "
-         "bits can be read.\n"},
-        {{ImageStatus::unsupported_png, 16, 0, 2},
-         "art.png is a PNG image in 16-bit truecolour; only indexed or greyscale images of up to "
-         "8 bits can be read.\n"},
-        {{ImageStatus::unsupported_png, 16, 0, 6},
-         "art.png is a PNG image in 16-bit truecolour with alpha; only indexed or greyscale "
-         "images of up to 8 bits can be read.\n"},
-        {{ImageStatus::unsupported_png, 16, 0, 4},
-         "art.png is a PNG image in 16-bit greyscale with alpha; only indexed or greyscale images "
-         "of up to 8 bits can be read.\n"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();

@@ -239,11 +239,59 @@ class RealWriter : public ::testing::Test {
         EXPECT_TRUE(std::equal(palette.begin(), palette.end(), image->palette.begin())) << label;
     }
 
-    // The indices are the file's own samples, the art's indices.
+    // Up to 4 bits the indices are the file's own samples, the art's
+    // indices; deeper samples are colours, grey s as (s, s, s).
     void expect_grey_file(const std::string& name, const Art& art, int bits) {
         const auto image = decode_written(name);
-        EXPECT_EQ(indices_of(*image), art.indices) << name;
-        EXPECT_EQ(image->colour_count, 1 << bits) << name;
+        if (bits <= 4) {
+            EXPECT_EQ(indices_of(*image), art.indices) << name;
+            EXPECT_EQ(image->colour_count, 1 << bits) << name;
+            return;
+        }
+        ASSERT_EQ(image->kind, kit::PixelKind::colours) << name;
+        Bytes expected;
+        for (const std::uint8_t sample : art.indices) {
+            expected.insert(expected.end(), {sample, sample, sample, 255});
+        }
+        EXPECT_EQ(image->rgba, expected) << name;
+    }
+
+    // Every pixel's colour and alpha, as the kit reads them from the file,
+    // are those in `rgba`, 4 bytes a pixel: what the writer's own decoder
+    // gives.
+    void expect_colours(const std::string& name, const Bytes& rgba, const std::string& label) {
+        const auto image = decode_written(name);
+        ASSERT_EQ(rgba.size(), 4 * static_cast<std::size_t>(image->width) *
+                                   static_cast<std::size_t>(image->height))
+            << label;
+        for (std::int32_t y = 0; y < image->height; ++y) {
+            for (std::int32_t x = 0; x < image->width; ++x) {
+                const std::size_t at = 4 * static_cast<std::size_t>(y * image->width + x);
+                const kit::Rgba colour = kit::pixel_colour(*image, x, y);
+                ASSERT_TRUE(colour.red == rgba[at] && colour.green == rgba[at + 1] &&
+                            colour.blue == rgba[at + 2] && colour.alpha == rgba[at + 3])
+                    << label << ": pixel (" << x << ", " << y << ") is " << int{colour.red} << " "
+                    << int{colour.green} << " " << int{colour.blue} << " " << int{colour.alpha}
+                    << ", not " << int{rgba[at]} << " " << int{rgba[at + 1]} << " "
+                    << int{rgba[at + 2]} << " " << int{rgba[at + 3]};
+            }
+        }
+    }
+
+    // Colour art: random colours and alphas, as a PPM and a PGM of alphas.
+    void put_colour_art(int width, int height, std::uint32_t seed) {
+        std::mt19937 random(seed);
+        const Art shape{width, height, {}, {}};
+        Bytes ppm = netpbm_header("P6", shape, 255);
+        Bytes alpha = netpbm_header("P5", shape, 255);
+        for (int i = 0; i < width * height; ++i) {
+            for (int channel = 0; channel < 3; ++channel) {
+                ppm.push_back(static_cast<std::uint8_t>(random()));
+            }
+            alpha.push_back(static_cast<std::uint8_t>(random()));
+        }
+        testkit::write_bytes(dir / "art.ppm", ppm);
+        testkit::write_bytes(dir / "alpha.pgm", alpha);
     }
 
     Header header(const std::string& name) const {
@@ -325,6 +373,60 @@ TEST_F(Pillow, ReadsWhatTheKitWrites) {
     }
 }
 
+// Pillow saving colour art in a mode, and reading a file back as raw RGBA
+// (16-bit grey as its samples' high bytes, which is what the kit keeps).
+const char* const pillow_save_mode = R"(
+import sys
+from PIL import Image
+rgb = Image.open("art.ppm")
+alpha = Image.open("alpha.pgm")
+mode = sys.argv[1]
+if mode == "RGB":
+    image = rgb
+elif mode == "RGBA":
+    image = rgb.copy()
+    image.putalpha(alpha)
+elif mode == "LA":
+    image = Image.merge("LA", (rgb.getchannel("G"), alpha))
+else:
+    samples = [r * 256 + g for r, g, b in rgb.getdata()]
+    image = Image.new("I;16", rgb.size)
+    image.putdata(samples)
+image.save(sys.argv[2])
+)";
+
+const char* const pillow_rgba = R"(
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1])
+if image.mode in ("I;16", "I;16B", "I"):
+    data = bytearray()
+    for s in image.getdata():
+        data += bytes([s >> 8, s >> 8, s >> 8, 255])
+    open(sys.argv[2], "wb").write(bytes(data))
+else:
+    open(sys.argv[2], "wb").write(image.convert("RGBA").tobytes())
+)";
+
+TEST_F(Pillow, ColourModesGiveTheColoursPillowReads) {
+    const struct {
+        const char* mode;
+        int colour_type;
+        int bits;
+    } cases[] = {{"RGB", 2, 8}, {"RGBA", 6, 8}, {"LA", 4, 8}, {"I;16", 0, 16}};
+    put_colour_art(37, 23, 12);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shell.run(python_command(*python, pillow_save_mode,
+                                             {"'" + std::string(c.mode) + "'", "out.png"})))
+            << c.mode << ": " << shell.log();
+        EXPECT_EQ(header("out.png").colour_type, c.colour_type) << c.mode;
+        EXPECT_EQ(header("out.png").bits, c.bits) << c.mode;
+        ASSERT_TRUE(shell.run(python_command(*python, pillow_rgba, {"out.png", "out.rgba"})))
+            << c.mode << ": " << shell.log();
+        expect_colours("out.png", testkit::read_bytes(dir / "out.rgba"), c.mode);
+    }
+}
+
 class ImageMagick : public RealWriter {
   protected:
     void SetUp() override {
@@ -377,6 +479,41 @@ TEST_F(ImageMagick, GreyscaleImages) {
     }
 }
 
+// ImageMagick's truecolour files, checked against its own reading of them.
+TEST_F(ImageMagick, TruecolourImages) {
+    const struct {
+        const char* options;
+        int colour_type;
+        int bits;
+    } cases[] = {
+        {"art.ppm PNG24:out.png", 2, 8},
+        {"art.ppm alpha.pgm -alpha off -compose copy-opacity -composite PNG32:out.png", 6, 8},
+        {"art.ppm -interlace PNG PNG24:out.png", 2, 8},
+        {"art.ppm -depth 16 PNG48:out.png", 2, 16},
+        {"art.ppm alpha.pgm -alpha off -compose copy-opacity -composite -depth 16 PNG64:out.png", 6,
+         16},
+        {"art.ppm -colorspace gray -depth 16 out.png", 0, 16},
+        {"art.ppm -colorspace gray -depth 8 -type grayscale out.png", 0, 8},
+    };
+    put_colour_art(37, 23, 13);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shell.run(std::string("convert ") + c.options))
+            << c.options << ": " << shell.log();
+        EXPECT_EQ(header("out.png").colour_type, c.colour_type) << c.options;
+        EXPECT_EQ(header("out.png").bits, c.bits) << c.options;
+        // Read at 16 bits and cut to the high byte: what the kit keeps of
+        // 16-bit samples, and the same bytes for 8-bit ones.
+        ASSERT_TRUE(shell.run("convert out.png -depth 16 -endian MSB rgba:out.rgba16"))
+            << shell.log();
+        const Bytes wide = testkit::read_bytes(dir / "out.rgba16");
+        Bytes rgba;
+        for (std::size_t i = 0; i < wide.size(); i += 2) {
+            rgba.push_back(wide[i]); // high byte first, as -endian MSB asks
+        }
+        expect_colours("out.png", rgba, c.options);
+    }
+}
+
 class Netpbm : public RealWriter {
   protected:
     void SetUp() override {
@@ -418,6 +555,33 @@ TEST_F(Netpbm, GreyscaleImagesOfEveryDepth) {
             EXPECT_EQ(written.interlaced, interlaced) << label;
             expect_grey_file("out.png", art, bits);
         }
+    }
+}
+
+// pnmtopng of a PPM of many colours is truecolour; with -alpha it has an
+// alpha channel. pngtopam reads them back.
+TEST_F(Netpbm, TruecolourImages) {
+    put_colour_art(37, 23, 14);
+    const struct {
+        const char* options;
+        int colour_type;
+    } cases[] = {{"", 2}, {"-alpha=alpha.pgm ", 6}, {"-interlace ", 2}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shell.run(std::string("pnmtopng ") + c.options + "art.ppm >out.png"))
+            << c.options << ": " << shell.log();
+        EXPECT_EQ(header("out.png").colour_type, c.colour_type) << c.options;
+        ASSERT_TRUE(shell.run("pngtopam -alphapam out.png >out.pam")) << shell.log();
+        // The PAM's header ends with ENDHDR; its tuples follow, RGB or RGBA.
+        const Bytes pam = testkit::read_bytes(dir / "out.pam");
+        const std::string text(pam.begin(), pam.end());
+        const std::size_t body = text.find("ENDHDR\n") + 7;
+        const bool has_alpha = text.find("RGB_ALPHA") < body;
+        Bytes rgba;
+        for (std::size_t i = body; i < pam.size(); i += has_alpha ? 4 : 3) {
+            rgba.insert(rgba.end(), {pam[i], pam[i + 1], pam[i + 2],
+                                     has_alpha ? pam[i + 3] : std::uint8_t{255}});
+        }
+        expect_colours("out.png", rgba, c.options);
     }
 }
 

@@ -7,6 +7,12 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -146,6 +152,34 @@ TEST(SameFile, DescriptorAliasesAreWrittenWithoutReplacingAnything) {
     }
 }
 
+#ifndef _WIN32
+// A descriptor alias stands for what its descriptor has open: a regular
+// file is that file, a pipe is nothing that can be overwritten.
+TEST(SameFile, ADescriptorAliasOfARegularFileIsThatFile) {
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "art.pcx", testkit::patterned_bytes(10));
+    const std::string art = (dir / "art.pcx").string();
+    const int file = open(art.c_str(), O_RDWR);
+    ASSERT_GE(file, 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    for (const std::string& prefix : {std::string("/proc/self/fd/"), std::string("/dev/fd/")}) {
+        SCOPED_TRACE(prefix);
+        const std::string alias = prefix + std::to_string(file);
+        const kit::RunFile same[] = {{art.c_str(), in}, {alias.c_str(), out}};
+        const std::optional<kit::FilePair> found = kit::find_same_files(same);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->second, 1u);
+        const std::string piped = prefix + std::to_string(ends[1]);
+        const kit::RunFile pipes[] = {{piped.c_str(), out}, {piped.c_str(), out}};
+        EXPECT_FALSE(kit::find_same_files(pipes).has_value());
+    }
+    close(ends[0]);
+    close(ends[1]);
+    close(file);
+}
+#endif
+
 TEST(SameFile, TheMessageNamesBothFilesAsTyped) {
     const testkit::TempDir dir;
     testkit::write_bytes(dir / "art.pcx", testkit::patterned_bytes(10));
@@ -174,6 +208,47 @@ TEST(Messages, ArgumentsAndLocksAreReportedInOneLine) {
                                                       " is not a number.\n"
                                                       "Unable to lock tiles.rom\n"
                                                       "Unable to lock rom2.bin\n");
+}
+
+// A name is shown with its control characters escaped, so that a message
+// stays one line; every other byte, backslashes and UTF-8 included, is kept.
+TEST(Messages, ANameIsShownOnOneLineWhateverItHolds) {
+    const std::pair<std::string, std::string> names[] = {
+        {"no\nsuch.pcx", "no\\nsuch.pcx"},
+        {"tab\there", "tab\\there"},
+        {"cr\r", "cr\\r"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"bell\x01\x1f\x7f", "bell\\x01\\x1f\\x7f"},
+        {"C:\\roms\\ない.pcx", "C:\\roms\\ない.pcx"},
+    };
+    for (const auto& [name, shown] : names) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(kit::printable_name(name), shown);
+        testing::internal::CaptureStdout();
+        kit::report(kit::FileMessage::unable_to_open, name);
+        kit::report_same_file(name, name);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open " + shown + "\n" + shown +
+                                                              " and " + shown +
+                                                              " are the same file.\n");
+    }
+}
+
+// The one rule for inputs: not there, or not to be opened, is "Unable to
+// open"; there but no file to read, or not read whole, is "Unable to read".
+TEST(Messages, AReadThatFailedIsReportedByTheOneRuleForInputs) {
+    const std::pair<kit::ReadOutcome, std::string> outcomes[] = {
+        {kit::ReadOutcome::ok, ""},
+        {kit::ReadOutcome::missing, "Unable to open in.bin\n"},
+        {kit::ReadOutcome::cannot_open, "Unable to open in.bin\n"},
+        {kit::ReadOutcome::not_a_file, "Unable to read in.bin\n"},
+        {kit::ReadOutcome::failed, "Unable to read in.bin\n"},
+        {kit::ReadOutcome::too_large, "Unable to read in.bin\n"},
+    };
+    for (const auto& [outcome, message] : outcomes) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(kit::reported_read(outcome, "in.bin"), outcome == kit::ReadOutcome::ok);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), message);
+    }
 }
 
 } // namespace

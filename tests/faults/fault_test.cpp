@@ -1,4 +1,4 @@
-// The five programs run against a file system that lets them down: a folder
+// The eight programs run against a file system that lets them down: a folder
 // that does not exist, a target that may not be written, a device that takes
 // no byte, a folder where a file belongs, an input that may not be read, and
 // a disk that fills up in the middle of the write-back. Each run must say in
@@ -90,6 +90,34 @@ const Program fieldark{
     "Gridwright to Taito F2 map converter.\n",
     {{"map.grd", map_of_eight_cells()}, {"words.bin", testkit::patterned_bytes(16, 11)}}};
 
+const Program viewark{VIEWARK_PATH,
+                      "Taito F2 ROM viewer.\n",
+                      {{"tiles.rom", testkit::patterned_bytes(65536, 14)}}};
+const Program weavark{WEAVARK_PATH,
+                      "",
+                      {{"odd1.rom", testkit::patterned_bytes(131072, 15)},
+                       {"even1.rom", testkit::patterned_bytes(131072, 16)},
+                       {"odd2.rom", testkit::patterned_bytes(131072, 17)},
+                       {"even2.rom", testkit::patterned_bytes(131072, 18)},
+                       {"image.rom", testkit::patterned_bytes(1000, 19)}}};
+
+// A manifest that puts the art's tiles into `rom`.
+testkit::Bytes manifest_to(const std::string& rom) {
+    const std::string text =
+        "[tiles]\nrom = \"" + rom + "\"\n[[tiles.asset]]\nname = \"a\"\nimage = \"art.pcx\"\n";
+    return testkit::Bytes(text.begin(), text.end());
+}
+
+const Program packark{PACKARK_PATH,
+                      "",
+                      {{"art.pcx", art()},
+                       {"t.rom", testkit::patterned_bytes(524288, 20)},
+                       {"game.toml", manifest_to("t.rom")},
+                       {"inside.toml", manifest_to("art.pcx/t.rom")},
+                       {"folder.toml", manifest_to("folder")},
+                       {"full.toml", manifest_to("/dev/full")},
+                       {"locked.toml", manifest_to("locked.rom")}}};
+
 struct FaultCase {
     const char* name;
     const Program* program;
@@ -111,8 +139,8 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// An input that is a folder is not opened, on any system.
-const std::string input_folder_message = "Unable to open folder\n";
+// An input that is a folder is there but is no file to read, on any system.
+const std::string input_folder_message = "Unable to read folder\n";
 
 const std::vector<std::string> twinark_outputs = {"data.bin", "odd1.bin", "even1.bin", "odd2.bin",
                                                   "even2.bin"};
@@ -180,7 +208,7 @@ const FaultCase fault_cases[] = {
     {.name = "ChiparkImageIsAFifo",
      .program = &chipark,
      .args = {"0", "pipe.pcx", "tiles.rom"},
-     .message = "Unable to open pipe.pcx\n",
+     .message = "Unable to read pipe.pcx\n",
      .fifo = "pipe.pcx"},
     {.name = "ChiparkDiskFillsDuringTheRom",
      .program = &chipark,
@@ -366,7 +394,7 @@ const FaultCase fault_cases[] = {
     {.name = "TwinarkInputIsAFifo",
      .program = &twinark,
      .args = twinark_with(0, "pipe.bin"),
-     .message = "Unable to open pipe.bin\n",
+     .message = "Unable to read pipe.bin\n",
      .fifo = "pipe.bin"},
     {.name = "TwinarkDiskFillsDuringEvenRom1",
      .program = &twinark,
@@ -411,7 +439,7 @@ const FaultCase fault_cases[] = {
     {.name = "FieldarkMapIsAFifo",
      .program = &fieldark,
      .args = {"0", "pipe.grd", "words.bin"},
-     .message = "Unable to open pipe.grd\n",
+     .message = "Unable to read pipe.grd\n",
      .fifo = "pipe.grd"},
     {.name = "FieldarkOutfileIsALoopOfLinks",
      .program = &fieldark,
@@ -429,6 +457,110 @@ const FaultCase fault_cases[] = {
      .message = "Unable to write words.bin\n",
      .disk_space = 8,
      .full_at_flush = true},
+
+    // Viewark: Kind Rom... Picture
+    {.name = "ViewarkPictureInAMissingFolder",
+     .program = &viewark,
+     .args = {"tiles", "tiles.rom", "absent/out.png"},
+     .message = "Unable to create absent/out.png\n"},
+    {.name = "ViewarkPictureIsAFolder",
+     .program = &viewark,
+     .args = {"tiles", "tiles.rom", "folder.png"},
+     .message = "Unable to create folder.png\n"},
+    {.name = "ViewarkRomIsAFolder",
+     .program = &viewark,
+     .args = {"tiles", "folder", "out.png"},
+     .message = input_folder_message},
+    {.name = "ViewarkRomIsAFifo",
+     .program = &viewark,
+     .args = {"tiles", "pipe.rom", "out.png"},
+     .message = "Unable to read pipe.rom\n",
+     .fifo = "pipe.rom"},
+    {.name = "ViewarkUnreadableRom",
+     .program = &viewark,
+     .args = {"tiles", "tiles.rom", "out.png"},
+     .message = "Unable to open tiles.rom\n",
+     .unreadable = "tiles.rom"},
+    {.name = "ViewarkDiskFillsDuringThePicture",
+     .program = &viewark,
+     .args = {"tiles", "tiles.rom", "out.png"},
+     .message = "Unable to write out.png\n",
+     .disk_space = 100},
+
+    // Weavark: OddRom1 EvenRom1 OddRom2 EvenRom2 Outfile
+    {.name = "WeavarkOutfileInAMissingFolder",
+     .program = &weavark,
+     .args = {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "absent/image.rom"},
+     .message = "Unable to create absent/image.rom\n"},
+    {.name = "WeavarkReadOnlyOutfile",
+     .program = &weavark,
+     .args = {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "locked.rom"},
+     .message = "Unable to create locked.rom\n"},
+    {.name = "WeavarkOutfileOnAFullDevice",
+     .program = &weavark,
+     .args = {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "/dev/full"},
+     .message = "Unable to write /dev/full\n"},
+    {.name = "WeavarkOutfileIsAFolder",
+     .program = &weavark,
+     .args = {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "folder"},
+     .message = "Unable to create folder\n"},
+    {.name = "WeavarkChipIsAFolder",
+     .program = &weavark,
+     .args = {"odd1.rom", "folder", "odd2.rom", "even2.rom", "image.rom"},
+     .message = input_folder_message},
+    {.name = "WeavarkChipIsAFifo",
+     .program = &weavark,
+     .args = {"odd1.rom", "even1.rom", "pipe.rom", "even2.rom", "image.rom"},
+     .message = "Unable to read pipe.rom\n",
+     .fifo = "pipe.rom"},
+    {.name = "WeavarkUnreadableChip",
+     .program = &weavark,
+     .args = {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "image.rom"},
+     .message = "Unable to open odd1.rom\n",
+     .unreadable = "odd1.rom"},
+    {.name = "WeavarkDiskFillsDuringTheOutfile",
+     .program = &weavark,
+     .args = {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "image.rom"},
+     .message = "Unable to write image.rom\n",
+     .disk_space = 1000},
+
+    // Packark: Manifest (each manifest of the folder puts the art in one ROM;
+    // packark makes the folders a ROM needs)
+    {.name = "PackarkRomInsideAFile",
+     .program = &packark,
+     .args = {"inside.toml"},
+     .message = "Unable to create art.pcx/t.rom\n"},
+    {.name = "PackarkReadOnlyRom",
+     .program = &packark,
+     .args = {"locked.toml"},
+     .message = "Unable to create locked.rom\n"},
+    {.name = "PackarkRomOnAFullDevice",
+     .program = &packark,
+     .args = {"full.toml"},
+     .message = "Unable to write /dev/full\n"},
+    {.name = "PackarkRomIsAFolder",
+     .program = &packark,
+     .args = {"folder.toml"},
+     .message = "Unable to create folder\n"},
+    {.name = "PackarkManifestIsAFolder",
+     .program = &packark,
+     .args = {"folder"},
+     .message = input_folder_message},
+    {.name = "PackarkManifestIsAFifo",
+     .program = &packark,
+     .args = {"pipe.toml"},
+     .message = "Unable to read pipe.toml\n",
+     .fifo = "pipe.toml"},
+    {.name = "PackarkUnreadableManifest",
+     .program = &packark,
+     .args = {"game.toml"},
+     .message = "Unable to open game.toml\n",
+     .unreadable = "game.toml"},
+    {.name = "PackarkDiskFillsDuringTheRom",
+     .program = &packark,
+     .args = {"game.toml"},
+     .message = "Unable to write t.rom\n",
+     .disk_space = 1000},
 };
 
 // Every case's folder: the program's own files, a folder holding a file, and
@@ -439,6 +571,7 @@ void lay_out(const fs::path& dir, const Program& program) {
         testkit::write_bytes(dir / name, bytes);
     }
     fs::create_directory(dir / "folder");
+    fs::create_directory(dir / "folder.png");
     testkit::write_bytes(dir / "folder" / "kept.bin", testkit::patterned_bytes(8, 12));
     testkit::write_bytes(dir / "locked.rom", testkit::patterned_bytes(1000, 13));
     fs::permissions(dir / "locked.rom",

@@ -41,9 +41,13 @@ class FieldarkRun : public testkit::ProgramTest {
     // Runs a conversion of map.grd into out.bin that must succeed, and returns out.bin.
     Bytes converted(const std::string& offset) {
         const auto result = run({offset, "map.grd", "out.bin"});
-        EXPECT_EQ(result.output, banner);
         EXPECT_EQ(result.status, 0);
-        return get("out.bin");
+        Bytes words = get("out.bin");
+        const std::size_t cells = words.size() / 2;
+        EXPECT_EQ(result.output, banner + "Wrote " + std::to_string(cells) + " tile word" +
+                                     (cells == 1 ? "" : "s") + " (" + std::to_string(words.size()) +
+                                     " bytes) to out.bin.\n");
+        return words;
     }
 };
 
@@ -79,13 +83,12 @@ TEST_F(FieldarkRun, ConvertsTheFirstCellsOfTheProductOfTheDimensionsOnly) {
                                      0x00, 0x00, 0xFF, 0x04, 0x80, 0x05}));
 }
 
-TEST_F(FieldarkRun, ArgumentsAfterTheThirdAreIgnored) {
+TEST_F(FieldarkRun, ArgumentsAfterTheThirdPrintTheUsageLineAndTouchNothing) {
     put_map(gridwright_file(2, 1, {0x1234, 0x5678}));
-    const auto result = run({"1", "map.grd", "out.bin", "extra.bin", "more"});
-    EXPECT_EQ(result.output, banner);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(get("out.bin"), (Bytes{0x12, 0x35, 0x56, 0x79}));
-    EXPECT_FALSE(std::filesystem::exists(dir / "extra.bin"));
+    expect_refused({{"five",
+                     {"1", "map.grd", "out.bin", "extra.bin", "more"},
+                     "Command syntax is: Fieldark Offset Infile Outfile\n"}},
+                   banner);
 }
 
 TEST_F(FieldarkRun, AMapWithADimensionOfZeroGivesAnEmptyOutfile) {
@@ -140,7 +143,7 @@ TEST_F(FieldarkRun, NamesLongerThan31CharactersAreUsedWhole) {
     const std::string outfile = std::string(120, 'o') + ".bin";
     put(infile, gridwright_file(1, 1, {0x1234}));
     const auto result = run({"0", infile, outfile});
-    EXPECT_EQ(result.output, banner);
+    EXPECT_EQ(result.output, banner + "Wrote 1 tile word (2 bytes) to " + outfile + ".\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(get(outfile), (Bytes{0x12, 0x34}));
 }
@@ -174,7 +177,7 @@ TEST_F(FieldarkRun, AMapThatCannotBeUsedIsRefusedAndNothingIsWritten) {
         {"a missing map of a long name",
          {"0", long_name, "out.bin"},
          "Unable to open " + long_name + "\n"},
-        {"a map that is a folder", {"0", "folder.grd", "out.bin"}, "Unable to open folder.grd\n"},
+        {"a map that is a folder", {"0", "folder.grd", "out.bin"}, "Unable to read folder.grd\n"},
         {"an empty file", {"0", "empty.grd", "out.bin"}, "empty.grd is an invalid file.\n"},
         {"a file one byte short of a header",
          {"0", "short.grd", "out.bin"},

@@ -75,39 +75,100 @@ const std::string view_banner = "Taito F2 ROM viewer.\n";
 const std::vector<Step> steps = {
     {"chipark",
      {"0", "tiles16.pcx", "tiles.rom", "tiles16.pal"},
-     tile_banner + "Stored 32 tiles in bytes 0 to 1023; the next free byte is 1024.\n"},
+     tile_banner +
+         "Stored 32 tiles (codes 0 to 31) in bytes 0x0 to 0x3FF; the next free byte is 0x400.\n"},
     {"chipark",
      {"261888", "tiles256.pcx", "tiles.rom", "tiles256.pal"},
-     tile_banner + "Stored 16 tiles in bytes 261888 to 262399; the next free byte is 262400.\n"},
+     tile_banner +
+         "Stored 16 tiles (codes 8184 to 8199) in bytes 0x3FF00 to 0x400FF; the next free "
+         "byte is 0x40100.\n"},
     {"blitark",
      {"523776", "sprites.pcx", "sprites1.rom", "sprites2.rom", "sprites.pal"},
-     sprite_banner + "Stored 8 sprites in bytes 523776 to 524799; the next free byte is 524800.\n"},
+     sprite_banner + "Stored 8 sprites (codes 4092 to 4099) in bytes 0x7FE00 to 0x801FF; the next "
+                     "free byte is 0x80200.\n"},
     {"runark",
      {"font.pcx", "font.bin", "font.pal"},
-     font_banner + "Stored 32 characters in bytes 0 to 511; the next free byte is 512.\n"},
+     font_banner + "Stored 32 characters (codes 0 to 31) in bytes 0x0 to 0x1FF; the next free byte "
+                   "is 0x200.\n"},
     {"runark",
      {"font.pcx", "font.bin", ""},
      font_banner + "Palette will not be saved.\n" +
-         "Stored 32 characters in bytes 0 to 511; the next free byte is 512.\n"},
-    {"twinark", {"tiles.rom", "odd1.rom", "even1.rom", "odd2.rom", "even2.rom"}, ""},
-    {"fieldark", {"7", "level.map", "level.bin"}, map_banner},
+         "Stored 32 characters (codes 0 to 31) in bytes 0x0 to 0x1FF; the next free byte is "
+         "0x200.\n"},
+    {"twinark",
+     {"tiles.rom", "odd1.rom", "even1.rom", "odd2.rom", "even2.rom"},
+     "Wrote 4 chip files of 131072 bytes from 524288 bytes of tiles.rom.\n"},
+    {"fieldark",
+     {"7", "level.map", "level.bin"},
+     map_banner + "Wrote 128 tile words (256 bytes) to level.bin.\n"},
     // The chips woven back give the tile ROM image again; the pictures show
     // the sample art as it was stored, in its own colours, and the whole
     // woven image in grey.
-    {"weavark", {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "woven.rom"}, ""},
+    {"weavark",
+     {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "woven.rom"},
+     "Wrote 524288 bytes to woven.rom from 4 chip files of 131072 bytes.\n"},
     {"viewark",
      {"tiles", "-n", "32", "-c", "8", "-p", "tiles16.pal", "tiles.rom", "tiles16-view.pcx"},
-     view_banner},
+     view_banner + "Wrote 64 x 32 pixels of 32 tiles (bytes 0x0 to 0x3FF) to tiles16-view.pcx.\n"},
     {"viewark",
      {"tiles", "-o", "261888", "-n", "16", "-c", "8", "-p", "tiles256.pal", "tiles.rom",
       "tiles256-view.png"},
-     view_banner},
+     view_banner +
+         "Wrote 64 x 16 pixels of 16 tiles (bytes 0x3FF00 to 0x400FF) to tiles256-view.png.\n"},
     {"viewark",
      {"sprites", "-o", "523776", "-n", "8", "-c", "4", "-p", "sprites.pal", "sprites1.rom",
       "sprites2.rom", "sprites-view.png"},
-     view_banner},
-    {"viewark", {"font", "-n", "32", "-p", "font.pal", "font.bin", "font-view.pcx"}, view_banner},
-    {"viewark", {"tiles", "woven.rom", "woven.png"}, view_banner},
+     view_banner +
+         "Wrote 64 x 32 pixels of 8 sprites (bytes 0x7FE00 to 0x801FF) to sprites-view.png.\n"},
+    {"viewark",
+     {"font", "-n", "32", "-p", "font.pal", "font.bin", "font-view.pcx"},
+     view_banner +
+         "Wrote 128 x 16 pixels of 32 characters (bytes 0x0 to 0x1FF) to font-view.pcx.\n"},
+    {"viewark",
+     {"tiles", "woven.rom", "woven.png"},
+     view_banner +
+         "Wrote 1024 x 1024 pixels of 16384 tiles (bytes 0x0 to 0x7FFFF) to woven.png.\n"},
+    // Upright cells of each kind, and the upright tiles drawn back: the
+    // picture is the tiles16 sample again.
+    {"chipark",
+     {"--upright", "0", "tiles16.pcx", "tiles-upright.rom"},
+     tile_banner +
+         "Stored 32 tiles (codes 0 to 31) in bytes 0x0 to 0x3FF; the next free byte is 0x400.\n"},
+    {"blitark",
+     {"--upright", "0", "sprites.pcx", "sprites1-upright.rom", "sprites2-upright.rom"},
+     sprite_banner +
+         "Stored 8 sprites (codes 0 to 7) in bytes 0x0 to 0x3FF; the next free byte is 0x400.\n"},
+    {"runark",
+     {"--upright", "font.pcx", "font-upright.bin"},
+     font_banner + "Stored 32 characters (codes 0 to 31) in bytes 0x0 to 0x1FF; the next free byte "
+                   "is 0x200.\n"},
+    {"viewark",
+     {"tiles", "--upright", "-n", "32", "-c", "8", "-p", "tiles16.pal", "tiles-upright.rom",
+      "tiles-upright-view.pcx"},
+     view_banner +
+         "Wrote 64 x 32 pixels of 32 tiles (bytes 0x0 to 0x3FF) to tiles-upright-view.pcx.\n"},
+    // The 256-colour sample's palette in each of the other formats, and the
+    // last drawn back with it.
+    {"chipark",
+     {"--palette-format", "rgbx444-lsb", "0", "tiles256.pcx", "tiles-formats.rom",
+      "tiles256-rgbx444-lsb.pal"},
+     tile_banner +
+         "Stored 16 tiles (codes 0 to 15) in bytes 0x0 to 0x1FF; the next free byte is 0x200.\n"},
+    {"chipark",
+     {"--palette-format", "xrgb555", "0", "tiles256.pcx", "tiles-formats.rom",
+      "tiles256-xrgb555.pal"},
+     tile_banner +
+         "Stored 16 tiles (codes 0 to 15) in bytes 0x0 to 0x1FF; the next free byte is 0x200.\n"},
+    {"chipark",
+     {"--palette-format", "xbgr555", "0", "tiles256.pcx", "tiles-formats.rom",
+      "tiles256-xbgr555.pal"},
+     tile_banner +
+         "Stored 16 tiles (codes 0 to 15) in bytes 0x0 to 0x1FF; the next free byte is 0x200.\n"},
+    {"viewark",
+     {"tiles", "--palette-format", "xbgr555", "-p", "tiles256-xbgr555.pal", "-n", "16", "-c", "8",
+      "tiles-formats.rom", "tiles256-xbgr555-view.png"},
+     view_banner +
+         "Wrote 64 x 16 pixels of 16 tiles (bytes 0x0 to 0x1FF) to tiles256-xbgr555-view.png.\n"},
 };
 
 const std::vector<std::string> samples = {"tiles16.pcx", "tiles256.pcx", "sprites.pcx",
@@ -183,10 +244,10 @@ TEST_F(Golden, FileNamesOutsideAsciiAreReadAndWritten) {
     fs::rename(dir / "font.pcx", dir.path() / utf8_path("é.pcx"));
     const std::string program = *path_of_program("runark");
     for (int run = 0; run < 2; ++run) {
-        run_step(
-            {"runark",
-             {"é.pcx", "スプライト.rom", "パレット.pal"},
-             font_banner + "Stored 32 characters in bytes 0 to 511; the next free byte is 512.\n"});
+        run_step({"runark",
+                  {"é.pcx", "スプライト.rom", "パレット.pal"},
+                  font_banner + "Stored 32 characters (codes 0 to 31) in bytes 0x0 to 0x1FF; the "
+                                "next free byte is 0x200.\n"});
         expect_digest("スプライト.rom", expected_digest("font.bin"));
         expect_digest("パレット.pal", expected_digest("font.pal"));
     }

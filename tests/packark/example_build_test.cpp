@@ -72,7 +72,13 @@ TEST(ExampleBuild, PackarkBuildsEveryFileOfTheExampleSetWithItsDigest) {
                              "sprites   sprites      4095 to 4103   bytes  524224 to 525247   "
                              "examples/../samples/sprites.pcx\n"
                              "font      characters      0 to 31     bytes       0 to 511      "
-                             "examples/../samples/font.pcx\n");
+                             "examples/../samples/font.pcx\n"
+                             "free in the tile ROM: tiles 0 to 15 (bytes 0 to 511), tiles 48 to "
+                             "8183 (bytes 1536 to 261887), tiles 8200 to 16383 (bytes 262400 to "
+                             "524287)\n"
+                             "free in the sprite ROMs: sprites 1 to 4094 (bytes 128 to 524159), "
+                             "sprites 4104 to 8191 (bytes 525312 to 1048575)\n"
+                             "free in the font file: characters 32 to 255 (bytes 512 to 4095)\n");
     const std::map<std::string, std::string> digests = expected_digests();
     ASSERT_FALSE(digests.empty());
     for (const auto& [name, digest] : digests) {

@@ -172,14 +172,31 @@ TEST(ManifestReader, RefusesEachKindOfMistakeNamingItsLine) {
         std::string message;
     } cases[] = {
         {"not TOML", "[tiles\nrom = 1\n",
-         "game.toml, line 1: Error while parsing table header: expected ']', saw '\\n'.\n"},
+         "game.toml, line 1, column 7: a table's name must end in ']' on its line (Error while "
+         "parsing table header: expected ']', saw '\\n').\n"},
         {"a key twice", "[tiles]\nrom = \"a\"\nrom = \"b\"\n",
-         "game.toml, line 3: Error while parsing key-value pair: cannot redefine existing string "
-         "'rom'.\n"},
+         "game.toml, line 3, column 7: a key or a table is given twice (Error while parsing "
+         "key-value pair: cannot redefine existing string 'rom').\n"},
+        {"a word without quotes", tiles + tile_asset("hud", "at = auto\n"),
+         "game.toml, line 6, column 6: a value must be a string in quotes (\"auto\"), a number, "
+         "true, false, a list or a table (Error while parsing value: could not determine value "
+         "type).\n"},
+        {"a syntax error the kit has no words for", "a = 0x\n",
+         "game.toml, line 1, column 7: this is not TOML (Error while parsing hexadecimal integer: "
+         "expected digit, saw '\\n').\n"},
         {"unknown section", "[tile]\nrom = \"a\"\n",
-         "game.toml, line 1: tile is not a key of the manifest.\n"},
+         "game.toml, line 1: tile is not a key of the manifest; did you mean tiles?\n"},
         {"unknown key of [tiles]", tiles + "roms = \"x\"\n",
-         "game.toml, line 3: roms is not a key of [tiles].\n"},
+         "game.toml, line 3: roms is not a key of [tiles]; did you mean rom?\n"},
+        {"two letters swapped, before the missing key it makes",
+         tiles + "\n\n\n\n\n\n\n\n\n[[tiles.asset]]\nname = \"hud\"\nimgae = \"hud.pcx\"\n",
+         "game.toml, line 14: imgae is not a key of [[tiles.asset]]; did you mean image?\n"},
+        {"a letter changed", tiles + tile_asset("hud", "bonk = 1\n"),
+         "game.toml, line 6: bonk is not a key of [[tiles.asset]]; did you mean bank?\n"},
+        {"a letter too many at the end", "[header]\ncc = \"a.h\"\n",
+         "game.toml, line 2: cc is not a key of [header]; did you mean c?\n"},
+        {"two edits away", tiles + tile_asset("hud", "imgea = 1\n"),
+         "game.toml, line 6: imgea is not a key of [[tiles.asset]].\n"},
         {"unknown key of an asset", tiles + tile_asset("hud", "colour = 3\n"),
          "game.toml, line 6: colour is not a key of [[tiles.asset]].\n"},
         {"unknown key of [sprites]", "[sprites]\nroms = [\"a\", \"b\"]\nat = 0\n",
@@ -187,7 +204,28 @@ TEST(ManifestReader, RefusesEachKindOfMistakeNamingItsLine) {
         {"unknown key of a sprite",
          "[sprites]\nroms = [\"a\", \"b\"]\n[[sprites.asset]]\nname = \"x\"\nimage = "
          "\"x.pcx\"\npalete = \"x.pal\"\n",
-         "game.toml, line 6: palete is not a key of [[sprites.asset]].\n"},
+         "game.toml, line 6: palete is not a key of [[sprites.asset]]; did you mean palette?\n"},
+        {"an orientation that is not one", "orientation = \"upside-down\"\n",
+         "game.toml, line 1: \"upside-down\" is not \"flipped\" or \"upright\".\n"},
+        {"an orientation not a string", "orientation = 180\n",
+         "game.toml, line 1: orientation must be a string.\n"},
+        {"a palette format that is not one", "palette_format = \"rgb555\"\n",
+         "game.toml, line 1: \"rgb555\" is not \"rgbx444\", \"rgbx444-lsb\", \"xrgb555\" or "
+         "\"xbgr555\".\n"},
+        {"a bank past the last", tiles + tile_asset("hud", "bank = 256\n"),
+         "game.toml, line 6: bank 256 is not one of the banks 0 to 255.\n"},
+        {"a negative bank", tiles + tile_asset("hud", "bank = -1\n"),
+         "game.toml, line 6: bank -1 is not one of the banks 0 to 255.\n"},
+        {"a bank of another word", tiles + tile_asset("hud", "bank = \"first\"\n"),
+         "game.toml, line 6: bank must be \"auto\" or a bank number.\n"},
+        {"a font bank above the text layer's", "[font]\nfile = \"f\"\nimage = \"i\"\nbank = 64\n",
+         "game.toml, line 4: bank 64 is not one of the text layer's banks 0 to 63.\n"},
+        {"a palette table without its file", "[palette]\n",
+         "game.toml, line 1: [palette] has no file.\n"},
+        {"an unknown key of [palette]", "[palette]\nfile = \"p.bin\"\nformat = 1\n",
+         "game.toml, line 3: format is not a key of [palette].\n"},
+        {"palette_from empty", tiles + tile_asset("hud", "palette_from = \"\"\n"),
+         "game.toml, line 6: palette_from is empty.\n"},
         {"unknown key of [font]", "[font]\nfile = \"f\"\nimage = \"i\"\nat = 0\n",
          "game.toml, line 4: at is not a key of [font].\n"},
         {"unknown key of a map", "[[map]]\nsource = \"a\"\noutput = \"b\"\ncode = 1\n",
@@ -330,6 +368,45 @@ TEST(ManifestReader, HeaderNamesAreUpperCaseWithDashesAsUnderscores) {
     for (const auto& c : cases) {
         EXPECT_EQ(packark::header_identifier(c.name), c.identifier) << c.name;
     }
+}
+
+// The parser's memory grows with the tables, lists and keys it makes, not
+// with the text's length: their number is bounded before it reads them.
+TEST(ManifestReader, RefusesMoreItemsThanAManifestMayHold) {
+    std::string text;
+    for (int table = 0; table < 65536; ++table) {
+        text += "[t" + std::to_string(table) + "]\n";
+    }
+    EXPECT_EQ(refusal_of(text), "game.toml, line 1: t0 is not a key of the manifest.\n");
+    EXPECT_EQ(refusal_of(text + "a = []\n"),
+              "game.toml, line 65537: the manifest holds more than 65536 tables, lists, list "
+              "items and keys.\n");
+}
+
+TEST(ManifestReader, ReadsTheBoardsWordsBanksAndPalettesToMatch) {
+    Manifest manifest;
+    const std::string text = "orientation = \"upright\"\npalette_format = \"xbgr555\"\n"
+                             "[tiles]\nrom = \"t.rom\"\n"
+                             "[[tiles.asset]]\nname = \"a\"\nimage = \"a.pcx\"\nbank = 255\n"
+                             "palette_from = \"a.gpl\"\n"
+                             "[[tiles.asset]]\nname = \"b\"\nimage = \"b.pcx\"\nbank = \"auto\"\n"
+                             "[font]\nfile = \"f.chr\"\nimage = \"f.pcx\"\nbank = 63\n"
+                             "[palette]\nfile = \"ram/palette.bin\"\n";
+    ASSERT_FALSE(packark::read_manifest(text, "game/set.toml", manifest));
+    EXPECT_EQ(manifest.orientation, kit::Orientation::upright);
+    EXPECT_EQ(manifest.palette_format, kit::PaletteFormat::xbgr555);
+    ASSERT_EQ(manifest.assets.size(), 3u);
+    EXPECT_EQ(manifest.assets[0].bank, 255);
+    EXPECT_EQ(manifest.assets[0].palette_from, "game/a.gpl");
+    EXPECT_EQ(manifest.assets[1].bank, std::nullopt);
+    EXPECT_EQ(manifest.assets[1].palette_from, "");
+    EXPECT_EQ(manifest.assets[2].bank, 63);
+    EXPECT_EQ(manifest.palette.file, "game/ram/palette.bin");
+
+    ASSERT_FALSE(packark::read_manifest("", "game.toml", manifest));
+    EXPECT_EQ(manifest.orientation, kit::Orientation::flipped);
+    EXPECT_EQ(manifest.palette_format, kit::PaletteFormat::rgbx444);
+    EXPECT_EQ(manifest.palette.file, "");
 }
 
 } // namespace

@@ -84,7 +84,7 @@ class PackarkRun : public testkit::ProgramTest {
 };
 
 // Every section at once, tiles and sprites both fixed and automatic, from a
-// base ROM that is longer than a ROM, a sprite across the boundary of the
+// base ROM that is shorter than a ROM, a sprite across the boundary of the
 // two sprite ROMs, and two maps.
 const std::string whole_set = R"(
 [tiles]
@@ -142,7 +142,7 @@ offset = 300
 
 void put_whole_set_inputs(const fs::path& where) {
     testkit::write_bytes(where / "game.toml", Bytes(whole_set.begin(), whole_set.end()));
-    testkit::write_bytes(where / "dump.rom", testkit::patterned_bytes(600000, 5));
+    testkit::write_bytes(where / "dump.rom", testkit::patterned_bytes(500000, 5));
     testkit::write_bytes(where / "sky.pcx", art(16, 16, 1));
     testkit::write_bytes(where / "hud.pcx", art(16, 8, 2));
     testkit::write_bytes(where / "ground.pcx", art(24, 12, 3));
@@ -167,7 +167,12 @@ TEST_F(PackarkRun, BuildsTheFilesOfTheSingleToolsRunAtThePlacesItChose) {
               "hero    sprites         1 to 2      bytes     128 to 383      hero.pcx\n"
               "boss    sprites      4095 to 4096   bytes  524224 to 524351   boss.pcx\n"
               "enemy   sprites         3 to 4      bytes     384 to 639      enemy.pcx\n"
-              "font    characters      0 to 7      bytes       0 to 127      font.pcx\n");
+              "font    characters      0 to 7      bytes       0 to 127      font.pcx\n"
+              "free in the tile ROM: tile 7 (bytes 224 to 255), tiles 10 to 16383 (bytes 320 to "
+              "524287)\n"
+              "free in the sprite ROMs: sprites 5 to 4094 (bytes 640 to 524159), sprites 4097 to "
+              "8191 (bytes 524416 to 1048575)\n"
+              "free in the font file: characters 8 to 255 (bytes 128 to 4095)\n");
 
     const testkit::TempDir chain;
     put_whole_set_inputs(chain.path());
@@ -287,7 +292,8 @@ TEST_F(PackarkRun, NamesAreRelativeToTheManifestsFolder) {
     const testkit::RunResult result = run({"game/assets.toml"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output,
-              "hud  tiles           0 to 0      bytes       0 to 31       game/art/hud.pcx\n");
+              "hud  tiles           0 to 0      bytes       0 to 31       game/art/hud.pcx\n"
+              "free in the tile ROM: tiles 1 to 16383 (bytes 32 to 524287)\n");
     EXPECT_EQ(get("game/t.rom").size(), 524288u);
 }
 
@@ -481,10 +487,11 @@ TEST_F(PackarkRun, RefusesACommandLineItCannotRead) {
 TEST_F(PackarkRun, RefusesAManifestItCannotReadOrUnderstand) {
     EXPECT_EQ(run({"missing.toml"}).output, "Unable to open missing.toml\n");
     fs::create_directory(dir / "folder.toml");
-    EXPECT_EQ(run({"folder.toml"}).output, "Unable to open folder.toml\n");
+    EXPECT_EQ(run({"folder.toml"}).output, "Unable to read folder.toml\n");
     expect_manifests_refused({
         {"not TOML", "[tiles]\nrom = \n",
-         "game.toml, line 2: Error while parsing key-value pair: expected value, saw '\\n'.\n"},
+         "game.toml, line 2, column 7: a value must follow '=' on its line (Error while parsing "
+         "key-value pair: expected value, saw '\\n').\n"},
         {"unknown key", "[tiles]\nrom = \"t.rom\"\nfirst = 0\n",
          "game.toml, line 3: first is not a key of [tiles].\n"},
     });

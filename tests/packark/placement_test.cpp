@@ -167,4 +167,28 @@ TEST(Placement, CodesAreTheCellsThatTheBytesTouch) {
     }
 }
 
+// The free ranges are the whole cells no extent touches: a cell that an
+// extent off the cell grid shares is not free.
+TEST(Placement, FreeRangesAreTheUntouchedWholeCells) {
+    const struct {
+        const char* name;
+        packark::Space space;
+        std::vector<Extent> taken;
+        std::vector<Placed> free;
+    } cases[] = {
+        {"empty", small, {}, {{0, 512}}},
+        {"full", small, {{0, 512}}, {}},
+        {"gaps between, in any order",
+         small,
+         {{256, 64}, {32, 32}},
+         {{0, 32}, {64, 192}, {320, 192}}},
+        {"off the grid", small, {{48, 32}}, {{0, 32}, {96, 416}}},
+        {"touching", small, {{0, 64}, {64, 64}}, {{128, 384}}},
+        {"from the first automatic cell", from_cell_1, {{480, 32}}, {{32, 448}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(placed_of(packark::free_ranges(c.space, c.taken)), c.free) << c.name;
+    }
+}
+
 } // namespace

@@ -114,7 +114,6 @@ TEST_F(RunarkRun, StoresCharactersInWalkOrderFromTheFirstAndKeepsTheRestOfTheFon
 }
 
 TEST_F(RunarkRun, WritesTheFontFileBackWithExactly4096Bytes) {
-    const Bytes long_font = testkit::patterned_bytes(5000, 3);
     const Bytes short_font = testkit::patterned_bytes(100, 4);
     Bytes short_expected = short_font;
     short_expected.resize(font_size, 0);
@@ -125,8 +124,6 @@ TEST_F(RunarkRun, WritesTheFontFileBackWithExactly4096Bytes) {
     } cases[] = {
         {"no font file yet", nullptr, with_numbered_characters(Bytes(font_size, 0), 1)},
         {"100 bytes", &short_font, with_numbered_characters(short_expected, 1)},
-        {"5000 bytes", &long_font,
-         with_numbered_characters(Bytes(long_font.begin(), long_font.begin() + font_size), 1)},
     };
     testkit::write_bytes(dir / "art.pcx", numbered_characters(8, 8, true));
     for (const auto& c : cases) {
@@ -146,7 +143,7 @@ TEST_F(RunarkRun, WritesTheFirstSixteenColoursAsThePaletteFile) {
     testkit::write_bytes(dir / "pal.bin", testkit::patterned_bytes(100));
     for (const char* image : {"sixteen.pcx", "many.pcx"}) {
         testkit::write_bytes(dir / "font.bin", Bytes(font_size, 0));
-        const auto result = run({image, "font.bin", "pal.bin", "ignored"});
+        const auto result = run({image, "font.bin", "pal.bin"});
         EXPECT_EQ(result.status, 0) << image;
         EXPECT_EQ(result.output, banner + testkit::stored_line("character", 1, 0, 16)) << image;
         EXPECT_EQ(testkit::read_bytes(dir / "pal.bin"), worked_palette_file()) << image;
@@ -178,9 +175,12 @@ TEST_F(RunarkRun, NamesOfAnyLengthAreUsedAsGiven) {
     EXPECT_EQ(testkit::read_bytes(dir / palette), worked_palette_file());
 }
 
-TEST_F(RunarkRun, TooFewArgumentsPrintTheUsageLine) {
+TEST_F(RunarkRun, TooFewOrTooManyArgumentsPrintTheUsageLine) {
     testkit::write_bytes(dir / "art.pcx", numbered_characters(8, 8, true));
-    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"art.pcx"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"art.pcx"},
+          std::vector<std::string>{"--upright", "art.pcx"},
+          std::vector<std::string>{"art.pcx", "font.bin", "pal.bin", "ignored"}}) {
         const auto result = run(args);
         EXPECT_EQ(result.status, 1) << args.size();
         EXPECT_EQ(result.output, banner + "Command syntax is: Runark Infile OutFile [Palette]\n")
@@ -200,7 +200,16 @@ TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
          {"art.pcx", "font.bin", "font.bin"},
          "font.bin and font.bin are the same file.\n"},
         {"missing image", {"missing.pcx", "font.bin", "pal.bin"}, "Unable to open missing.pcx\n"},
-        {"image is a folder", {"folder", "font.bin", "pal.bin"}, "Unable to open folder\n"},
+        {"image is a folder", {"folder", "font.bin", "pal.bin"}, "Unable to read folder\n"},
+        {"font file longer than 4096 bytes",
+         {"art.pcx", "long.bin", "pal.bin"},
+         "long.bin is 5000 bytes long; a font file holds 4096.\n"},
+        {"unknown palette format",
+         {"--palette-format", "RGBX444", "art.pcx", "font.bin"},
+         "RGBX444 is not a palette format (rgbx444, rgbx444-lsb, xrgb555 or xbgr555).\n"},
+        {"palette to index by without a name",
+         {"--palette-from"},
+         "--palette-from needs a value.\n"},
         {"width", {"wide.pcx", "font.bin", "pal.bin"}, "Tile width must be a multiple of 8.\n"},
         {"empty palette name, then width",
          {"wide.pcx", "font.bin", ""},
@@ -220,6 +229,7 @@ TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
     testkit::write_bytes(dir / "tall.pcx", numbered_characters(128, 136, false));
     testkit::write_bytes(dir / "full.pcx", blank_image(320, 200));
     testkit::write_bytes(dir / "font.bin", testkit::patterned_bytes(font_size));
+    testkit::write_bytes(dir / "long.bin", testkit::patterned_bytes(5000, 3));
     testkit::write_bytes(dir / "pal.bin", testkit::patterned_bytes(32, 9));
     expect_refused(cases, banner);
     expect_images_refused(

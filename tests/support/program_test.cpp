@@ -3,6 +3,7 @@
 #include "pcx_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace testkit {
 
@@ -33,16 +34,11 @@ struct BadImage {
 std::vector<BadImage> bad_images() {
     PcxHeader version_1;
     version_1.version = 1;
-    PcxHeader rgb;
-    rgb.planes = 3;
     Bytes cut = pcx_256(320, 200, patterned_bytes(320 * 200), {});
     cut.resize(1000);
     return {
         {"text.pcx", Bytes(200, 'x'), " is not a PCX or PNG image.\n"},
         {"v1.pcx", pcx_raw(version_1, 8, 8, Bytes(900, 1)), " is not a valid PCX image.\n"},
-        {"rgb.pcx", pcx_raw(rgb, 8, 8, Bytes(900, 1)),
-         " is a PCX image of 8 bits in 3 planes; only paletted images of up to 256 colours can "
-         "be read.\n"},
         {"cut.pcx", cut, " is truncated.\n"},
         {"huge.pcx", pcx_raw({}, 4097, 4097, Bytes(900, 1)),
          " is too large (at most 16777216 pixels).\n"},
@@ -62,15 +58,31 @@ void ProgramTest::expect_images_refused(
     expect_refused(refusals, banner);
 }
 
+namespace {
+
+std::string hex(long long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+} // namespace
+
 std::string stored_line(const std::string& noun, long long cells, long long start,
                         long long bytes_per_cell) {
     if (cells == 0) {
         return "Stored no " + noun + "s.\n";
     }
     const long long end = start + cells * bytes_per_cell;
-    return "Stored " + std::to_string(cells) + " " + noun + (cells == 1 ? "" : "s") + " in bytes " +
-           std::to_string(start) + " to " + std::to_string(end - 1) + "; the next free byte is " +
-           std::to_string(end) + ".\n";
+    const long long first_code = start / bytes_per_cell;
+    const long long last_code = (end - 1) / bytes_per_cell;
+    const std::string codes =
+        first_code == last_code
+            ? "(code " + std::to_string(first_code) + ")"
+            : "(codes " + std::to_string(first_code) + " to " + std::to_string(last_code) + ")";
+    return "Stored " + std::to_string(cells) + " " + noun + (cells == 1 ? "" : "s") + " " + codes +
+           " in bytes " + hex(start) + " to " + hex(end - 1) + "; the next free byte is " +
+           hex(end) + ".\n";
 }
 
 ::testing::AssertionResult same_bytes(const Bytes& actual, const Bytes& expected) {

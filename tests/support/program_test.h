@@ -47,9 +47,10 @@ class ProgramTest : public ::testing::Test {
     std::string program_;
 };
 
-// The line that ends a converter's successful run: "Stored 2 tiles in bytes
-// 4096 to 4159; the next free byte is 4160.", "Stored 1 tile ...", or
-// "Stored no tiles." for `noun` "tile".
+// The line that ends a converter's successful run: "Stored 2 tiles (codes
+// 128 to 129) in bytes 0x1000 to 0x103F; the next free byte is 0x1040.",
+// "Stored 1 tile (code 128) ...", or "Stored no tiles." for `noun` "tile".
+// Written out here, apart from the converters' own code.
 std::string stored_line(const std::string& noun, long long cells, long long start,
                         long long bytes_per_cell);
 

@@ -79,29 +79,42 @@ TEST_F(TwinarkRun, ChipFilesAreFullSizedAndInterleaveBackToTheInputFollowedByZer
 
         const auto result = run(arguments("in.bin"));
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.output, "Wrote 4 chip files of 131072 bytes from " +
+                                     std::to_string(test_case.input.size()) +
+                                     " bytes of in.bin.\n");
         Bytes expected = test_case.input;
         expected.resize(input_capacity, 0);
         EXPECT_EQ(interleave_chips(), expected);
     }
 }
 
-TEST_F(TwinarkRun, TakesNamesOfAnyLengthAndIgnoresArgumentsAfterTheFifth) {
+TEST_F(TwinarkRun, TakesNamesOfAnyLength) {
     const std::string long_input(200, 'i');
     const std::string long_chip(200, 'c');
     const Bytes input = testkit::patterned_bytes(1000);
     put(long_input, input);
 
-    const auto result =
-        run({long_input, long_chip, chip_names[1], chip_names[2], chip_names[3], "extra.rom"});
+    const auto result = run({long_input, long_chip, chip_names[1], chip_names[2], chip_names[3]});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.output,
+              "Wrote 4 chip files of 131072 bytes from 1000 bytes of " + long_input + ".\n");
     const Bytes odd = get(long_chip);
     ASSERT_EQ(odd.size(), chip_size);
     EXPECT_EQ(odd[0], input[1]);
     EXPECT_EQ(odd[499], input[999]);
     EXPECT_EQ(odd[500], 0);
-    EXPECT_FALSE(std::filesystem::exists(dir / "extra.rom"));
+}
+
+// Arguments given in the wrong order, one too many, would otherwise replace
+// the file named second without a word.
+TEST_F(TwinarkRun, ArgumentsAfterTheFifthPrintTheUsageLineAndTouchNothing) {
+    put("in.bin", testkit::patterned_bytes(1000));
+    put(chip_names[0], testkit::patterned_bytes(chip_size, 2));
+    std::vector<std::string> args = arguments("in.bin");
+    args.push_back("extra.rom");
+    expect_refused(
+        {{"six", args, "Command syntax is: Twinark Infile OddRom1 EvenRom1 OddRom2 EvenRom2\n"}},
+        "");
 }
 
 TEST_F(TwinarkRun, FewerThanFiveArgumentsPrintTheUsageLineAndTouchNothing) {

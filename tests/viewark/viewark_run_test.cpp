@@ -64,12 +64,14 @@ class ViewarkRun : public testkit::ProgramTest {
   protected:
     ViewarkRun() : ProgramTest(VIEWARK_PATH) {}
 
-    // Runs viewark, which must succeed and print only its banner.
+    // Runs viewark, which must succeed and print its banner and the line
+    // that names the picture.
     void view(const Kind& kind, const std::vector<std::string>& options, const std::string& picture,
               const std::string& label) {
         const testkit::RunResult result = run(view_args(kind, options, picture));
         EXPECT_EQ(result.status, 0) << label;
-        EXPECT_EQ(result.output, banner) << label;
+        EXPECT_TRUE(result.output.starts_with(banner + "Wrote ")) << label << result.output;
+        EXPECT_TRUE(result.output.ends_with(" to " + picture + ".\n")) << label << result.output;
     }
 
     // Runs the kind's converter on the picture into the named ROM files.
@@ -247,10 +249,11 @@ TEST_F(ViewarkRun, ThePictureHasColumnsOfCellsAGreyRampAndBlankCellsAfterTheCoun
         int height;
         int first_blank; // the first cell past the count; -1 when none
     } cases[] = {
-        {"every tile", tiles, {}, 128, 8192, -1},
-        {"tiles from byte 5: one whole tile less", tiles, {"-o", "5"}, 128, 8192, 16383},
+        {"every tile", tiles, {}, 1024, 1024, -1},
+        {"tiles from byte 5: one whole tile less", tiles, {"-o", "5"}, 1024, 1024, 16383},
         {"three tiles in two columns", tiles, {"-n", "3", "-c", "2"}, 16, 16, 3},
-        {"every sprite", sprites, {}, 128, 16384, -1},
+        {"three tiles, a row of three", tiles, {"-n", "3"}, 24, 8, -1},
+        {"every sprite", sprites, {}, 1024, 2048, -1},
         {"the sprites of the second file", sprites, {"-o", "524288", "-c", "4"}, 64, 16384, -1},
         {"one sprite in five columns", sprites, {"-n", "1", "-c", "5"}, 80, 16, 1},
         {"every character", font, {}, 128, 128, -1},
@@ -325,10 +328,10 @@ TEST_F(ViewarkRun, RefusalsPrintTheirMessageAndChangeNoFile) {
     const std::vector<testkit::Refusal> refusals = {
         {"no arguments",
          {},
-         "Command syntax is: viewark tiles|sprites|font [options] Files... OUT\n"},
+         "Command syntax is: viewark tiles|sprites|font|map [options] Files... OUT\n"},
         {"an unknown kind",
          {"tile", "tiles.rom", "out.png"},
-         "tile is not tiles, sprites or font.\n"},
+         "tile is not tiles, sprites, font or map.\n"},
         {"an offset with letters",
          {"tiles", "-o", "64x", "tiles.rom", "out.png"},
          "64x is not a number.\n"},

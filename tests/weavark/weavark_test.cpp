@@ -46,11 +46,12 @@ class WeavarkRun : public testkit::ProgramTest {
         }
     }
 
-    // Runs weavark, which must succeed and print nothing.
+    // Runs weavark, which must succeed and say what it wrote.
     void weave(const std::vector<std::string>& args) {
         const testkit::RunResult result = run(args);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.output,
+                  "Wrote 524288 bytes to " + args.at(4) + " from 4 chip files of 131072 bytes.\n");
     }
 };
 
@@ -109,17 +110,19 @@ TEST_F(WeavarkRun, WeavarkThenTwinarkGivesTheChipsBack) {
     }
 }
 
-TEST_F(WeavarkRun, AnExistingOutfileIsReplacedAndArgumentsAfterTheFifthAreIgnored) {
+TEST_F(WeavarkRun, AnExistingOutfileIsReplacedAndArgumentsAfterTheFifthAreRefused) {
     const std::array<Bytes, 4> chips = {random_bytes(chip_size, 21), random_bytes(chip_size, 22),
                                         random_bytes(chip_size, 23), random_bytes(chip_size, 24)};
     put_chips(chips);
     weave(weave_args("first.rom"));
     put("image.rom", random_bytes(600000, 25));
-    std::vector<std::string> args = weave_args("image.rom");
-    args.push_back("ignored.rom");
-    weave(args);
+    weave(weave_args("image.rom"));
     EXPECT_EQ(get("image.rom"), get("first.rom"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "ignored.rom"));
+    std::vector<std::string> args = weave_args("other.rom");
+    args.push_back("ignored.rom");
+    expect_refused(
+        {{"six", args, "Command syntax is: Weavark OddRom1 EvenRom1 OddRom2 EvenRom2 Outfile\n"}},
+        "");
 }
 
 TEST_F(WeavarkRun, OneChipFileMayStandForSeveralChips) {

@@ -1,0 +1,12 @@
+#include "descriptor.h"
+
+#include <io.h>
+
+namespace kit {
+
+bool Descriptor::reset(int number) {
+    const int old = std::exchange(number_, number);
+    return old < 0 || _close(old) == 0;
+}
+
+} // namespace kit

@@ -1,0 +1,202 @@
+#include "replace.h"
+
+#include "access.h"
+#include "cleanup.h"
+#include "handle_windows.h"
+#include "temporary_name.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <io.h>
+#include <random>
+#include <system_error>
+
+namespace kit {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file that a name stands for: symbolic links are followed, so that the
+// file they point to is replaced and the link stays.
+fs::path resolved_target(const char* name) {
+    fs::path path = path_of_name(name);
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hops) {
+        const fs::path link = fs::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return path;
+}
+
+// Writes the bytes, flushes them to the disk and closes the stream; false
+// when any of it failed. With `cut` the file is cut to the bytes' length.
+bool write_flush_close(std::FILE* stream, std::span<const std::uint8_t> bytes, bool cut) {
+    bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    written = std::fflush(stream) == 0 && written;
+    const int descriptor = _fileno(stream);
+    if (cut) {
+        written = written && _chsize_s(descriptor, static_cast<__int64>(bytes.size())) == 0;
+    }
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    written = written && (GetFileType(handle) != FILE_TYPE_DISK || FlushFileBuffers(handle));
+    return std::fclose(stream) == 0 && written;
+}
+
+WriteOutcome write_directly(const fs::path& target, std::span<const std::uint8_t> bytes) {
+    std::FILE* stream = open_file(target.string().c_str(), "wb");
+    if (stream == nullptr) {
+        return WriteOutcome::cannot_create;
+    }
+    return write_flush_close(stream, bytes, false) ? WriteOutcome::ok : WriteOutcome::cannot_write;
+}
+
+// The number of names a file has; 1 when it cannot be told.
+DWORD link_count(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    BY_HANDLE_FILE_INFORMATION information;
+    return GetFileInformationByHandle(handle, &information) ? information.nNumberOfLinks : 1;
+}
+
+// A new file beside the target, created exclusively under a name of its own,
+// open so that it may be removed while open (which a Ctrl+C does).
+std::FILE* create_temporary(const fs::path& target, fs::path& temporary, TemporaryMark& mark) {
+    std::random_device random;
+    for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
+        temporary = target.parent_path() /
+                    temporary_name(target.filename(), static_cast<unsigned>(random()));
+        Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.is_open()) {
+            mark = remove_on_ending_signal(temporary.c_str());
+            const int descriptor =
+                _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_BINARY);
+            if (descriptor >= 0) {
+                file.release(); // the descriptor owns the handle now
+            }
+            std::FILE* stream = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
+            if (stream == nullptr) {
+                if (descriptor >= 0) {
+                    _close(descriptor);
+                }
+                file.reset();
+                DeleteFileW(temporary.c_str());
+                keep_on_ending_signal(mark);
+            }
+            return stream;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Renames the temporary file over the target. Another program that has the
+// target open for a moment (a virus scanner, an indexer, another run looking
+// at it before it waits for its lock) makes the rename fail for that moment:
+// it is tried again for a while.
+bool rename_into_place(const fs::path& temporary, const fs::path& target) {
+    constexpr int attempts = 50;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (attempt == attempts ||
+            (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+            return false;
+        }
+        Sleep(10);
+    }
+}
+
+WriteOutcome replace_file(const fs::path& target, std::span<const std::uint8_t> bytes) {
+    fs::path temporary;
+    TemporaryMark mark;
+    std::FILE* stream = create_temporary(target, temporary, mark);
+    if (stream == nullptr) {
+        return WriteOutcome::cannot_create;
+    }
+    const bool written =
+        write_flush_close(stream, bytes, false) && rename_into_place(temporary, target);
+    if (!written) {
+        DeleteFileW(temporary.c_str());
+    }
+    keep_on_ending_signal(mark);
+    return written ? WriteOutcome::ok : WriteOutcome::cannot_write;
+}
+
+// What the name leads to, once links are followed: nothing to write (an
+// empty name or one ending in a separator, a target whose state cannot be
+// learnt) is an unknown status.
+fs::file_status target_status(const fs::path& target) {
+    std::error_code error;
+    if (target.filename().empty()) {
+        return fs::file_status(fs::file_type::none);
+    }
+    return fs::status(target, error);
+}
+
+} // namespace
+
+WriteOutcome write_file(const char* name, std::span<const std::uint8_t> bytes) {
+    const fs::path target = resolved_target(name);
+    const fs::file_status old = target_status(target);
+    // A target whose state cannot be learnt (a loop of symbolic links, a
+    // folder that may not be searched) is not one that may be created;
+    // nothing is touched then.
+    if (!fs::status_known(old) || old.type() == fs::file_type::none) {
+        return WriteOutcome::cannot_create;
+    }
+    if (!fs::exists(old)) {
+        return replace_file(target, bytes);
+    }
+    if (fs::is_directory(old)) {
+        return WriteOutcome::cannot_create;
+    }
+    if (!fs::is_regular_file(old)) {
+        return write_directly(target, bytes); // a device or a pipe
+    }
+    // A file is written only when it may be: it is not read-only and it opens
+    // for update.
+    constexpr fs::perms any_write =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((old.permissions() & any_write) == fs::perms::none) {
+        return WriteOutcome::cannot_create;
+    }
+    std::FILE* stream = open_file(target.string().c_str(), "r+b");
+    if (stream == nullptr) {
+        return WriteOutcome::cannot_create;
+    }
+    if (link_count(stream) > 1) {
+        return write_flush_close(stream, bytes, true) ? WriteOutcome::ok
+                                                      : WriteOutcome::cannot_write;
+    }
+    std::fclose(stream);
+    return replace_file(target, bytes);
+}
+
+bool can_ever_be_written(const char* name) {
+    const fs::path target = resolved_target(name);
+    const fs::file_status status = target_status(target);
+    if (!fs::status_known(status) || status.type() == fs::file_type::none ||
+        fs::is_directory(status)) {
+        return false;
+    }
+    if (fs::exists(status)) {
+        return true;
+    }
+    std::error_code error;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    return fs::is_directory(folder, error);
+}
+
+} // namespace kit

@@ -1,0 +1,105 @@
+// Tiled's map files, as Tiled 1.8 and later save them: a map in XML (.tmx)
+// or JSON (.tmj), the kind told by the file's first character, and its
+// tileset, embedded or in a file of its own (.tsx or .tsj). The readers take
+// what the board can show: an orthogonal map of 8x8 tiles, its first tile
+// layer, data as CSV or base64 (with or without zlib or gzip compression),
+// and one tileset that draws from one image.
+//
+// A cell's number (a "global tile ID") is the tileset's first number plus
+// the tile's place in the tileset; 0 is an empty cell. Its top bits are
+// flips: bit 31 horizontal, bit 30 vertical, bit 29 diagonal (a turn the
+// board cannot make).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+inline constexpr int tiled_tile_size = 8;
+inline constexpr std::uint32_t tiled_flip_horizontal = 1u << 31;
+inline constexpr std::uint32_t tiled_flip_vertical = 1u << 30;
+inline constexpr std::uint32_t tiled_flip_diagonal = 1u << 29;
+// Bit 28 marks a turn of a hexagonal map's cell; it is read as part of no
+// tile number either.
+inline constexpr std::uint32_t tiled_flag_bits = 0xF0000000u;
+
+// The most cells a map may have, as many as the largest picture the kit
+// decodes holds.
+inline constexpr std::uint64_t tiled_cell_limit = 262144;
+
+struct TiledTileset {
+    std::uint32_t first_gid = 1;
+    std::string source; // the tileset's own file, relative to the map's; empty when embedded
+    std::string image;  // the tileset's image, relative to the file that names it
+    int tile_width = 0;
+    int tile_height = 0;
+    int columns = 0;
+    int tile_count = 0;
+    int margin = 0;
+    int spacing = 0;
+};
+
+struct TiledMap {
+    int width = 0;  // cells
+    int height = 0; // cells
+    std::vector<std::uint32_t> cells; // width x height numbers, row by row from the top
+    TiledTileset tileset;
+};
+
+enum class TiledStatus {
+    read,
+    not_tiled,             // neither XML nor JSON
+    malformed,             // the XML or JSON does not parse, or a field has the wrong type
+    not_a_map,             // the root is not a map (or, for a tileset file, not a tileset)
+    not_orthogonal,        // another orientation
+    infinite,              // an infinite map, stored in chunks
+    wrong_tile_size,       // tiles other than 8x8
+    no_tile_layer,         // no tile layer
+    bad_size,              // a width or height below 1, or too many cells
+    unknown_encoding,      // data neither CSV nor base64, or a compression other than zlib or gzip
+    bad_data,              // data that does not decode to width x height numbers
+    tileset_count,         // no tileset, or more than one
+    no_image,              // a tileset without one image (a collection of images)
+};
+
+struct TiledOutcome {
+    TiledStatus status = TiledStatus::read;
+    std::string detail; // the value refused, where there is one
+};
+
+// Whether the bytes begin, after blanks, as XML ('<') does.
+bool looks_like_xml(std::span<const std::uint8_t> file);
+
+// Reads a map from the bytes of a .tmx or .tmj file, by its first
+// character. An external tileset is named in map.tileset.source and left
+// for read_tileset. Prints nothing.
+TiledOutcome read_tiled_map(std::span<const std::uint8_t> file, TiledMap& map);
+
+// Reads a tileset file (.tsx or .tsj, by its first character) into
+// `tileset`, keeping its first_gid and source. Prints nothing.
+TiledOutcome read_tileset(std::span<const std::uint8_t> file, TiledTileset& tileset);
+
+// The two formats apart.
+TiledOutcome read_tmx(std::span<const std::uint8_t> file, TiledMap& map);
+TiledOutcome read_tmj(std::span<const std::uint8_t> file, TiledMap& map);
+TiledOutcome read_tsx(std::span<const std::uint8_t> file, TiledTileset& tileset);
+TiledOutcome read_tsj(std::span<const std::uint8_t> file, TiledTileset& tileset);
+
+// A layer's data: CSV numbers, or base64 of little-endian 32-bit numbers,
+// compressed as `compression` says ("", "zlib" or "gzip"). Exactly `count`
+// numbers go into `cells`.
+TiledOutcome decode_csv(std::string_view text, std::size_t count,
+                        std::vector<std::uint32_t>& cells);
+TiledOutcome decode_base64_cells(std::string_view text, std::string_view compression,
+                                 std::size_t count, std::vector<std::uint32_t>& cells);
+
+// Checks what every map must be, whichever file it came from: the size,
+// the cell count and the tileset's tile size (when embedded).
+TiledOutcome check_map(const TiledMap& map);
+TiledOutcome check_tileset(const TiledTileset& tileset);
+
+} // namespace kit

@@ -1,0 +1,217 @@
+// Tiled's JSON files: the map (.tmj) and the tileset (.tsj). Every field is
+// read through the checks of its type, so that a file of the wrong shape is
+// refused and never throws.
+#include "tiled_map.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace kit {
+
+namespace {
+
+using Json = nlohmann::json;
+
+TiledOutcome malformed(const char* field) {
+    return {TiledStatus::malformed, field};
+}
+
+TiledOutcome parse(std::span<const std::uint8_t> file, Json& document) {
+    document = Json::parse(file.begin(), file.end(), nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        return {TiledStatus::malformed, {}};
+    }
+    return {};
+}
+
+// The integer field `key` of the object, `fallback` when it is missing;
+// false when it is there and not an integer of the int range.
+bool read_int(const Json& object, const char* key, int fallback, int& value) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        value = fallback;
+        return true;
+    }
+    if (!found->is_number_integer()) {
+        return false;
+    }
+    const auto number = found->get<std::int64_t>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+// The string field `key`, empty when it is missing; false when it is not a
+// string.
+bool read_string(const Json& object, const char* key, std::string& value) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        value.clear();
+        return true;
+    }
+    if (!found->is_string()) {
+        return false;
+    }
+    value = found->get<std::string>();
+    return true;
+}
+
+TiledOutcome read_tileset_object(const Json& object, TiledTileset& tileset) {
+    if (!read_int(object, "tilewidth", 0, tileset.tile_width) ||
+        !read_int(object, "tileheight", 0, tileset.tile_height) ||
+        !read_int(object, "columns", 0, tileset.columns) ||
+        !read_int(object, "tilecount", 0, tileset.tile_count) ||
+        !read_int(object, "margin", 0, tileset.margin) ||
+        !read_int(object, "spacing", 0, tileset.spacing) ||
+        !read_string(object, "image", tileset.image)) {
+        return malformed("tileset");
+    }
+    return check_tileset(tileset);
+}
+
+TiledOutcome read_number_array(const Json& data, std::size_t count,
+                               std::vector<std::uint32_t>& cells) {
+    if (data.size() != count) {
+        return {TiledStatus::bad_data, {}};
+    }
+    cells.clear();
+    for (const Json& number : data) {
+        if (!number.is_number_unsigned() ||
+            number.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+            return {TiledStatus::bad_data, {}};
+        }
+        cells.push_back(static_cast<std::uint32_t>(number.get<std::uint64_t>()));
+    }
+    return {};
+}
+
+TiledOutcome read_data(const Json& layer, std::size_t count, std::vector<std::uint32_t>& cells) {
+    std::string encoding;
+    std::string compression;
+    if (!read_string(layer, "encoding", encoding) ||
+        !read_string(layer, "compression", compression)) {
+        return malformed("layer");
+    }
+    if (layer.contains("chunks")) {
+        return {TiledStatus::infinite, {}};
+    }
+    const auto data = layer.find("data");
+    if (data == layer.end()) {
+        return {TiledStatus::bad_data, {}};
+    }
+    if ((encoding.empty() || encoding == "csv") && compression.empty() && data->is_array()) {
+        return read_number_array(*data, count, cells);
+    }
+    if (encoding == "base64" && data->is_string()) {
+        return decode_base64_cells(data->get_ref<const std::string&>(), compression, count, cells);
+    }
+    if (encoding.empty() || encoding == "csv" || encoding == "base64") {
+        return compression.empty() || encoding != "base64"
+                   ? TiledOutcome{TiledStatus::bad_data, {}}
+                   : TiledOutcome{TiledStatus::unknown_encoding, compression};
+    }
+    return {TiledStatus::unknown_encoding, encoding};
+}
+
+// The first layer of type "tilelayer", or null.
+const Json* first_tile_layer(const Json& root) {
+    const auto layers = root.find("layers");
+    if (layers == root.end() || !layers->is_array()) {
+        return nullptr;
+    }
+    for (const Json& layer : *layers) {
+        const auto type = layer.find("type");
+        if (layer.is_object() && type != layer.end() && *type == "tilelayer") {
+            return &layer;
+        }
+    }
+    return nullptr;
+}
+
+TiledOutcome read_map_object(const Json& root, TiledMap& map) {
+    std::string type;
+    std::string orientation;
+    if (!read_string(root, "type", type) || !read_string(root, "orientation", orientation)) {
+        return malformed("map");
+    }
+    if (!type.empty() && type != "map") {
+        return {TiledStatus::not_a_map, type};
+    }
+    if (orientation != "orthogonal") {
+        return {TiledStatus::not_orthogonal, orientation};
+    }
+    if (const auto infinite = root.find("infinite");
+        infinite != root.end() && (!infinite->is_boolean() || infinite->get<bool>())) {
+        return {TiledStatus::infinite, {}};
+    }
+    int tile_width = 0;
+    int tile_height = 0;
+    if (!read_int(root, "tilewidth", 0, tile_width) ||
+        !read_int(root, "tileheight", 0, tile_height)) {
+        return malformed("map");
+    }
+    if (tile_width != tiled_tile_size || tile_height != tiled_tile_size) {
+        return {TiledStatus::wrong_tile_size,
+                std::to_string(tile_width) + "x" + std::to_string(tile_height)};
+    }
+    const Json* layer = first_tile_layer(root);
+    if (layer == nullptr) {
+        return {TiledStatus::no_tile_layer, {}};
+    }
+    if (!read_int(*layer, "width", 0, map.width) || !read_int(*layer, "height", 0, map.height)) {
+        return malformed("layer");
+    }
+    if (TiledOutcome checked = check_map(map); checked.status != TiledStatus::read) {
+        return checked;
+    }
+    const auto count = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+    if (TiledOutcome data = read_data(*layer, count, map.cells); data.status != TiledStatus::read) {
+        return data;
+    }
+    const auto tilesets = root.find("tilesets");
+    if (tilesets == root.end() || !tilesets->is_array() || tilesets->size() != 1) {
+        const std::size_t found = tilesets != root.end() && tilesets->is_array() ? tilesets->size() : 0;
+        return {TiledStatus::tileset_count, std::to_string(found)};
+    }
+    const Json& tileset = tilesets->front();
+    int first_gid = 1;
+    if (!tileset.is_object() || !read_int(tileset, "firstgid", 1, first_gid) || first_gid < 1 ||
+        !read_string(tileset, "source", map.tileset.source)) {
+        return malformed("tileset");
+    }
+    map.tileset.first_gid = static_cast<std::uint32_t>(first_gid);
+    if (!map.tileset.source.empty()) {
+        return {};
+    }
+    return read_tileset_object(tileset, map.tileset);
+}
+
+} // namespace
+
+TiledOutcome read_tmj(std::span<const std::uint8_t> file, TiledMap& map) {
+    Json document;
+    if (TiledOutcome parsed = parse(file, document); parsed.status != TiledStatus::read) {
+        return parsed;
+    }
+    return read_map_object(document, map);
+}
+
+TiledOutcome read_tsj(std::span<const std::uint8_t> file, TiledTileset& tileset) {
+    Json document;
+    if (TiledOutcome parsed = parse(file, document); parsed.status != TiledStatus::read) {
+        return parsed;
+    }
+    std::string type;
+    if (!read_string(document, "type", type)) {
+        return malformed("tileset");
+    }
+    if (!type.empty() && type != "tileset") {
+        return {TiledStatus::not_a_map, type};
+    }
+    return read_tileset_object(document, tileset);
+}
+
+} // namespace kit

@@ -1,0 +1,133 @@
+// Tiled's XML files: the map (.tmx) and the tileset (.tsx).
+#include "tiled_map.h"
+
+#include <pugixml.hpp>
+
+#include <string_view>
+
+namespace kit {
+
+namespace {
+
+TiledOutcome parse(std::span<const std::uint8_t> file, pugi::xml_document& document) {
+    const pugi::xml_parse_result parsed = document.load_buffer(file.data(), file.size());
+    if (!parsed) {
+        return {TiledStatus::malformed, parsed.description()};
+    }
+    return {};
+}
+
+// The tileset element's own fields; first_gid and source are the map's.
+TiledOutcome read_tileset_element(const pugi::xml_node& element, TiledTileset& tileset) {
+    tileset.tile_width = element.attribute("tilewidth").as_int();
+    tileset.tile_height = element.attribute("tileheight").as_int();
+    tileset.columns = element.attribute("columns").as_int();
+    tileset.tile_count = element.attribute("tilecount").as_int();
+    tileset.margin = element.attribute("margin").as_int();
+    tileset.spacing = element.attribute("spacing").as_int();
+    tileset.image = element.child("image").attribute("source").as_string();
+    return check_tileset(tileset);
+}
+
+// Cells as <tile gid="..."/> elements, Tiled's oldest layout.
+TiledOutcome read_tile_elements(const pugi::xml_node& data, std::size_t count,
+                                std::vector<std::uint32_t>& cells) {
+    cells.clear();
+    for (const pugi::xml_node& tile : data.children("tile")) {
+        if (cells.size() == count) {
+            return {TiledStatus::bad_data, {}};
+        }
+        cells.push_back(tile.attribute("gid").as_uint());
+    }
+    return cells.size() == count ? TiledOutcome{} : TiledOutcome{TiledStatus::bad_data, {}};
+}
+
+TiledOutcome read_data(const pugi::xml_node& data, std::size_t count,
+                       std::vector<std::uint32_t>& cells) {
+    const std::string_view encoding = data.attribute("encoding").as_string();
+    const std::string_view compression = data.attribute("compression").as_string();
+    if (data.child("chunk")) {
+        return {TiledStatus::infinite, {}};
+    }
+    if (encoding == "csv" && compression.empty()) {
+        return decode_csv(data.child_value(), count, cells);
+    }
+    if (encoding == "base64") {
+        return decode_base64_cells(data.child_value(), compression, count, cells);
+    }
+    if (encoding.empty() && compression.empty()) {
+        return read_tile_elements(data, count, cells);
+    }
+    return {TiledStatus::unknown_encoding,
+            std::string(encoding) + (compression.empty() ? "" : "/") + std::string(compression)};
+}
+
+TiledOutcome read_map_element(const pugi::xml_node& root, TiledMap& map) {
+    const std::string_view orientation = root.attribute("orientation").as_string();
+    if (orientation != "orthogonal") {
+        return {TiledStatus::not_orthogonal, std::string(orientation)};
+    }
+    if (root.attribute("infinite").as_int() != 0) {
+        return {TiledStatus::infinite, {}};
+    }
+    const int tile_width = root.attribute("tilewidth").as_int();
+    const int tile_height = root.attribute("tileheight").as_int();
+    if (tile_width != tiled_tile_size || tile_height != tiled_tile_size) {
+        return {TiledStatus::wrong_tile_size,
+                std::to_string(tile_width) + "x" + std::to_string(tile_height)};
+    }
+    const pugi::xml_node layer = root.child("layer");
+    if (!layer) {
+        return {TiledStatus::no_tile_layer, {}};
+    }
+    map.width = layer.attribute("width").as_int();
+    map.height = layer.attribute("height").as_int();
+    if (TiledOutcome checked = check_map(map); checked.status != TiledStatus::read) {
+        return checked;
+    }
+    const auto count = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+    if (TiledOutcome data = read_data(layer.child("data"), count, map.cells);
+        data.status != TiledStatus::read) {
+        return data;
+    }
+    const auto tilesets = root.children("tileset");
+    const auto tileset_count = std::distance(tilesets.begin(), tilesets.end());
+    if (tileset_count != 1) {
+        return {TiledStatus::tileset_count, std::to_string(tileset_count)};
+    }
+    const pugi::xml_node tileset = root.child("tileset");
+    map.tileset.first_gid = tileset.attribute("firstgid").as_uint(1);
+    map.tileset.source = tileset.attribute("source").as_string();
+    if (!map.tileset.source.empty()) {
+        return {};
+    }
+    return read_tileset_element(tileset, map.tileset);
+}
+
+} // namespace
+
+TiledOutcome read_tmx(std::span<const std::uint8_t> file, TiledMap& map) {
+    pugi::xml_document document;
+    if (TiledOutcome parsed = parse(file, document); parsed.status != TiledStatus::read) {
+        return parsed;
+    }
+    const pugi::xml_node root = document.child("map");
+    if (!root) {
+        return {TiledStatus::not_a_map, document.first_child().name()};
+    }
+    return read_map_element(root, map);
+}
+
+TiledOutcome read_tsx(std::span<const std::uint8_t> file, TiledTileset& tileset) {
+    pugi::xml_document document;
+    if (TiledOutcome parsed = parse(file, document); parsed.status != TiledStatus::read) {
+        return parsed;
+    }
+    const pugi::xml_node root = document.child("tileset");
+    if (!root) {
+        return {TiledStatus::not_a_map, document.first_child().name()};
+    }
+    return read_tileset_element(root, tileset);
+}
+
+} // namespace kit

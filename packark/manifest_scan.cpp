@@ -1,0 +1,316 @@
+#include "manifest_scan.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace packark {
+
+namespace {
+
+// A character that is not ASCII may stand only inside strings and comments.
+// Elsewhere the parser tests it for a Unicode blank, a test that is not
+// defined for some characters; it does so as well after a backslash in a
+// multi-line string, where it also skips blanks. Such text is refused
+// before it is parsed: outside strings and comments it is not TOML anyway.
+//
+// The scan follows the parser far enough to know where strings are: a quote
+// opens one where a key or a value starts, but inside a word of a value
+// (a number, a date, or a mistake) the parser reads up to the next blank,
+// ']', '}', ',' or '#', quotes and all.
+enum class Expect { key, value, after_value };
+enum class Inside { text, word, comment, basic, literal, multi_line_basic, multi_line_literal };
+
+struct Scan {
+    std::string_view text;
+    std::size_t at = 0;
+    std::uint32_t line = 1;
+    Inside inside = Inside::text;
+    Expect expect = Expect::key;
+    Expect after_string = Expect::key; // what follows the string being scanned
+    std::vector<char> open{};          // the arrays '[' and inline tables '{' around
+    std::size_t items = 0;             // the '[', '{', ',' and '=' so far
+    std::optional<ManifestProblem> problem{};
+};
+
+bool is_ascii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool is_blank_or_break(char c) {
+    return is_blank(c) || c == '\n';
+}
+
+bool ends_a_word(char c) {
+    return is_blank_or_break(c) || c == ']' || c == '}' || c == ',' || c == '#';
+}
+
+bool at_end(const Scan& scan) {
+    return scan.at >= scan.text.size();
+}
+
+char next_char(const Scan& scan) {
+    return scan.text[scan.at];
+}
+
+bool scan_starts(const Scan& scan, std::string_view what) {
+    return scan.text.substr(scan.at).starts_with(what);
+}
+
+char take(Scan& scan) {
+    const char c = scan.text[scan.at++];
+    if (c == '\n') {
+        ++scan.line;
+    }
+    return c;
+}
+
+bool in_array(const Scan& scan) {
+    return !scan.open.empty() && scan.open.back() == '[';
+}
+
+// A line break ends a key-value pair, except inside an array.
+void break_line(Scan& scan) {
+    if (!in_array(scan)) {
+        scan.expect = Expect::key;
+    }
+}
+
+// Opens a string at a quote, if one starts here.
+bool open_string(Scan& scan, Expect after) {
+    const char quote = next_char(scan);
+    if (quote != '"' && quote != '\'') {
+        return false;
+    }
+    const bool multi_line = scan_starts(scan, quote == '"' ? "\"\"\"" : "'''");
+    scan.at += multi_line ? 3 : 1;
+    scan.inside = quote == '"' ? (multi_line ? Inside::multi_line_basic : Inside::basic)
+                               : (multi_line ? Inside::multi_line_literal : Inside::literal);
+    scan.after_string = after;
+    return true;
+}
+
+void scan_key(Scan& scan) {
+    if (open_string(scan, Expect::key)) {
+        return;
+    }
+    const char c = take(scan);
+    if (c == '=') {
+        scan.expect = Expect::value;
+    } else if (c == '#') {
+        scan.inside = Inside::comment;
+    } else if (c == '}' && !scan.open.empty()) {
+        scan.open.pop_back();
+        scan.expect = Expect::after_value;
+    }
+}
+
+// Where a value or what follows it may stand: a comment, the end of a line
+// and blanks are passed over; anything else is a word (a bare value, or
+// more of one, such as the time of a date).
+void scan_space_or_word(Scan& scan, char c) {
+    if (c == '#') {
+        take(scan);
+        scan.inside = Inside::comment;
+    } else if (c == '\n') {
+        take(scan);
+        break_line(scan);
+    } else if (is_blank(c)) {
+        take(scan);
+    } else {
+        scan.inside = Inside::word;
+    }
+}
+
+void scan_value(Scan& scan) {
+    if (open_string(scan, Expect::after_value)) {
+        return;
+    }
+    const char c = next_char(scan);
+    if (c == '[' || c == '{') {
+        take(scan);
+        scan.open.push_back(c);
+        scan.expect = c == '[' ? Expect::value : Expect::key;
+    } else if (c == ']' && in_array(scan)) {
+        take(scan);
+        scan.open.pop_back();
+        scan.expect = Expect::after_value;
+    } else {
+        scan_space_or_word(scan, c);
+    }
+}
+
+void scan_after_value(Scan& scan) {
+    const char c = next_char(scan);
+    if (c == ',' || c == ']' || c == '}') {
+        take(scan);
+        if (c == ',') {
+            scan.expect = in_array(scan) ? Expect::value : Expect::key;
+        } else if (!scan.open.empty()) {
+            scan.open.pop_back();
+        }
+    } else {
+        scan_space_or_word(scan, c);
+    }
+}
+
+// Each table, list, list item and key the parser makes costs it about 100
+// to 200 bytes whatever its text's length: their number is bounded, so that
+// a manifest takes a bounded multiple of its size to read.
+void count_item(Scan& scan, char c) {
+    if (c == '[' || c == '{' || c == ',' || c == '=') {
+        ++scan.items;
+        if (scan.items > most_manifest_items) {
+            scan.problem = ManifestProblem::too_many_items;
+        }
+    }
+}
+
+void scan_text(Scan& scan) {
+    if (!is_ascii(next_char(scan))) {
+        scan.problem = ManifestProblem::not_ascii;
+        return;
+    }
+    count_item(scan, next_char(scan));
+    if (scan.problem) {
+        return;
+    }
+    switch (scan.expect) {
+    case Expect::key:
+        scan_key(scan);
+        break;
+    case Expect::value:
+        scan_value(scan);
+        break;
+    case Expect::after_value:
+        scan_after_value(scan);
+        break;
+    }
+}
+
+void scan_word(Scan& scan) {
+    if (!is_ascii(next_char(scan))) {
+        scan.problem = ManifestProblem::not_ascii;
+    } else if (ends_a_word(next_char(scan))) {
+        scan.inside = Inside::text;
+        scan.expect = Expect::after_value;
+    } else {
+        take(scan);
+    }
+}
+
+void close_string(Scan& scan) {
+    scan.inside = Inside::text;
+    scan.expect = scan.after_string;
+}
+
+// Single-line strings end at their quote or at the end of the line; an
+// escape takes the character after the backslash.
+void scan_single_line(Scan& scan, char quote, bool escapes) {
+    if (next_char(scan) == '\n') {
+        close_string(scan);
+        return;
+    }
+    const char c = take(scan);
+    if (escapes && c == '\\' && !at_end(scan) && next_char(scan) != '\n') {
+        take(scan);
+    } else if (c == quote) {
+        close_string(scan);
+    }
+}
+
+// The closing quotes of a multi-line string may follow one or two quotes
+// that belong to the string.
+void close_multi_line(Scan& scan, char quote) {
+    for (int taken = 0; taken < 5 && !at_end(scan) && next_char(scan) == quote; ++taken) {
+        take(scan);
+    }
+    close_string(scan);
+}
+
+// After a backslash: an escape, or a line-ending backslash and the blanks
+// and line breaks it takes away; neither may be followed by a character
+// that is not ASCII.
+void scan_multi_line_basic(Scan& scan) {
+    if (scan_starts(scan, "\"\"\"")) {
+        close_multi_line(scan, '"');
+        return;
+    }
+    if (take(scan) != '\\' || at_end(scan)) {
+        return;
+    }
+    if (!is_blank_or_break(next_char(scan))) {
+        if (!is_ascii(next_char(scan))) {
+            scan.problem = ManifestProblem::not_ascii_escape;
+        }
+        take(scan);
+        return;
+    }
+    while (!at_end(scan) && is_blank_or_break(next_char(scan))) {
+        take(scan);
+    }
+    if (!at_end(scan) && !is_ascii(next_char(scan))) {
+        scan.problem = ManifestProblem::not_ascii_escape;
+    }
+}
+
+void scan_multi_line_literal(Scan& scan) {
+    if (scan_starts(scan, "'''")) {
+        close_multi_line(scan, '\'');
+        return;
+    }
+    take(scan);
+}
+
+void scan_comment(Scan& scan) {
+    if (next_char(scan) == '\n') {
+        scan.inside = Inside::text;
+        return;
+    }
+    take(scan);
+}
+
+void scan_step(Scan& scan) {
+    switch (scan.inside) {
+    case Inside::text:
+        scan_text(scan);
+        break;
+    case Inside::word:
+        scan_word(scan);
+        break;
+    case Inside::comment:
+        scan_comment(scan);
+        break;
+    case Inside::basic:
+        scan_single_line(scan, '"', true);
+        break;
+    case Inside::literal:
+        scan_single_line(scan, '\'', false);
+        break;
+    case Inside::multi_line_basic:
+        scan_multi_line_basic(scan);
+        break;
+    case Inside::multi_line_literal:
+        scan_multi_line_literal(scan);
+        break;
+    }
+}
+
+} // namespace
+
+std::optional<ManifestError> check_ascii(std::string_view text) {
+    Scan scan;
+    scan.text = text;
+    while (!at_end(scan) && !scan.problem) {
+        scan_step(scan);
+    }
+    if (scan.problem) {
+        return ManifestError{*scan.problem, scan.line, {}};
+    }
+    return std::nullopt;
+}
+
+} // namespace packark

@@ -1,0 +1,197 @@
+// The outputs of a run: what they are, the checks made of them before
+// anything is written, their bytes, and the writing of them as one set.
+#include "build.h"
+
+#include "output_set.h"
+#include "same_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace packark {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files a run reads and must not write: the manifest, the images and the
+// maps. A base is read whole before anything is written, so it may be the
+// ROM it is written to, and is left out.
+void list_inputs(const Manifest& manifest, std::vector<kit::RunFile>& files) {
+    files.push_back({manifest.name.c_str(), kit::FileRole::input});
+    for (const Asset& asset : manifest.assets) {
+        files.push_back({asset.image.c_str(), kit::FileRole::input});
+    }
+    for (const TileMap& map : manifest.maps) {
+        files.push_back({map.source.c_str(), kit::FileRole::input});
+    }
+}
+
+std::span<const std::uint8_t> sprite_rom(const Build& build, std::size_t half) {
+    return std::span<const std::uint8_t>(build.roms.sprites)
+        .subspan(half * kit::file_length(kit::sprite_kind), kit::file_length(kit::sprite_kind));
+}
+
+// Creates the folders that the file's name needs; a failure shows when the
+// file cannot be created.
+void make_folders_for(const std::string& name) {
+    const fs::path folder = kit::path_of_name(name.c_str()).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !fs::exists(folder, error)) {
+        fs::create_directories(folder, error);
+    }
+}
+
+// Whether an output could ever be written. The folders it needs are made
+// when it is written, so a name whose folder is not there yet is judged by
+// the nearest folder up that is: that one must be a folder.
+bool can_be_made(const std::string& name) {
+    const fs::path path = kit::path_of_name(name.c_str());
+    fs::path folder = path.parent_path();
+    std::error_code error;
+    if (folder.empty() || fs::exists(folder, error)) {
+        return kit::can_ever_be_written(name.c_str());
+    }
+    while (!folder.empty() && !fs::exists(fs::symlink_status(folder, error)) &&
+           folder.has_relative_path()) {
+        folder = folder.parent_path();
+    }
+    return folder.empty() || fs::is_directory(folder, error);
+}
+
+// Reads one byte of each page of the bytes about to be written. The parts
+// of the ROM buffers that no asset and no base reached were never touched,
+// and Linux's write copies from a page that is not mapped yet at about twice
+// the cost of one that is: the copy stops at the page, the page is mapped
+// and its copy starts over. Read first, such a page is mapped at once to the
+// system's page of zeros, and the write of it costs about half as much.
+void map_pages(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t page_size = 4096;
+    std::uint8_t seen = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += page_size) {
+        const volatile std::uint8_t& byte = bytes[at];
+        seen = static_cast<std::uint8_t>(seen | byte);
+    }
+    static_cast<void>(seen);
+}
+
+} // namespace
+
+std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile) {
+    std::vector<Output> outputs;
+    if (!manifest.tiles.rom.empty()) {
+        outputs.push_back({manifest.tiles.rom, OutputKind::tile_rom, 0});
+    }
+    for (std::size_t i = 0; i < manifest.tiles.chips.size(); ++i) {
+        outputs.push_back({manifest.tiles.chips[i], OutputKind::chip, i});
+    }
+    for (std::size_t i = 0; i < manifest.sprites.roms.size(); ++i) {
+        outputs.push_back({manifest.sprites.roms[i], OutputKind::sprite_rom, i});
+    }
+    if (!manifest.font.file.empty()) {
+        outputs.push_back({manifest.font.file, OutputKind::font, 0});
+    }
+    for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
+        if (!manifest.assets[i].palette.empty()) {
+            outputs.push_back({manifest.assets[i].palette, OutputKind::palette, i});
+        }
+    }
+    if (!manifest.palette.file.empty()) {
+        outputs.push_back({manifest.palette.file, OutputKind::palette_ram, 0});
+    }
+    for (std::size_t i = 0; i < manifest.maps.size(); ++i) {
+        outputs.push_back({manifest.maps[i].output, OutputKind::map, i});
+    }
+    if (!manifest.header.c.empty()) {
+        outputs.push_back({manifest.header.c, OutputKind::c_header, 0});
+    }
+    if (!manifest.header.assembler.empty()) {
+        outputs.push_back({manifest.header.assembler, OutputKind::asm_header, 0});
+    }
+    if (!depfile.empty()) {
+        outputs.push_back({depfile, OutputKind::depfile, 0});
+    }
+    return outputs;
+}
+
+std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const Output> outputs) {
+    std::vector<kit::RunFile> files;
+    list_inputs(manifest, files);
+    for (const Output& output : outputs) {
+        files.push_back({output.name.c_str(), kit::FileRole::output});
+    }
+    const std::optional<kit::FilePair> same = kit::find_same_files(files);
+    if (same) {
+        return SameFile{files[same->first].name, files[same->second].name};
+    }
+    return std::nullopt;
+}
+
+std::vector<const char*> updated_files(const Manifest& manifest) {
+    std::vector<const char*> names;
+    if (!manifest.tiles.rom.empty()) {
+        names.push_back(manifest.tiles.rom.c_str());
+    }
+    for (const std::string& rom : manifest.sprites.roms) {
+        names.push_back(rom.c_str());
+    }
+    if (!manifest.font.file.empty()) {
+        names.push_back(manifest.font.file.c_str());
+    }
+    return names;
+}
+
+std::optional<OutputFailure> check_outputs(std::span<const Output> outputs) {
+    for (const Output& output : outputs) {
+        if (!can_be_made(output.name)) {
+            return OutputFailure{output.name};
+        }
+    }
+    return std::nullopt;
+}
+
+std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build) {
+    switch (output.kind) {
+    case OutputKind::tile_rom:
+        return build.roms.tiles;
+    case OutputKind::chip:
+        return build.roms.chips[output.index];
+    case OutputKind::sprite_rom:
+        return sprite_rom(build, output.index);
+    case OutputKind::font:
+        return build.roms.font;
+    case OutputKind::palette:
+        return build.palettes[output.index];
+    case OutputKind::palette_ram:
+        return build.palette_ram;
+    case OutputKind::map:
+        return build.maps[output.index];
+    case OutputKind::c_header:
+        return build.c_header;
+    case OutputKind::asm_header:
+        return build.asm_header;
+    case OutputKind::depfile:
+        return build.depfile;
+    }
+    return {};
+}
+
+std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build) {
+    kit::OutputSet set;
+    for (const Output& output : outputs) {
+        make_folders_for(output.name);
+        const std::span<const std::uint8_t> bytes = bytes_of(output, build);
+        map_pages(bytes);
+        const kit::WriteOutcome outcome = set.stage(output.name.c_str(), bytes);
+        if (outcome != kit::WriteOutcome::ok) {
+            return WriteFailure{output.name, outcome};
+        }
+    }
+    const kit::SetOutcome committed = set.commit();
+    if (committed.outcome != kit::WriteOutcome::ok) {
+        return WriteFailure{outputs[committed.failed].name, committed.outcome};
+    }
+    return std::nullopt;
+}
+
+} // namespace packark

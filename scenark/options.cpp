@@ -1,0 +1,191 @@
+#include "options.h"
+
+#include "number.h"
+
+#include <string_view>
+
+namespace scenark {
+
+namespace {
+
+struct OptionWord {
+    std::string_view name;
+    const char* value = nullptr;
+};
+
+// An option's name and, after "=", its value when written as one word.
+OptionWord split_option(const char* argument) {
+    const std::string_view word = argument;
+    const std::size_t equals = word.find('=');
+    if (equals == std::string_view::npos) {
+        return {word, nullptr};
+    }
+    return {word.substr(0, equals), argument + equals + 1};
+}
+
+bool is_switch(std::string_view name) {
+    return name == "--upright" || name == "--pack" || name == "--text";
+}
+
+bool takes_value(std::string_view name) {
+    return name == "--dedup" || name == "--banks" || name == "--bank" || name == "--blank" ||
+           name == "--layout" || name == "--palette-format";
+}
+
+void set_switch(std::string_view name, Options& options) {
+    if (name == "--upright") {
+        options.orientation = kit::Orientation::upright;
+    } else if (name == "--pack") {
+        options.pack = true;
+    } else {
+        options.text = true;
+    }
+}
+
+std::optional<Layout> layout_named(std::string_view name) {
+    if (name == "picture") {
+        return Layout::picture;
+    }
+    if (name == "64x64") {
+        return Layout::layer_64x64;
+    }
+    if (name == "128x64") {
+        return Layout::layer_128x64;
+    }
+    return std::nullopt;
+}
+
+// The numbers are kept as written and checked against their ranges once
+// --text is known, wherever it stands.
+struct NumberWords {
+    const char* banks = nullptr;
+    const char* bank = nullptr;
+    const char* blank = nullptr;
+};
+
+CommandOutcome set_value(std::string_view name, const char* value, Options& options,
+                         NumberWords& numbers) {
+    if (name == "--dedup") {
+        const std::optional<kit::Dedup> dedup = kit::dedup_named(value);
+        if (!dedup) {
+            return {CommandStatus::unknown_dedup, value};
+        }
+        options.dedup = *dedup;
+    } else if (name == "--layout") {
+        const std::optional<Layout> layout = layout_named(value);
+        if (!layout) {
+            return {CommandStatus::unknown_layout, value};
+        }
+        options.layout = *layout;
+    } else if (name == "--palette-format") {
+        const std::optional<kit::PaletteFormat> format = kit::palette_format_named(value);
+        if (!format) {
+            return {CommandStatus::unknown_format, value};
+        }
+        options.palette_format = *format;
+    } else if (name == "--banks") {
+        numbers.banks = value;
+    } else if (name == "--bank") {
+        numbers.bank = value;
+    } else {
+        numbers.blank = value;
+    }
+    return {};
+}
+
+// The number of `option`, checked against its range; false when it is not
+// one.
+bool read_number(const char* option, const char* word, bool text, std::int64_t& value) {
+    if (word == nullptr) {
+        return true;
+    }
+    const std::optional<std::int64_t> number = kit::parse_offset(word);
+    const NumberRange range = range_of(option, text);
+    if (!number || *number < range.least || *number > range.most) {
+        return false;
+    }
+    value = *number;
+    return true;
+}
+
+CommandOutcome take_numbers(const NumberWords& numbers, Options& options) {
+    std::int64_t banks = range_of("--banks", options.text).most;
+    std::int64_t bank = 0;
+    std::int64_t blank = -1;
+    if (!read_number("--banks", numbers.banks, options.text, banks)) {
+        return {CommandStatus::bad_number, numbers.banks, "--banks"};
+    }
+    if (!read_number("--bank", numbers.bank, options.text, bank)) {
+        return {CommandStatus::bad_number, numbers.bank, "--bank"};
+    }
+    if (!read_number("--blank", numbers.blank, options.text, blank)) {
+        return {CommandStatus::bad_number, numbers.blank, "--blank"};
+    }
+    options.most_banks = static_cast<int>(banks);
+    options.first_bank = static_cast<int>(bank);
+    if (blank >= 0) {
+        options.blank = static_cast<std::uint16_t>(blank);
+    }
+    return {};
+}
+
+} // namespace
+
+NumberRange range_of(const char* option, bool text) {
+    const std::string_view name = option;
+    if (name == "--banks") {
+        return {1, text ? 64 : 256};
+    }
+    if (name == "--bank") {
+        return {0, text ? 63 : 255};
+    }
+    return {0, text ? 255 : 65535};
+}
+
+CommandOutcome read_command(int argc, const char* const* argv, Command& command) {
+    const std::span<const char* const> arguments(argv,
+                                                 argc < 1 ? 0 : static_cast<std::size_t>(argc));
+    NumberWords numbers;
+    std::size_t next = 1;
+    while (next < arguments.size()) {
+        const char* argument = arguments[next];
+        const std::string_view word = argument;
+        if (!word.starts_with("--")) {
+            break;
+        }
+        ++next;
+        if (word == "--") {
+            break;
+        }
+        OptionWord option = split_option(argument);
+        if (is_switch(option.name) && option.value == nullptr) {
+            set_switch(option.name, command.options);
+            continue;
+        }
+        if (!takes_value(option.name)) {
+            return {CommandStatus::unknown_option, argument};
+        }
+        if (option.value == nullptr) {
+            if (next == arguments.size()) {
+                return {CommandStatus::missing_value, argument};
+            }
+            option.value = arguments[next++];
+        }
+        if (CommandOutcome set = set_value(option.name, option.value, command.options, numbers);
+            set.status != CommandStatus::read) {
+            return set;
+        }
+    }
+    if (CommandOutcome taken = take_numbers(numbers, command.options);
+        taken.status != CommandStatus::read) {
+        return taken;
+    }
+    command.positionals = arguments.subspan(next);
+    const std::size_t required = command.options.text ? 3 : 4;
+    if (command.positionals.size() < required || command.positionals.size() > required + 1) {
+        return {CommandStatus::wrong_count, nullptr};
+    }
+    return {};
+}
+
+} // namespace scenark

@@ -1,0 +1,175 @@
+// The picture of a layer map: each entry's tile (or font character) drawn
+// at its cell, mirrored as the entry says and coloured from the entry's bank
+// of palette RAM.
+//
+// A background-layer map names tiles of the tile ROM; a text-layer map names
+// characters of a font file, its colour choosing the bank. Palette RAM is
+// read in banks of 16 colours (32 bytes) for both; a character's pens 0 to 3
+// take colours 0 to 3 of its bank. Pen 0 is drawn as the bank's colour 0.
+//
+// Which way up: upright maps hold the picture's cells in reading order and
+// their cells upright. Flipped maps, the kit's default, hold cells as the
+// converters store them, and their entries hold the picture's grid turned by
+// 180 degrees, the last cell first, as a flipped screen turns the layer back.
+// A mirror commutes with that turn, so flip bits mean the same either way.
+#pragma once
+
+#include "cell_kind.h"
+#include "image.h"
+#include "layer_entry.h"
+#include "orientation.h"
+#include "palette_format.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace viewark {
+
+// The banks an entry can name: eight bits.
+inline constexpr std::size_t most_banks = 256;
+// The most colours of palette RAM a map can name: 256 banks of 16.
+inline constexpr std::size_t most_ram_colours = 4096;
+
+// What a map's entries are and what they draw.
+struct MapKind {
+    const kit::CellKind* cells; // the tiles, or the font's characters
+    std::size_t entry_bytes;    // 4, or 2 for the text layer
+    const char* bank_noun;      // "bank", or "colour" for the text layer
+    std::size_t banks;          // the banks an entry can name
+    std::size_t bank_colours;   // the colours of a bank of palette RAM
+};
+
+inline constexpr MapKind background_map = {&kit::tile_kind, kit::layer_entry_bytes, "bank",
+                                           most_banks, 16};
+inline constexpr MapKind text_map = {&kit::character_kind, kit::text_entry_bytes, "colour",
+                                     kit::text_colours, 16};
+
+// The bytes of a bank of palette RAM: a word a colour.
+constexpr std::size_t bank_bytes(const MapKind& kind) {
+    return 2 * kind.bank_colours;
+}
+
+// How the entries lie: the picture's own rows of cells, or a whole layer of
+// 64 x 64 or 128 x 64 cells.
+enum class MapLayout { picture, layer_64x64, layer_128x64 };
+
+// "picture", "64x64" or "128x64"; none for another word.
+std::optional<MapLayout> map_layout_named(std::string_view name);
+
+// The cells to a row of a whole layer; 0 for the picture layout.
+std::int64_t layer_columns(MapLayout layout);
+
+// The cells of a whole layer; 0 for the picture layout.
+std::int64_t layer_cells(MapLayout layout);
+
+// One entry: the cell it draws, the bank of its colours, its mirror.
+struct MapEntry {
+    std::uint16_t code = 0;
+    std::uint8_t bank = 0; // the text layer's colour
+    kit::Flips flips;
+};
+
+// The grid of cells and the picture's size in pixels, kept in 64 bits so
+// that the checks of a picture far too large cannot overflow.
+struct MapPlan {
+    std::int64_t columns = 0;
+    std::int64_t rows = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+enum class MapPlanOutcome {
+    planned,
+    no_entries,     // the map is empty
+    part_entry,     // its length is not a whole number of entries
+    no_columns,     // fewer than one column
+    part_row,       // the entries do not fill whole rows of `columns`
+    not_layer_size, // a whole layer's map of another length
+    too_large,      // more pixels than an image holds
+};
+
+// Plans the picture of a map of `map_bytes` bytes; `columns` counts only for
+// the picture layout.
+MapPlanOutcome plan_map(const MapKind& kind, std::size_t map_bytes, MapLayout layout,
+                        std::int64_t columns, MapPlan& plan);
+
+// The entries of the map, in the order the file holds them.
+std::vector<MapEntry> read_map_entries(const MapKind& kind, std::span<const std::uint8_t> map);
+
+// The cells the kind's space holds: the codes an entry may name.
+std::size_t cell_codes(const MapKind& kind);
+
+// The first entry that names a code past the end of the space, or none.
+std::optional<std::size_t> first_code_outside(const MapKind& kind,
+                                              std::span<const MapEntry> entries);
+
+// The banks the entries name, and the distinct codes they draw.
+struct MapUse {
+    std::array<bool, most_banks> banks{};
+    int bank_count = 0;
+    int highest_bank = 0;
+    int code_count = 0;
+};
+
+MapUse map_use(std::span<const MapEntry> entries);
+
+// The colours of palette RAM, bank after bank, and how many banks it has.
+struct PaletteRam {
+    std::array<kit::Rgb, most_ram_colours> colours{};
+    std::size_t banks = 0;
+};
+
+// The bytes of palette RAM a map's banks can name.
+constexpr std::size_t palette_ram_bytes(const MapKind& kind) {
+    return kind.banks * bank_bytes(kind);
+}
+
+// Whether a file of this length is a palette RAM image: whole banks, at
+// least one.
+bool is_palette_ram_length(const MapKind& kind, std::uint64_t length);
+
+// The banks of a palette RAM image, up to the banks the kind can name.
+PaletteRam palette_ram_of(const MapKind& kind, std::span<const std::uint8_t> file,
+                          kit::PaletteFormat format);
+
+// Every bank the grey ramp of the kind's pens: black to white.
+PaletteRam grey_palette_ram(const MapKind& kind);
+
+// Draws the map: every pixel as its colour's place in palette RAM, bank x
+// bank_colours + pen, line after line. `space` is the tile ROM or the font; the plan
+// comes from plan_map for these entries and first_code_outside found none.
+std::vector<std::uint16_t> draw_map(const MapKind& kind, const MapPlan& plan,
+                                    std::span<const MapEntry> entries,
+                                    std::span<const std::uint8_t> space,
+                                    kit::Orientation orientation);
+
+// How the picture's pixels hold their colours.
+enum class MapColours {
+    by_bank,    // an index a pixel: the bank's rank among those used x 16 + pen
+    by_colour,  // an index a pixel: the colour's rank among those used
+    truecolour, // red, green and blue a pixel
+    too_many,   // more than 256 colours, and no truecolour wanted
+    unsized,    // the image could not be sized
+};
+
+struct ColouredMap {
+    MapColours colours = MapColours::too_many;
+    std::size_t colour_count = 0; // the distinct colours drawn
+};
+
+// Makes the image of the drawn map. Indices when they can hold it: by bank
+// when the banks used fill at most 256 indices (16 banks of 16), so that an
+// index keeps its pen and its bank's rank (a converter reading the picture
+// finds index / 16 as the bank, counted from the lowest used), else by
+// colour when at most 256 distinct colours are drawn, in the order of their
+// places in palette RAM. Else truecolour, when `truecolour` allows it.
+ColouredMap colour_map(const MapKind& kind, const MapPlan& plan,
+                       std::span<const std::uint16_t> drawn, const PaletteRam& palette,
+                       const MapUse& use, bool truecolour, kit::Image& image);
+
+} // namespace viewark

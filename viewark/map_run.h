@@ -1,0 +1,12 @@
+// The run of viewark's map subcommand: its steps and their messages.
+#pragma once
+
+#include "command_line.h"
+
+namespace viewark {
+
+// Draws the map into the picture file and prints the line that names it;
+// a refused run prints one line, writes nothing and gives 1.
+int run_map(const MapRequest& request);
+
+} // namespace viewark
