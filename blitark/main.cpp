@@ -25,7 +25,7 @@ const char* const arguments[] = {
     "  --palette-from FILE    a palette whose colours fix the image's indices",
     "  --                     ends the options",
     "Offset   the byte of the 1 MB sprite space for the first sprite (decimal, or hex after 0x)",
-    "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 16",
+    "Infile   the image: a PCX or PNG file whose width is a multiple of 16",
     "Rom1     the 524,288-byte ROM image of the space's first half; a missing one starts as zeros",
     "Rom2     the 524,288-byte ROM image of the space's second half; likewise",
     "Palette  optional: the 32-byte palette file to write from the image's colours 0 to 15",

@@ -24,7 +24,7 @@ const char* const arguments[] = {
     "  --palette-from FILE    a palette whose colours fix the image's indices",
     "  --                     ends the options",
     "Offset   the byte of the ROM image that takes the first tile (decimal, or hex after 0x)",
-    "Infile   the image: a paletted PCX or PNG file whose width is a multiple of 8",
+    "Infile   the image: a PCX or PNG file whose width is a multiple of 8",
     "Rom      the 524,288-byte tile ROM image to update; a missing one starts as zeros",
     "Palette  optional: the 32-byte palette file to write from the image's colours 0 to 15",
 };

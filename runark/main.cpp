@@ -21,7 +21,7 @@ const char* const arguments[] = {
     "xbgr555",
     "  --palette-from FILE    a palette whose colours fix the image's indices",
     "  --                     ends the options",
-    "Infile   the image: a paletted PCX or PNG file, width a multiple of 8, at most 256 characters",
+    "Infile   the image: a PCX or PNG file, width a multiple of 8, at most 256 characters",
     "OutFile  the 4,096-byte font file to update; a missing one starts as zeros",
     "Palette  optional: the 32-byte palette file to write from the image's colours 0 to 15",
 };
