@@ -96,7 +96,8 @@ void add_map_subcommand(CLI::App& app, MapRequest& request, MapValues& values) {
         ->type_name("FILE");
     command
         ->add_option("-p,--palette", values.palette,
-                     "the palette RAM image, 32 bytes a bank (default: a grey ramp in every bank)")
+                     "the palette RAM image, 32 bytes a bank (8 with --text; default: a grey ramp "
+                     "in every bank)")
         ->type_name("FILE");
     command
         ->add_option("--palette-format", values.format,

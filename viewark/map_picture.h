@@ -4,8 +4,9 @@
 //
 // A background-layer map names tiles of the tile ROM; a text-layer map names
 // characters of a font file, its colour choosing the bank. Palette RAM is
-// read in banks of 16 colours (32 bytes) for both; a character's pens 0 to 3
-// take colours 0 to 3 of its bank. Pen 0 is drawn as the bank's colour 0.
+// read in banks of a colour word a pen: 16 words (32 bytes) for tiles, 4
+// (8 bytes) for the font's characters of 2 bits. Pen 0 is drawn as the
+// bank's colour 0.
 //
 // Which way up: upright maps hold the picture's cells in reading order and
 // their cells upright. Flipped maps, the kit's default, hold cells as the
@@ -32,7 +33,8 @@ namespace viewark {
 
 // The banks an entry can name: eight bits.
 inline constexpr std::size_t most_banks = 256;
-// The most colours of palette RAM a map can name: 256 banks of 16.
+// The most colours of palette RAM a map can name: 256 banks of 16 (the
+// text layer names fewer).
 inline constexpr std::size_t most_ram_colours = 4096;
 
 // What a map's entries are and what they draw.
@@ -47,7 +49,7 @@ struct MapKind {
 inline constexpr MapKind background_map = {&kit::tile_kind, kit::layer_entry_bytes, "bank",
                                            most_banks, 16};
 inline constexpr MapKind text_map = {&kit::character_kind, kit::text_entry_bytes, "colour",
-                                     kit::text_colours, 16};
+                                     kit::text_colours, 4};
 
 // The bytes of a bank of palette RAM: a word a colour.
 constexpr std::size_t bank_bytes(const MapKind& kind) {
@@ -150,7 +152,7 @@ std::vector<std::uint16_t> draw_map(const MapKind& kind, const MapPlan& plan,
 
 // How the picture's pixels hold their colours.
 enum class MapColours {
-    by_bank,    // an index a pixel: the bank's rank among those used x 16 + pen
+    by_bank,    // an index a pixel: the bank's rank among those used x bank colours + pen
     by_colour,  // an index a pixel: the colour's rank among those used
     truecolour, // red, green and blue a pixel
     too_many,   // more than 256 colours, and no truecolour wanted
@@ -165,7 +167,8 @@ struct ColouredMap {
 // Makes the image of the drawn map. Indices when they can hold it: by bank
 // when the banks used fill at most 256 indices (16 banks of 16), so that an
 // index keeps its pen and its bank's rank (a converter reading the picture
-// finds index / 16 as the bank, counted from the lowest used), else by
+// finds index / bank colours as the bank, counted from the lowest used),
+// else by
 // colour when at most 256 distinct colours are drawn, in the order of their
 // places in palette RAM. Else truecolour, when `truecolour` allows it.
 ColouredMap colour_map(const MapKind& kind, const MapPlan& plan,

@@ -3,7 +3,10 @@
 #include "image_messages.h"
 #include "messages.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -42,46 +45,64 @@ bool has_transparent_pixel(const Image& image) {
     return false;
 }
 
+// Every format keeps each channel apart from the others (4 or 5 of its bits),
+// so that a colour reduces one channel at a time through one table.
+using ChannelTable = std::array<std::uint8_t, 256>;
+
+ChannelTable channel_reduction(PaletteFormat format) {
+    ChannelTable table{};
+    for (unsigned c = 0; c < table.size(); ++c) {
+        const auto value = static_cast<std::uint8_t>(c);
+        table[c] = reduce_colour(format, {value, value, value}).red;
+    }
+    return table;
+}
+
 // Indexes an image of colours by the order its reduced colours first
 // appear. Counts every colour, so that a refusal can say how many there are.
+// The pixels are read straight from the lines of colours, and a pixel like
+// the one before it (art runs of one colour) takes its index at once.
 IndexOutcome index_by_appearance(Image& image, const IndexRule& rule) {
     const bool transparent = has_transparent_pixel(image);
-    std::vector<int> index_of(colour_keys, -1);
+    const ChannelTable reduce = channel_reduction(rule.format);
+    constexpr std::uint16_t unknown = 0xFFFF; // more than the colours a format keeps
+    std::vector<std::uint16_t> index_of(colour_keys, unknown);
     ImagePalette palette{};
     int count = transparent ? 1 : 0;
     bool first_transparent = true;
-    // Art runs of one colour: a pixel like the one before takes its index.
-    Rgba previous{};
-    int previous_index = -1;
+    std::array<std::uint8_t, 4> previous{};
+    std::uint8_t previous_index = 0;
+    bool have_previous = false;
     for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::span<const std::uint8_t> colours = rgba_line(std::as_const(image), y);
         const std::span<std::uint8_t> line = image_line(image, y);
-        for (std::int32_t x = 0; x < image.width; ++x) {
-            const Rgba colour = pixel_colour(image, x, y);
-            if (previous_index >= 0 && colour == previous) {
-                line[static_cast<std::size_t>(x)] =
-                    static_cast<std::uint8_t>(previous_index & 0xFF);
+        for (std::size_t x = 0; x < line.size(); ++x) {
+            const std::span<const std::uint8_t, 4> pixel = colours.subspan(4 * x).first<4>();
+            if (have_previous && std::equal(pixel.begin(), pixel.end(), previous.begin())) {
+                line[x] = previous_index;
                 continue;
             }
-            const Rgb reduced = reduce_colour(rule.format, rgb_of(colour));
+            const Rgb reduced = {reduce[pixel[0]], reduce[pixel[1]], reduce[pixel[2]]};
             int index = 0;
-            if (is_transparent(colour)) {
+            if (pixel[3] < opaque_alpha) {
                 if (first_transparent) {
                     set_entry(palette, 0, reduced);
                     first_transparent = false;
                 }
             } else {
-                int& known = index_of[key_of(reduced)];
-                if (known < 0) {
-                    known = count++;
-                    if (known < static_cast<int>(palette_colours)) {
-                        set_entry(palette, static_cast<std::size_t>(known), reduced);
+                std::uint16_t& known = index_of[key_of(reduced)];
+                if (known == unknown) {
+                    known = static_cast<std::uint16_t>(count++);
+                    if (known < palette_colours) {
+                        set_entry(palette, known, reduced);
                     }
                 }
                 index = known;
             }
-            previous = colour;
-            previous_index = index;
-            line[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index & 0xFF);
+            std::copy(pixel.begin(), pixel.end(), previous.begin());
+            previous_index = static_cast<std::uint8_t>(index & 0xFF);
+            have_previous = true;
+            line[x] = previous_index;
         }
     }
     if (count > rule.most_colours) {

@@ -1,0 +1,661 @@
+// Every message that a user's command line can bring out of the programs'
+// option readers, length checks, input rule and run reports, in one table:
+// the program, its arguments, the files laid out before it, the lines it
+// must print and its status. A refused run must leave every file as it was.
+#include "built_programs.h"
+#include "files.h"
+#include "pcx_writer.h"
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::Bytes;
+
+enum class Kind { file, folder, fifo, socket };
+
+// One name laid out in the run's folder.
+struct Entry {
+    std::string name;
+    Kind kind = Kind::file;
+    Bytes bytes;
+};
+
+struct MessageCase {
+    const char* title;
+    const char* program;
+    std::vector<std::string> args;
+    std::vector<Entry> files;
+    std::string output; // everything after the banner, or usage_line
+    int status;
+};
+
+// Stands for the program's usage line, as it prints it when given no
+// argument at all.
+const std::string usage_line = "(the usage line)";
+
+void PrintTo(const MessageCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+std::string banner_of(const std::string& program) {
+    if (program == "chipark") {
+        return "PCX to Taito F2 tile converter.\n";
+    }
+    if (program == "blitark") {
+        return "PCX to Taito F2 sprite converter.\n";
+    }
+    if (program == "runark") {
+        return "PCX to Taito F2 font converter.\n";
+    }
+    if (program == "fieldark") {
+        return "Gridwright to Taito F2 map converter.\n";
+    }
+    if (program == "viewark") {
+        return "Taito F2 ROM viewer.\n";
+    }
+    return "";
+}
+
+std::optional<std::string> path_of_program(const std::string& name) {
+    for (const auto& program : golden::built_programs) {
+        if (name == program.name) {
+            return program.path;
+        }
+    }
+    return std::nullopt;
+}
+
+// The colours of the art: 0 black, 1 (255,128,32), the rest grey.
+std::array<std::uint8_t, 48> art_colours() {
+    std::array<std::uint8_t, 48> colours{};
+    colours[3] = 255;
+    colours[4] = 128;
+    colours[5] = 32;
+    for (std::size_t c = 2; c < 16; ++c) {
+        colours[3 * c] = colours[3 * c + 1] = colours[3 * c + 2] =
+            static_cast<std::uint8_t>(16 * c);
+    }
+    return colours;
+}
+
+// A 16-colour PCX of width x height pixels, pixel (x, y) of index x mod 2:
+// the first pixel of colour 1 is (1, 0).
+Bytes art(int width, int height) {
+    Bytes pixels(static_cast<std::size_t>(width * height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i % 2);
+    }
+    return testkit::pcx_16(width, height, pixels, art_colours());
+}
+
+// A PCX whose pixels are colours: 8 bits of red, green and blue in three
+// planes, one line of 8 pixels, every code a literal byte.
+Bytes colour_pcx() {
+    testkit::PcxHeader header;
+    header.planes = 3;
+    header.bytes_per_line = 8;
+    return testkit::pcx_raw(header, 8, 1, Bytes(24, 0x20));
+}
+
+Bytes text(const std::string& content) {
+    return Bytes(content.begin(), content.end());
+}
+
+// A 32-byte palette file of the kit: colour 0 black, colour 1 the word given.
+Bytes kit_palette(std::uint8_t high, std::uint8_t low) {
+    Bytes palette(32, 0);
+    palette[2] = high;
+    palette[3] = low;
+    return palette;
+}
+
+// A Gridwright map of `cells` cells of value 0 in one row.
+Bytes gridwright(std::uint32_t cells) {
+    Bytes map(308 + 20 * static_cast<std::size_t>(cells), 0);
+    for (std::size_t b = 0; b < 4; ++b) {
+        map[12 + b] = static_cast<std::uint8_t>(cells >> (8 * b));
+    }
+    map[16] = 1;
+    return map;
+}
+
+const std::string formats = "(rgbx444, rgbx444-lsb, xrgb555 or xbgr555).\n";
+
+Entry file(const std::string& name, Bytes bytes) {
+    return {name, Kind::file, std::move(bytes)};
+}
+
+Entry folder(const std::string& name) {
+    return {name, Kind::folder, {}};
+}
+
+Entry fifo(const std::string& name) {
+    return {name, Kind::fifo, {}};
+}
+
+Entry socket_file(const std::string& name) {
+    return {name, Kind::socket, {}};
+}
+
+std::vector<Entry> chips() {
+    return {file("o1", Bytes(131072, 1)), file("e1", Bytes(131072, 2)),
+            file("o2", Bytes(131072, 3)), file("e2", Bytes(131072, 4))};
+}
+
+std::vector<MessageCase> cases() {
+    const Entry tiles = file("art.pcx", art(16, 8));   // 2 tiles, 2 characters
+    const Entry sprite = file("art.pcx", art(16, 16)); // 1 sprite, 4 tiles
+    return {
+        // Too many arguments: the usage line, for every program.
+        {"ChiparkTooManyArguments",
+         "chipark",
+         {"0", "art.pcx", "t.rom", "t.pal", "extra"},
+         {tiles},
+         usage_line,
+         1},
+        {"BlitarkTooManyArguments",
+         "blitark",
+         {"0", "art.pcx", "a.rom", "b.rom", "s.pal", "extra"},
+         {sprite},
+         usage_line,
+         1},
+        {"RunarkTooManyArguments",
+         "runark",
+         {"art.pcx", "f.chr", "f.pal", "extra"},
+         {tiles},
+         usage_line,
+         1},
+        {"TwinarkTooManyArguments",
+         "twinark",
+         {"in.rom", "o1", "e1", "o2", "e2", "extra"},
+         {file("in.rom", Bytes(16, 7)), file("o1", Bytes(4, 1))},
+         usage_line,
+         1},
+        {"WeavarkTooManyArguments",
+         "weavark",
+         {"o1", "e1", "o2", "e2", "out.rom", "extra"},
+         chips(),
+         usage_line,
+         1},
+        {"FieldarkTooManyArguments",
+         "fieldark",
+         {"0", "level.map", "level.bin", "extra"},
+         {file("level.map", gridwright(3))},
+         usage_line,
+         1},
+        {"ViewarkTooManyArguments",
+         "viewark",
+         {"tiles", "t.rom", "out.png", "extra"},
+         {file("t.rom", Bytes(64, 0))},
+         usage_line,
+         1},
+        {"PackarkTooManyArguments",
+         "packark",
+         {"set.toml", "extra"},
+         {file("set.toml", {})},
+         "The following argument was not expected: extra. See packark --help.\n",
+         1},
+
+        // The converters' options; "--" and a negative offset.
+        {"UnknownOption",
+         "chipark",
+         {"--flip", "0", "art.pcx", "t.rom"},
+         {tiles},
+         "--flip is not an option.\n",
+         1},
+        {"UprightTakesNoValue",
+         "blitark",
+         {"--upright=yes", "0", "art.pcx", "a.rom", "b.rom"},
+         {sprite},
+         "--upright=yes is not an option.\n",
+         1},
+        {"PaletteFormatNeedsAValue",
+         "chipark",
+         {"--palette-format"},
+         {},
+         "--palette-format needs a value.\n",
+         1},
+        {"PaletteFromNeedsAValue",
+         "runark",
+         {"--palette-from"},
+         {},
+         "--palette-from needs a value.\n",
+         1},
+        {"UnknownPaletteFormat",
+         "chipark",
+         {"--palette-format", "rgb565", "0", "art.pcx", "t.rom"},
+         {tiles},
+         "rgb565 is not a palette format " + formats,
+         1},
+        {"UnknownPaletteFormatAfterEquals",
+         "runark",
+         {"--palette-format=RGBX444", "art.pcx", "f.chr"},
+         {tiles},
+         "RGBX444 is not a palette format " + formats,
+         1},
+        {"ViewarkUnknownPaletteFormat",
+         "viewark",
+         {"tiles", "--palette-format", "rgb565", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0))},
+         "rgb565 is not a palette format " + formats,
+         1},
+        {"NegativeOffsetIsAnOffset",
+         "chipark",
+         {"-1", "art.pcx", "t.rom"},
+         {tiles},
+         "2 tiles do not fit in the ROM image at offset -1.\n",
+         1},
+        {"NegativeOffsetAfterTheEndOfOptions",
+         "blitark",
+         {"--upright", "--", "-128", "art.pcx", "a.rom", "b.rom"},
+         {sprite},
+         "1 sprites do not fit in the ROM images at offset -128.\n",
+         1},
+        {"FileNameAfterTheEndOfOptions",
+         "runark",
+         {"--", "--art.pcx", "f.chr"},
+         {file("--art.pcx", art(16, 8))},
+         "Stored 2 characters (codes 0 to 1) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n",
+         0},
+
+        // A file longer than the region it is read into.
+        {"TileRomTooLong",
+         "chipark",
+         {"0", "art.pcx", "t.rom"},
+         {tiles, file("t.rom", Bytes(524800, 5))},
+         "t.rom is 524800 bytes long; a tile ROM image holds 524288.\n",
+         1},
+        {"SecondSpriteRomTooLong",
+         "blitark",
+         {"0", "art.pcx", "a.rom", "b.rom"},
+         {sprite, file("a.rom", Bytes(10, 5)), file("b.rom", Bytes(524289, 5))},
+         "b.rom is 524289 bytes long; a sprite ROM image holds 524288.\n",
+         1},
+        {"FontFileTooLong",
+         "runark",
+         {"art.pcx", "t.rom"},
+         {tiles, file("t.rom", Bytes(524288, 5))},
+         "t.rom is 524288 bytes long; a font file holds 4096.\n",
+         1},
+
+        // The success lines, with the codes and the bytes in hex.
+        {"StoredTilesWithTheirCodes",
+         "chipark",
+         {"0x2000", "art.pcx", "t.rom"},
+         {sprite},
+         "Stored 4 tiles (codes 256 to 259) in bytes 0x2000 to 0x207F; the next free byte is "
+         "0x2080.\n",
+         0},
+        {"OffsetOffACellTouchesOneCodeMore",
+         "chipark",
+         {"8208", "art.pcx", "t.rom"},
+         {tiles},
+         "Stored 2 tiles (codes 256 to 258) in bytes 0x2010 to 0x204F; the next free byte is "
+         "0x2050.\n",
+         0},
+        {"StoredOneTile",
+         "chipark",
+         {"--upright", "0x2000", "art.pcx", "t.rom"},
+         {file("art.pcx", art(8, 8)), file("t.rom", Bytes(100, 9))},
+         "Stored 1 tile (code 256) in bytes 0x2000 to 0x201F; the next free byte is 0x2020.\n",
+         0},
+        {"StoredNoTiles",
+         "chipark",
+         {"0", "art.pcx", "t.rom"},
+         {file("art.pcx", art(8, 4))},
+         "Stored no tiles.\n",
+         0},
+        {"SpriteAcrossTheTwoRomsHasBothCodes",
+         "blitark",
+         {"0x7FFC0", "art.pcx", "a.rom", "b.rom"},
+         {sprite},
+         "Stored 1 sprite (codes 4095 to 4096) in bytes 0x7FFC0 to 0x8003F; the next free byte "
+         "is 0x80040.\n",
+         0},
+        {"StoredCharacters",
+         "runark",
+         {"--palette-format", "xbgr555", "art.pcx", "f.chr", "f.pal"},
+         {tiles},
+         "Stored 2 characters (codes 0 to 1) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n",
+         0},
+        {"TwinarkWrote",
+         "twinark",
+         {"in.rom", "o1", "e1", "o2", "e2"},
+         {file("in.rom", Bytes(524288, 7))},
+         "Wrote 4 chip files of 131072 bytes from 524288 bytes of in.rom.\n",
+         0},
+        {"TwinarkWroteFromOneByte",
+         "twinark",
+         {"in.rom", "o1", "e1", "o2", "e2"},
+         {file("in.rom", Bytes(1, 7))},
+         "Wrote 4 chip files of 131072 bytes from 1 byte of in.rom.\n",
+         0},
+        {"WeavarkWrote",
+         "weavark",
+         {"o1", "e1", "o2", "e2", "out.rom"},
+         chips(),
+         "Wrote 524288 bytes to out.rom from 4 chip files of 131072 bytes.\n",
+         0},
+        {"FieldarkWrote",
+         "fieldark",
+         {"0", "level.map", "level.bin"},
+         {file("level.map", gridwright(300))},
+         "Wrote 300 tile words (600 bytes) to level.bin.\n",
+         0},
+        {"FieldarkWroteOneWord",
+         "fieldark",
+         {"0", "level.map", "level.bin"},
+         {file("level.map", gridwright(1))},
+         "Wrote 1 tile word (2 bytes) to level.bin.\n",
+         0},
+
+        // viewark's report, and its default columns: a near-square picture
+        // of the whole space, or one row of fewer cells.
+        {"ViewarkWholeTileRom",
+         "viewark",
+         {"tiles", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0))},
+         "Wrote 1024 x 1024 pixels of 16384 tiles (bytes 0x0 to 0x7FFFF) to out.png.\n",
+         0},
+        {"ViewarkWholeSpriteSpace",
+         "viewark",
+         {"sprites", "a.rom", "b.rom", "out.png"},
+         {file("a.rom", Bytes(64, 0)), file("b.rom", Bytes(64, 0))},
+         "Wrote 1024 x 2048 pixels of 8192 sprites (bytes 0x0 to 0xFFFFF) to out.png.\n",
+         0},
+        {"ViewarkWholeFont",
+         "viewark",
+         {"font", "--upright", "f.chr", "out.pcx"},
+         {file("f.chr", Bytes(64, 0))},
+         "Wrote 128 x 128 pixels of 256 characters (bytes 0x0 to 0xFFF) to out.pcx.\n",
+         0},
+        {"ViewarkFewerCellsMakeOneRow",
+         "viewark",
+         {"tiles", "-o", "0x2000", "-n", "3", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0))},
+         "Wrote 24 x 8 pixels of 3 tiles (bytes 0x2000 to 0x205F) to out.png.\n",
+         0},
+        {"ViewarkOneCharacter",
+         "viewark",
+         {"font", "-o", "0xFF0", "f.chr", "out.png"},
+         {file("f.chr", Bytes(64, 0))},
+         "Wrote 8 x 8 pixels of 1 character (bytes 0xFF0 to 0xFFF) to out.png.\n",
+         0},
+        {"ViewarkPaletteOfAFormat",
+         "viewark",
+         {"sprites", "--palette-format", "xrgb555", "-p", "k.pal", "-n", "1", "a.rom", "b.rom",
+          "out.png"},
+         {file("a.rom", Bytes(64, 0)), file("b.rom", Bytes(64, 0)),
+          file("k.pal", kit_palette(0x7E, 0x04))},
+         "Wrote 16 x 16 pixels of 1 sprite (bytes 0x0 to 0x7F) to out.png.\n",
+         0},
+
+        // A folder, a FIFO or a socket where a file is read.
+        {"ChiparkImageFolder",
+         "chipark",
+         {"0", "art.pcx", "t.rom"},
+         {folder("art.pcx")},
+         "Unable to read art.pcx\n",
+         1},
+        {"ChiparkRomFolder",
+         "chipark",
+         {"0", "art.pcx", "t.rom"},
+         {tiles, folder("t.rom")},
+         "Unable to read t.rom\n",
+         1},
+        {"BlitarkImageFifo",
+         "blitark",
+         {"0", "art.pcx", "a.rom", "b.rom"},
+         {fifo("art.pcx")},
+         "Unable to read art.pcx\n",
+         1},
+        {"RunarkImageSocket",
+         "runark",
+         {"art.pcx", "f.chr"},
+         {socket_file("art.pcx")},
+         "Unable to read art.pcx\n",
+         1},
+        {"TwinarkInputFolder",
+         "twinark",
+         {"in.rom", "o1", "e1", "o2", "e2"},
+         {folder("in.rom")},
+         "Unable to read in.rom\n",
+         1},
+        {"TwinarkInputFifo",
+         "twinark",
+         {"in.rom", "o1", "e1", "o2", "e2"},
+         {fifo("in.rom")},
+         "Unable to read in.rom\n",
+         1},
+        {"TwinarkMissingInput",
+         "twinark",
+         {"in.rom", "o1", "e1", "o2", "e2"},
+         {},
+         "Unable to open in.rom\n",
+         1},
+        {"WeavarkChipFolder",
+         "weavark",
+         {"o1", "e1", "o2", "e2", "out.rom"},
+         {file("o1", Bytes(131072, 1)), folder("e1")},
+         "Unable to read e1\n",
+         1},
+        {"WeavarkChipFifo",
+         "weavark",
+         {"o1", "e1", "o2", "e2", "out.rom"},
+         {fifo("o1")},
+         "Unable to read o1\n",
+         1},
+        {"FieldarkMapFolder",
+         "fieldark",
+         {"0", "level.map", "level.bin"},
+         {folder("level.map")},
+         "Unable to read level.map\n",
+         1},
+        {"FieldarkMapFifo",
+         "fieldark",
+         {"0", "level.map", "level.bin"},
+         {fifo("level.map")},
+         "Unable to read level.map\n",
+         1},
+        {"ViewarkRomFolder",
+         "viewark",
+         {"tiles", "t.rom", "out.png"},
+         {folder("t.rom")},
+         "Unable to read t.rom\n",
+         1},
+        {"ViewarkPaletteFifo",
+         "viewark",
+         {"tiles", "-p", "p.pal", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0)), fifo("p.pal")},
+         "Unable to read p.pal\n",
+         1},
+
+        // --palette-from: the palette that fixes the indices.
+        {"PaletteFromGimp",
+         "chipark",
+         {"--palette-from", "game.gpl", "0", "art.pcx", "t.rom"},
+         {tiles, file("game.gpl", text("GIMP Palette\nName: game\n# comment\n\n0 0 0 black\n"
+                                       "255 128 32 orange\n"))},
+         "Stored 2 tiles (codes 0 to 1) in bytes 0x0 to 0x3F; the next free byte is 0x40.\n",
+         0},
+        {"PaletteFromJasc",
+         "blitark",
+         {"--palette-from=game.pal", "0", "art.pcx", "a.rom", "b.rom"},
+         {sprite, file("game.pal", text("JASC-PAL\r\n0100\r\n2\r\n255 128 32\r\n0 0 0\r\n"))},
+         "Stored 1 sprite (code 0) in bytes 0x0 to 0x7F; the next free byte is 0x80.\n",
+         0},
+        {"PaletteFromKitPaletteOfItsFormat",
+         "chipark",
+         {"--palette-format", "xrgb555", "--palette-from", "k.pal", "0", "art.pcx", "t.rom"},
+         {tiles, file("k.pal", kit_palette(0x7E, 0x04))},
+         "Stored 2 tiles (codes 0 to 1) in bytes 0x0 to 0x3F; the next free byte is 0x40.\n",
+         0},
+        {"PaletteFromKitPaletteOfAnotherFormat",
+         "chipark",
+         {"--palette-from", "k.pal", "0", "art.pcx", "t.rom"},
+         {tiles, file("k.pal", kit_palette(0x7E, 0x04))},
+         "art.pcx: the pixel at (1, 0) is #FF8020, which k.pal does not hold.\n",
+         1},
+        {"PaletteFromWithoutTheColour",
+         "runark",
+         {"--palette-from", "black.gpl", "art.pcx", "f.chr"},
+         {tiles, file("black.gpl", text("GIMP Palette\n0 0 0\n"))},
+         "art.pcx: the pixel at (1, 0) is #FF8020, which black.gpl does not hold.\n",
+         1},
+        {"PaletteFromNotAPalette",
+         "chipark",
+         {"--palette-from", "notes.txt", "0", "art.pcx", "t.rom"},
+         {tiles, file("notes.txt", text("hello\n"))},
+         "notes.txt is not a palette: neither a palette file of 32 bytes, a GIMP or JASC "
+         "palette, nor a PCX or PNG image.\n",
+         1},
+        {"PaletteFromInvalidGimpLine",
+         "chipark",
+         {"--palette-from", "bad.gpl", "0", "art.pcx", "t.rom"},
+         {tiles, file("bad.gpl", text("GIMP Palette\n0 0 0\n1 2\n"))},
+         "bad.gpl is not a valid GIMP palette (line 3).\n",
+         1},
+        {"PaletteFromShortJasc",
+         "chipark",
+         {"--palette-from", "bad.pal", "0", "art.pcx", "t.rom"},
+         {tiles, file("bad.pal", text("JASC-PAL\n0100\n3\n0 0 0\n"))},
+         "bad.pal is not a valid JASC palette (line 5).\n",
+         1},
+        {"PaletteFromTooManyColours",
+         "chipark",
+         {"--palette-from", "many.gpl", "0", "art.pcx", "t.rom"},
+         {tiles, file("many.gpl",
+                      [] {
+                          std::string lines = "GIMP Palette\n";
+                          for (int i = 0; i < 257; ++i) {
+                              lines += std::to_string(i % 256) + " 0 0\n";
+                          }
+                          return text(lines);
+                      }())},
+         "many.gpl holds more than 256 colours.\n",
+         1},
+        {"PaletteFromImageOfColours",
+         "chipark",
+         {"--palette-from", "photo.pcx", "0", "art.pcx", "t.rom"},
+         {tiles, file("photo.pcx", colour_pcx())},
+         "photo.pcx is an image of colours, which holds no palette; save it with indexed colour, "
+         "or give a GIMP, JASC or kit palette.\n",
+         1},
+        {"PaletteFromMissing",
+         "chipark",
+         {"--palette-from", "none.gpl", "0", "art.pcx", "t.rom"},
+         {tiles},
+         "Unable to open none.gpl\n",
+         1},
+        {"PaletteFromFolder",
+         "chipark",
+         {"--palette-from", "pal", "0", "art.pcx", "t.rom"},
+         {tiles, folder("pal")},
+         "Unable to read pal\n",
+         1},
+    };
+}
+
+#ifndef _WIN32
+// A socket file bound at the path and left there; false when this system
+// makes none at that path.
+bool make_socket_file(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    if (name.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool bound = bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(descriptor);
+    return bound;
+}
+#endif
+
+// Lays the entry out; the reason when this system cannot.
+std::string lay_out(const fs::path& dir, const Entry& entry) {
+    const fs::path path = dir / entry.name;
+    switch (entry.kind) {
+    case Kind::file:
+        testkit::write_bytes(path, entry.bytes);
+        return {};
+    case Kind::folder:
+        fs::create_directory(path);
+        return {};
+    case Kind::fifo:
+#ifdef _WIN32
+        return "Windows has no FIFOs in its folders";
+#else
+        return mkfifo(path.c_str(), 0600) == 0 ? "" : "no FIFO could be made";
+#endif
+    case Kind::socket:
+#ifdef _WIN32
+        return "Windows has no socket files in its folders";
+#else
+        return make_socket_file(path) ? "" : "no socket file could be made";
+#endif
+    }
+    return {};
+}
+
+class Messages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(Messages, PrintsItsLinesWithItsStatusAndARefusalChangesNoFile) {
+    const MessageCase& c = GetParam();
+    const std::optional<std::string> program = path_of_program(c.program);
+    if (!program) {
+        GTEST_SKIP() << c.program << " is not built";
+    }
+    const testkit::TempDir dir;
+    for (const Entry& entry : c.files) {
+        if (const std::string reason = lay_out(dir.path(), entry); !reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+    }
+    std::string expected = c.output;
+    if (expected == usage_line) {
+        expected = testkit::run_program(*program, {}, dir.path()).output;
+        expected.erase(0, banner_of(c.program).size());
+        EXPECT_TRUE(expected.starts_with("Command syntax is: ")) << expected;
+    }
+    const testkit::Snapshot before = testkit::snapshot(dir.path());
+    const testkit::RunResult result = testkit::run_program(*program, c.args, dir.path());
+    EXPECT_EQ(result.output, banner_of(c.program) + expected);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.errors, "");
+    if (c.status != 0) {
+        EXPECT_EQ(testkit::snapshot(dir.path()), before) << "a refused run changed a file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, Messages, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<MessageCase>& param) {
+                             return std::string(param.param.title);
+                         });
+
+} // namespace
