@@ -37,6 +37,9 @@ bool reported_command(const OptionsOutcome& outcome, const char* usage) {
     case OptionsStatus::unknown_format:
         report_unknown_palette_format(outcome.word);
         return false;
+    case OptionsStatus::late_option:
+        std::printf("%s is an option; options go before the arguments.\n", outcome.word);
+        return false;
     case OptionsStatus::wrong_count:
         break;
     }

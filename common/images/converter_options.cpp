@@ -33,6 +33,7 @@ OptionsOutcome read_converter_command(int argc, const char* const* argv, std::si
     const std::span<const char* const> arguments(argv,
                                                  argc < 1 ? 0 : static_cast<std::size_t>(argc));
     std::size_t next = 1;
+    bool ended = false;
     while (next < arguments.size()) {
         const char* argument = arguments[next];
         const std::string_view word = argument;
@@ -41,6 +42,7 @@ OptionsOutcome read_converter_command(int argc, const char* const* argv, std::si
         }
         ++next;
         if (word == "--") {
+            ended = true;
             break;
         }
         OptionWord option = split_option(argument);
@@ -68,6 +70,14 @@ OptionsOutcome read_converter_command(int argc, const char* const* argv, std::si
         command.options.palette_format = *format;
     }
     command.positionals = arguments.subspan(std::min(next, arguments.size()));
+    if (!ended) {
+        const auto late = std::ranges::find_if(command.positionals, [](const char* positional) {
+            return std::string_view(positional).starts_with("--");
+        });
+        if (late != command.positionals.end()) {
+            return {OptionsStatus::late_option, *late};
+        }
+    }
     const std::size_t count = command.positionals.size();
     if (count < required || count > required + optional) {
         return {OptionsStatus::wrong_count, nullptr};

@@ -24,6 +24,7 @@ enum class OptionsStatus {
     missing_value,  // `word` is an option that takes a value and was given none
     unknown_format, // `word` is not the name of a palette format
     wrong_count,    // too few or too many positional arguments
+    late_option,    // `word`, an option, follows the positional arguments
 };
 
 struct ConverterCommand {
@@ -37,8 +38,10 @@ struct OptionsOutcome {
 };
 
 // Reads the options from argv[1] on, then takes the rest as positional
-// arguments: at least `required`, at most `required + optional`. Prints
-// nothing.
+// arguments: at least `required`, at most `required + optional`. A word that
+// starts with "--" among the positional arguments is an option in the wrong
+// place (it would otherwise name a palette file "--upright"), unless "--"
+// ended the options. Prints nothing.
 OptionsOutcome read_converter_command(int argc, const char* const* argv, std::size_t required,
                                       std::size_t optional, ConverterCommand& command);
 
