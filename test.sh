@@ -11,8 +11,9 @@ cd "$(dirname "$0")"
 root=$PWD
 . .ci/lib.sh
 
-# Other writers of PCX and PNG files, whose output the tests read.
-test_tools=(netpbm python3-pil imagemagick)
+# Other writers of PCX and PNG files and of Tiled maps (tiled brings
+# tmxrasterizer), whose output the tests read.
+test_tools=(netpbm python3-pil imagemagick tiled)
 
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   echo "Not a Debian system: install what .ci/deps/install.sh names and ${test_tools[*]} yourself."

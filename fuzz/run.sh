@@ -6,9 +6,9 @@
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
-# The targets are named without "_fuzz": pcx chipark blitark runark fieldark
-# twinark, and png viewark packark once their sources are there; by default
-# every target that was built.
+# The targets are named without "_fuzz": pcx png tiled bank_pack, and one for
+# each program built (chipark blitark runark fieldark twinark viewark
+# packark); by default every target that was built.
 #
 # A target's corpus grows in build/fuzz/corpus/TARGET from run to run. A
 # crash, a leak, a sanitizer report, a broken property or an input that runs

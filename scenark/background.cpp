@@ -23,8 +23,8 @@ kit::ColourKey key_of(kit::Rgb colour) {
 }
 
 kit::Rgb colour_of(ColourKey key) {
-    return {static_cast<std::uint8_t>(key >> 16 & 0xFFu), static_cast<std::uint8_t>(key >> 8 & 0xFFu),
-            static_cast<std::uint8_t>(key & 0xFFu)};
+    return {static_cast<std::uint8_t>(key >> 16 & 0xFFu),
+            static_cast<std::uint8_t>(key >> 8 & 0xFFu), static_cast<std::uint8_t>(key & 0xFFu)};
 }
 
 void put_word(std::uint16_t word, std::vector<std::uint8_t>& bytes) {
@@ -66,8 +66,9 @@ BankOutcome banks_by_index(const Picture& picture, const kit::CellKind& kind, Gr
         colours.banks[c] = bank.bank;
         highest = std::max(highest, bank.bank);
         const auto mask = static_cast<std::uint8_t>((1u << pen_bits) - 1);
-        std::transform(cell.begin(), cell.end(), colours.pens.begin() + static_cast<std::ptrdiff_t>(c * size),
-                       [mask](std::uint8_t index) { return static_cast<std::uint8_t>(index & mask); });
+        std::transform(
+            cell.begin(), cell.end(), colours.pens.begin() + static_cast<std::ptrdiff_t>(c * size),
+            [mask](std::uint8_t index) { return static_cast<std::uint8_t>(index & mask); });
     });
     if (outcome.status != BankStatus::assigned) {
         return outcome;
@@ -102,7 +103,8 @@ BankOutcome banks_by_packing(const Picture& picture, const kit::CellKind& kind, 
         }
         for (int py = 0; py < side; ++py) {
             for (int px = 0; px < side; ++px) {
-                const kit::Rgba pixel = kit::pixel_colour(picture.image, x * side + px, y * side + py);
+                const kit::Rgba pixel =
+                    kit::pixel_colour(picture.image, x * side + px, y * side + py);
                 if (kit::is_transparent(pixel)) {
                     continue;
                 }
@@ -123,11 +125,12 @@ BankOutcome banks_by_packing(const Picture& picture, const kit::CellKind& kind, 
     if (packed.status == kit::PackStatus::cell_too_colourful) {
         const auto columns = static_cast<std::size_t>(grid.columns);
         return {BankStatus::too_colourful, static_cast<int>(packed.cell % columns),
-                static_cast<int>(packed.cell / columns), static_cast<int>(packed.colours), capacity};
+                static_cast<int>(packed.cell / columns), static_cast<int>(packed.colours),
+                capacity};
     }
     if (packed.status == kit::PackStatus::too_many_banks) {
-        return {BankStatus::too_many_banks, 0, 0, std::max(colours.lower_bound, options.most_banks + 1),
-                options.most_banks};
+        return {BankStatus::too_many_banks, 0, 0,
+                std::max(colours.lower_bound, options.most_banks + 1), options.most_banks};
     }
     colours.bank_count = static_cast<int>(packing.banks.size());
     for (std::size_t c = 0; c < cells; ++c) {
@@ -146,7 +149,9 @@ BankOutcome banks_by_packing(const Picture& picture, const kit::CellKind& kind, 
         put_word(0, colours.palette);
         for (int pen = 1; pen < pens; ++pen) {
             const auto p = static_cast<std::size_t>(pen - 1);
-            put_word(p < bank.size() ? kit::encode_colour(options.palette_format, colour_of(bank[p])) : 0,
+            put_word(p < bank.size()
+                         ? kit::encode_colour(options.palette_format, colour_of(bank[p]))
+                         : 0,
                      colours.palette);
         }
     }
@@ -196,8 +201,9 @@ void map_cells(const Picture& picture, const kit::CellKind& kind, const CellColo
     mapping.reused = 0;
     mapping.flipped = 0;
     const auto entry_of = [&](const kit::TileMatch& match, int bank) {
-        return kit::LayerEntry{static_cast<std::uint16_t>(first_code + static_cast<int>(match.tile)),
-                               static_cast<std::uint8_t>(bank + options.first_bank), match.flips};
+        return kit::LayerEntry{
+            static_cast<std::uint16_t>(first_code + static_cast<int>(match.tile)),
+            static_cast<std::uint8_t>(bank + options.first_bank), match.flips};
     };
     std::vector<kit::LayerEntry> cells(static_cast<std::size_t>(mapping.cells));
     bool any_empty = false;
@@ -214,16 +220,19 @@ void map_cells(const Picture& picture, const kit::CellKind& kind, const CellColo
     });
     // The blank entry: --blank's code, else a tile of pen 0 throughout,
     // kept once when anything needs it.
-    kit::LayerEntry blank{options.blank.value_or(0), static_cast<std::uint8_t>(options.first_bank), {}};
+    kit::LayerEntry blank{
+        options.blank.value_or(0), static_cast<std::uint8_t>(options.first_bank), {}};
     const bool padded = layout.columns * layout.rows > mapping.cells;
     if (!options.blank && (any_empty || padded)) {
         std::array<std::uint8_t, kit::largest_cell_pixels> clear{};
-        const kit::Dedup find = options.dedup == kit::Dedup::none ? kit::Dedup::exact : options.dedup;
-        const kit::TileMatch match = kit::add_cell(mapping.tiles, find, std::span(clear).first(size));
+        const kit::Dedup find =
+            options.dedup == kit::Dedup::none ? kit::Dedup::exact : options.dedup;
+        const kit::TileMatch match =
+            kit::add_cell(mapping.tiles, find, std::span(clear).first(size));
         blank = entry_of({match.tile, {}, false}, 0);
     }
-    mapping.entries.assign(static_cast<std::size_t>(layout.columns) * static_cast<std::size_t>(layout.rows),
-                           blank);
+    mapping.entries.assign(
+        static_cast<std::size_t>(layout.columns) * static_cast<std::size_t>(layout.rows), blank);
     for_each_cell(grid, [&](std::size_t c, int x, int y) {
         if (picture.empty[c] == 0) {
             mapping.entries[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.columns) +

@@ -42,8 +42,7 @@ bool looks_like_json(std::span<const std::uint8_t> file) {
 }
 
 bool is_absolute(const std::string& name) {
-    return name.starts_with('/') || name.starts_with('\\') ||
-           (name.size() >= 2 && name[1] == ':');
+    return name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':');
 }
 
 InputOutcome tiled_refusal(const std::string& file, kit::TiledOutcome tiled) {

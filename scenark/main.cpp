@@ -68,8 +68,11 @@ struct Run {
 Run take_arguments(const scenark::Command& command) {
     const auto args = command.positionals;
     const std::size_t first = command.options.text ? 0 : 1;
-    return {command.options.text ? &kit::character_kind : &kit::tile_kind, 0, args[first],
-            args[first + 1], args[first + 2],
+    return {command.options.text ? &kit::character_kind : &kit::tile_kind,
+            0,
+            args[first],
+            args[first + 1],
+            args[first + 2],
             args.size() > first + 3 ? args[first + 3] : nullptr};
 }
 
@@ -170,7 +173,8 @@ bool check_room(const Run& run) {
 // failure leaves every file as it was.
 bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
     const std::vector<std::uint8_t> map = scenark::map_bytes(mapping, text);
-    const std::span<const std::uint8_t> rom_bytes = std::span(rom).subspan(region.first, region.length);
+    const std::span<const std::uint8_t> rom_bytes =
+        std::span(rom).subspan(region.first, region.length);
     const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 3> outputs = {
         {{run.rom, rom_bytes}, {run.mapfile, map}, {run.palettes, colours.palette}}};
     kit::OutputSet set;
@@ -225,17 +229,21 @@ int main(int argc, char** argv) {
         !assign_banks(run, options)) {
         return 1;
     }
-    const auto first_code = static_cast<int>(run.offset / static_cast<std::int64_t>(run.kind->cell_bytes));
+    // An offset outside the space is refused by the room check below.
+    const bool inside = run.offset >= 0 && run.offset < static_cast<std::int64_t>(run.kind->space);
+    const int first_code =
+        inside ? static_cast<int>(run.offset / static_cast<std::int64_t>(run.kind->cell_bytes)) : 0;
     scenark::map_cells(picture, *run.kind, colours, options, layout, first_code, mapping);
     if (!check_room(run)) {
         return 1;
     }
-    scenark::store_tiles(mapping, *run.kind, options.orientation, static_cast<std::size_t>(run.offset),
-                         rom);
+    scenark::store_tiles(mapping, *run.kind, options.orientation,
+                         static_cast<std::size_t>(run.offset), rom);
     if (!write_outputs(run, region, options.text)) {
         return 1;
     }
-    kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)), run.offset);
+    kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),
+                       run.offset);
     scenark::report_mapped(mapping, colours, *run.kind, options.text);
     return 0;
 }

@@ -147,6 +147,7 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
                                                  argc < 1 ? 0 : static_cast<std::size_t>(argc));
     NumberWords numbers;
     std::size_t next = 1;
+    bool ended = false;
     while (next < arguments.size()) {
         const char* argument = arguments[next];
         const std::string_view word = argument;
@@ -155,6 +156,7 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
         }
         ++next;
         if (word == "--") {
+            ended = true;
             break;
         }
         OptionWord option = split_option(argument);
@@ -181,6 +183,11 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
         return taken;
     }
     command.positionals = arguments.subspan(next);
+    for (const char* positional : command.positionals) {
+        if (!ended && std::string_view(positional).starts_with("--")) {
+            return {CommandStatus::late_option, positional};
+        }
+    }
     const std::size_t required = command.options.text ? 3 : 4;
     if (command.positionals.size() < required || command.positionals.size() > required + 1) {
         return {CommandStatus::wrong_count, nullptr};

@@ -39,6 +39,7 @@ enum class CommandStatus {
     unknown_dedup,  // `word` is not none, exact or flips
     unknown_layout, // `word` is not picture, 64x64 or 128x64
     bad_number,     // `word`, the value of option `option`, is not a number in its range
+    late_option,    // `word`, among the positional arguments, begins with "--"
     wrong_count,    // too few or too many positional arguments
 };
 

@@ -38,7 +38,11 @@ void report_tiled(const kit::TiledOutcome& tiled, const std::string& file) {
         }
         return;
     case kit::TiledStatus::not_a_map:
-        std::printf("%s is not a Tiled map or tileset (it holds a %s).\n", n, d);
+        if (detail.empty()) {
+            std::printf("%s is not a Tiled map or tileset.\n", n);
+        } else {
+            std::printf("%s is not a Tiled map or tileset (it holds a %s).\n", n, d);
+        }
         return;
     case kit::TiledStatus::not_orthogonal:
         std::printf("%s: the map is %s; the board's layers are orthogonal.\n", n, d);
@@ -78,8 +82,9 @@ void report_compose(const kit::ComposeOutcome& compose, const std::string& file)
     case kit::ComposeStatus::composed:
         return;
     case kit::ComposeStatus::diagonal_flip:
-        std::printf("%s: the cell at (%d, %d) is flipped diagonally; the board cannot turn a tile.\n",
-                    name.c_str(), compose.x, compose.y);
+        std::printf(
+            "%s: the cell at (%d, %d) is flipped diagonally; the board cannot turn a tile.\n",
+            name.c_str(), compose.x, compose.y);
         return;
     case kit::ComposeStatus::unknown_tile:
         std::printf("%s: the cell at (%d, %d) names tile %u, which the tileset does not hold.\n",
@@ -117,11 +122,15 @@ bool reported_command(const CommandOutcome& outcome, bool text, const char* usag
         return false;
     case CommandStatus::bad_number: {
         const NumberRange range = range_of(outcome.option, text);
-        std::printf("%s is not a %s from %lld to %lld.\n", kit::printable_name(outcome.word).c_str(),
-                    range_noun(outcome.option, text), static_cast<long long>(range.least),
-                    static_cast<long long>(range.most));
+        std::printf("%s is not a %s from %lld to %lld.\n",
+                    kit::printable_name(outcome.word).c_str(), range_noun(outcome.option, text),
+                    static_cast<long long>(range.least), static_cast<long long>(range.most));
         return false;
     }
+    case CommandStatus::late_option:
+        std::printf("%s is an option; options go before the arguments.\n",
+                    kit::printable_name(outcome.word).c_str());
+        return false;
     case CommandStatus::wrong_count:
         break;
     }
@@ -201,8 +210,9 @@ void report_mapped(const Mapping& mapping, const CellColours& colours, const kit
                 mapping.reused, mapping.flipped, colours.bank_count,
                 colours.bank_count == 1 ? (text ? "colour" : "bank") : noun);
     if (colours.packed) {
-        std::printf("Packed %d colours into %d %s; no packing needs fewer than %d.\n", colours.colours,
-                    colours.bank_count, colours.bank_count == 1 ? (text ? "colour" : "bank") : noun,
+        std::printf("Packed %d colours into %d %s; no packing needs fewer than %d.\n",
+                    colours.colours, colours.bank_count,
+                    colours.bank_count == 1 ? (text ? "colour" : "bank") : noun,
                     colours.lower_bound);
     }
 }

@@ -33,9 +33,13 @@ sigset_t held_signals() {
     return set;
 }
 
-// Only async-signal-safe calls: the files go, then the signal is raised
-// again under its default action (put back on entry by SA_RESETHAND), which
-// ends the program once this handler returns.
+// Only async-signal-safe calls: the files go, then the default action is
+// put back and the signal raised again, which ends the program once this
+// handler returns. The three signals stay blocked until then: a second
+// signal (a supervisor that signals the process and then its group) waits
+// instead of ending the program before the files are gone, which it would
+// under SA_RESETHAND, since Linux then delivers a signal within its own
+// handler.
 void remove_temporaries_and_end(int signal_number) {
     for (Temporary& temporary : temporaries) {
         const int folder = temporary.folder;
@@ -43,6 +47,9 @@ void remove_temporaries_and_end(int signal_number) {
             unlinkat(folder, temporary.name, 0);
         }
     }
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signal_number, &fallback, nullptr);
     raise(signal_number);
 }
 
@@ -54,7 +61,6 @@ void install_handlers() {
     struct sigaction action {};
     action.sa_handler = remove_temporaries_and_end;
     action.sa_mask = held_signals();
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
     for (const int signal_number : ending_signals) {
         struct sigaction current {};
         if (sigaction(signal_number, &action, &current) == 0 &&

@@ -7,7 +7,7 @@
 namespace kit {
 
 class Descriptor {
-public:
+  public:
     Descriptor() = default;
     explicit Descriptor(int number) : number_(number) {}
     Descriptor(Descriptor&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
@@ -29,7 +29,7 @@ public:
     // when the close failed.
     bool reset(int number = -1);
 
-private:
+  private:
     int number_ = -1;
 };
 

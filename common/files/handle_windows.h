@@ -9,11 +9,10 @@
 namespace kit {
 
 class Handle {
-public:
+  public:
     Handle() = default;
     explicit Handle(HANDLE handle) : handle_(handle) {}
-    Handle(Handle&& other) noexcept
-        : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
     Handle& operator=(Handle&& other) noexcept {
         if (this != &other) {
             reset(std::exchange(other.handle_, INVALID_HANDLE_VALUE));
@@ -34,7 +33,7 @@ public:
         }
     }
 
-private:
+  private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 

@@ -12,8 +12,11 @@ namespace {
 using Kind = ResolvedName::Kind;
 
 FileIdentity node_of(const struct stat& status) {
-    return {FileIdentity::Kind::node, static_cast<std::uint64_t>(status.st_dev),
-            static_cast<std::uint64_t>(status.st_ino), {}, {}};
+    return {FileIdentity::Kind::node,
+            static_cast<std::uint64_t>(status.st_dev),
+            static_cast<std::uint64_t>(status.st_ino),
+            {},
+            {}};
 }
 
 } // namespace
@@ -42,8 +45,11 @@ FileIdentity identity_of(const char* name) {
     case Kind::folder:
         return node_of(resolved.status);
     case Kind::missing:
-        return {FileIdentity::Kind::place, static_cast<std::uint64_t>(resolved.status.st_dev),
-                static_cast<std::uint64_t>(resolved.status.st_ino), resolved.last, {}};
+        return {FileIdentity::Kind::place,
+                static_cast<std::uint64_t>(resolved.status.st_dev),
+                static_cast<std::uint64_t>(resolved.status.st_ino),
+                resolved.last,
+                {}};
     case Kind::unreachable:
         break;
     }

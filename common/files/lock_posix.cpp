@@ -3,11 +3,11 @@
 #include "descriptor.h"
 #include "resolve_posix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <algorithm>
 #include <thread>
 #include <unistd.h>
 

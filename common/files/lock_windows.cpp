@@ -100,10 +100,12 @@ Taken take(LockHandle handle, const char* name, LockWait& wait) {
     for (;;) {
         const Clock::time_point now = Clock::now();
         const Clock::time_point until =
-            wait.noticed ? wait.deadline : std::min(wait.deadline, wait.start + std::chrono::seconds(1));
+            wait.noticed ? wait.deadline
+                         : std::min(wait.deadline, wait.start + std::chrono::seconds(1));
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             until > now ? until - now : Clock::duration::zero());
-        const DWORD waited = WaitForSingleObject(handle_of(handle), static_cast<DWORD>(left.count()));
+        const DWORD waited =
+            WaitForSingleObject(handle_of(handle), static_cast<DWORD>(left.count()));
         if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
             return Taken::yes;
         }

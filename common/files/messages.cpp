@@ -88,8 +88,8 @@ void report_not_number(std::string_view text) {
 void report_same_file(std::string_view first, std::string_view second) {
     const std::string one = printable_name(first);
     const std::string other = printable_name(second);
-    std::printf("%.*s and %.*s are the same file.\n", length_of(one), one.data(),
-                length_of(other), other.data());
+    std::printf("%.*s and %.*s are the same file.\n", length_of(one), one.data(), length_of(other),
+                other.data());
 }
 
 bool reported_distinct_files(std::span<const RunFile> files) {

@@ -27,7 +27,7 @@ struct SetOutcome {
 };
 
 class OutputSet {
-public:
+  public:
     OutputSet();
     ~OutputSet(); // removes what was staged and not committed
     OutputSet(const OutputSet&) = delete;
@@ -46,7 +46,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::unique_ptr<State> state_;
 };
 

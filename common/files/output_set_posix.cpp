@@ -45,7 +45,8 @@ SetOutcome OutputSet::commit() {
     hold_ending_signals();
     for (std::size_t n = 0; n < outputs.size(); ++n) {
         State::Output& output = outputs[n];
-        if (output.plan.way == WritePlan::Way::replace && !rename_staged(output.plan, output.staged)) {
+        if (output.plan.way == WritePlan::Way::replace &&
+            !rename_staged(output.plan, output.staged)) {
             outcome = {WriteOutcome::cannot_write, n};
             break;
         }

@@ -66,8 +66,7 @@ ReadOutcome open_resolved(const char* name, const ResolvedName& resolved, Descri
     }
     // The descriptor's status flags are those open was given: clearing
     // O_NONBLOCK leaves none.
-    return fcntl(file.get(), F_SETFL, O_RDONLY) == -1 ? ReadOutcome::cannot_open
-                                                      : ReadOutcome::ok;
+    return fcntl(file.get(), F_SETFL, O_RDONLY) == -1 ? ReadOutcome::cannot_open : ReadOutcome::ok;
 }
 
 // The size of an open file: a regular file's is what fstat told; a device's

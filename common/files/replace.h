@@ -33,11 +33,10 @@ enum class WriteOutcome {
 // a link to a file not there yet creates that file. A file with more than
 // one hard link is written in place, so that every name sees the new
 // content, once the content is known to fit under the process's file size
-// limit (else cannot_write, nothing touched). A descriptor alias (/dev/stdout, /dev/stderr, /dev/fd/N,
-// /proc/self/fd/N) is written through the descriptor the program has open,
-// from where it stands, after whatever the program printed; a device or a
-// pipe is opened and written directly, a FIFO without waiting for a reader
-// (cannot_create when there is none). A folder is not written
+// limit (else cannot_write, nothing touched). A descriptor alias (/dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N) is written through the descriptor the program has open, from where it
+// stands, after whatever the program printed; a device or a pipe is opened and written directly, a
+// FIFO without waiting for a reader (cannot_create when there is none). A folder is not written
 // (cannot_create).
 //
 // The name is resolved once: when the run listed it (find_same_files,

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace kit {
 
@@ -40,15 +41,18 @@ int open_folder_at(int base, const std::string& path) {
 
 // A name's folder part and last part: "a/b/c" is "a/b" and "c", "c" is "."
 // and "c", "/c" is "/" and "c".
-void split(const std::string& text, std::string& folder, std::string& last) {
+struct NameParts {
+    std::string folder;
+    std::string last;
+};
+
+NameParts split(std::string_view text) {
     const std::size_t slash = text.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        last = text;
-        return;
+    if (slash == std::string_view::npos) {
+        return {".", std::string(text)};
     }
-    folder = slash == 0 ? "/" : text.substr(0, slash);
-    last = text.substr(slash + 1);
+    return {slash == 0 ? std::string("/") : std::string(text.substr(0, slash)),
+            std::string(text.substr(slash + 1))};
 }
 
 bool names_no_file(const std::string& last) {
@@ -81,8 +85,8 @@ ResolvedName resolve_whole(const char* name) {
 // Sorts what fstatat told of the name in the held folder.
 void classify(ResolvedName& resolved, int lookup_error) {
     if (lookup_error == ENOENT) {
-        resolved.kind = fstat(resolved.folder, &resolved.status) == 0 ? Kind::missing
-                                                                       : Kind::unreachable;
+        resolved.kind =
+            fstat(resolved.folder, &resolved.status) == 0 ? Kind::missing : Kind::unreachable;
         return;
     }
     if (lookup_error != 0) {
@@ -108,13 +112,12 @@ ResolvedName resolve_fresh(const char* name, Descriptor& holder) {
         }
         return resolved;
     }
-    std::string folder_text;
-    std::string last;
-    split(name, folder_text, last);
+    NameParts parts = split(name);
+    std::string last = std::move(parts.last);
     if (names_no_file(last)) {
         return resolve_whole(name);
     }
-    holder.reset(open_folder_at(AT_FDCWD, folder_text));
+    holder.reset(open_folder_at(AT_FDCWD, parts.folder));
     if (!holder.is_open()) {
         return unreachable(errno);
     }
@@ -161,14 +164,15 @@ ResolvedName resolve_fresh(const char* name, Descriptor& holder) {
         if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) {
             return unreachable(length < 0 ? errno : ENAMETOOLONG);
         }
-        const std::string target(link.data(), static_cast<std::size_t>(length));
-        split(target, folder_text, last);
+        const std::string_view target(link.data(), static_cast<std::size_t>(length));
+        NameParts next_parts = split(target);
+        last = std::move(next_parts.last);
         if (names_no_file(last)) {
             return resolve_whole(name);
         }
-        if (target.find('/') != std::string::npos) {
+        if (target.find('/') != std::string_view::npos) {
             const int base = target[0] == '/' ? AT_FDCWD : holder.get();
-            const int next = open_folder_at(base, folder_text);
+            const int next = open_folder_at(base, next_parts.folder);
             if (next < 0) {
                 return unreachable(errno);
             }

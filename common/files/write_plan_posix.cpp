@@ -223,12 +223,12 @@ WriteOutcome write_through(WritePlan& plan, std::span<const std::uint8_t> bytes)
             return WriteOutcome::cannot_create;
         }
         return write_and_sync(plan.file.get(), bytes, true) ? WriteOutcome::ok
-                                                             : WriteOutcome::cannot_write;
+                                                            : WriteOutcome::cannot_write;
     case WritePlan::Way::direct:
         break;
     }
     return write_and_sync(plan.file.get(), bytes, false) ? WriteOutcome::ok
-                                                          : WriteOutcome::cannot_write;
+                                                         : WriteOutcome::cannot_write;
 }
 
 } // namespace kit

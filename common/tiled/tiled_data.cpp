@@ -164,7 +164,7 @@ TiledOutcome decode_csv(std::string_view text, std::size_t count,
 TiledOutcome decode_base64_cells(std::string_view text, std::string_view compression,
                                  std::size_t count, std::vector<std::uint32_t>& cells) {
     if (!compression.empty() && compression != "zlib" && compression != "gzip") {
-        return {TiledStatus::unknown_encoding, std::string(compression)};
+        return {TiledStatus::unknown_encoding, "base64/" + std::string(compression)};
     }
     std::vector<std::uint8_t> packed;
     if (!decode_base64(text, packed)) {
@@ -205,9 +205,11 @@ TiledOutcome check_tileset(const TiledTileset& tileset) {
 }
 
 TiledOutcome check_map(const TiledMap& map) {
-    const auto cells = static_cast<std::uint64_t>(map.width) * static_cast<std::uint64_t>(map.height);
+    const auto cells =
+        static_cast<std::uint64_t>(map.width) * static_cast<std::uint64_t>(map.height);
     if (map.width < 1 || map.height < 1 || cells > tiled_cell_limit) {
-        return {TiledStatus::bad_size, std::to_string(map.width) + "x" + std::to_string(map.height)};
+        return {TiledStatus::bad_size,
+                std::to_string(map.width) + "x" + std::to_string(map.height)};
     }
     return {};
 }

@@ -44,26 +44,26 @@ struct TiledTileset {
 };
 
 struct TiledMap {
-    int width = 0;  // cells
-    int height = 0; // cells
+    int width = 0;                    // cells
+    int height = 0;                   // cells
     std::vector<std::uint32_t> cells; // width x height numbers, row by row from the top
     TiledTileset tileset;
 };
 
 enum class TiledStatus {
     read,
-    not_tiled,             // neither XML nor JSON
-    malformed,             // the XML or JSON does not parse, or a field has the wrong type
-    not_a_map,             // the root is not a map (or, for a tileset file, not a tileset)
-    not_orthogonal,        // another orientation
-    infinite,              // an infinite map, stored in chunks
-    wrong_tile_size,       // tiles other than 8x8
-    no_tile_layer,         // no tile layer
-    bad_size,              // a width or height below 1, or too many cells
-    unknown_encoding,      // data neither CSV nor base64, or a compression other than zlib or gzip
-    bad_data,              // data that does not decode to width x height numbers
-    tileset_count,         // no tileset, or more than one
-    no_image,              // a tileset without one image (a collection of images)
+    not_tiled,        // neither XML nor JSON
+    malformed,        // the XML or JSON does not parse, or a field has the wrong type
+    not_a_map,        // the root is not a map (or, for a tileset file, not a tileset)
+    not_orthogonal,   // another orientation
+    infinite,         // an infinite map, stored in chunks
+    wrong_tile_size,  // tiles other than 8x8
+    no_tile_layer,    // no tile layer
+    bad_size,         // a width or height below 1, or too many cells
+    unknown_encoding, // data neither CSV nor base64, or a compression other than zlib or gzip
+    bad_data,         // data that does not decode to width x height numbers
+    tileset_count,    // no tileset, or more than one
+    no_image,         // a tileset without one image (a collection of images)
 };
 
 struct TiledOutcome {

@@ -79,8 +79,9 @@ ComposeOutcome compose_map_picture(const TiledMap& map, const Image& tiles, Imag
     }
     for (int y = 0; y < map.height; ++y) {
         for (int x = 0; x < map.width; ++x) {
-            const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(map.width) +
-                                  static_cast<std::size_t>(x);
+            const std::size_t c =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(map.width) +
+                static_cast<std::size_t>(x);
             const std::uint32_t number = map.cells[c];
             if ((number & tiled_flip_diagonal) != 0) {
                 return {ComposeStatus::diagonal_flip, x, y, number};
@@ -90,8 +91,8 @@ ComposeOutcome compose_map_picture(const TiledMap& map, const Image& tiles, Imag
                 empty[c] = 1;
                 continue;
             }
-            const std::int64_t local =
-                static_cast<std::int64_t>(tile_number) - static_cast<std::int64_t>(map.tileset.first_gid);
+            const std::int64_t local = static_cast<std::int64_t>(tile_number) -
+                                       static_cast<std::int64_t>(map.tileset.first_gid);
             if (local < 0 || local >= grid.count || grid.columns <= 0) {
                 return {ComposeStatus::unknown_tile, x, y, tile_number};
             }

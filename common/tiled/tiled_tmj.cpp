@@ -111,7 +111,7 @@ TiledOutcome read_data(const Json& layer, std::size_t count, std::vector<std::ui
     if (encoding.empty() || encoding == "csv" || encoding == "base64") {
         return compression.empty() || encoding != "base64"
                    ? TiledOutcome{TiledStatus::bad_data, {}}
-                   : TiledOutcome{TiledStatus::unknown_encoding, compression};
+                   : TiledOutcome{TiledStatus::unknown_encoding, "base64/" + compression};
     }
     return {TiledStatus::unknown_encoding, encoding};
 }
@@ -173,7 +173,8 @@ TiledOutcome read_map_object(const Json& root, TiledMap& map) {
     }
     const auto tilesets = root.find("tilesets");
     if (tilesets == root.end() || !tilesets->is_array() || tilesets->size() != 1) {
-        const std::size_t found = tilesets != root.end() && tilesets->is_array() ? tilesets->size() : 0;
+        const std::size_t found =
+            tilesets != root.end() && tilesets->is_array() ? tilesets->size() : 0;
         return {TiledStatus::tileset_count, std::to_string(found)};
     }
     const Json& tileset = tilesets->front();

@@ -112,9 +112,12 @@ TEST(WriteFile, AnOutputThatCanNeverBeWrittenIsToldBeforehand) {
     fs::create_directory(dir / "folder");
     testkit::write_bytes(dir / "file", testkit::patterned_bytes(4));
     const std::pair<std::string, bool> names[] = {
-        {(dir / "new.rom").string(), true},          {(dir / "file").string(), true},
-        {(dir / "folder").string(), false},          {(dir / "file" / "x.rom").string(), false},
-        {(dir / "absent" / "x.rom").string(), false}, {(dir / "folder").string() + "/", false},
+        {(dir / "new.rom").string(), true},
+        {(dir / "file").string(), true},
+        {(dir / "folder").string(), false},
+        {(dir / "file" / "x.rom").string(), false},
+        {(dir / "absent" / "x.rom").string(), false},
+        {(dir / "folder").string() + "/", false},
         {"", false},
     };
     for (const auto& [name, writable] : names) {

@@ -24,6 +24,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -90,9 +91,8 @@ const Program fieldark{
     "Gridwright to Taito F2 map converter.\n",
     {{"map.grd", map_of_eight_cells()}, {"words.bin", testkit::patterned_bytes(16, 11)}}};
 
-const Program viewark{VIEWARK_PATH,
-                      "Taito F2 ROM viewer.\n",
-                      {{"tiles.rom", testkit::patterned_bytes(65536, 14)}}};
+const Program viewark{
+    VIEWARK_PATH, "Taito F2 ROM viewer.\n", {{"tiles.rom", testkit::patterned_bytes(65536, 14)}}};
 const Program weavark{WEAVARK_PATH,
                       "",
                       {{"odd1.rom", testkit::patterned_bytes(131072, 15)},
@@ -739,6 +739,35 @@ TEST_P(Fault, IsReportedInOneLineWithStatus1AndLeavesEveryFileAsItWas) {
     EXPECT_EQ(differences(expected, testkit::snapshot(dir.path())), std::vector<std::string>{});
     unlock(dir.path());
 }
+
+#ifndef _WIN32
+// A message that cannot be written to standard output (a full device, a
+// closed descriptor) makes the status 1, on a run that would succeed.
+TEST(LostOutput, AMessageThatCannotBeWrittenMakesTheStatus1) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "this system has no /dev/full";
+    }
+    const testkit::TempDir dir;
+    lay_out(dir.path(), chipark);
+    for (const char* redirection : {" >/dev/full", " >&-"}) {
+        SCOPED_TRACE(redirection);
+        const std::string succeeding = "cd " + testkit::shell_quoted(dir.path().string()) + " && " +
+                                       testkit::launched_program(CHIPARK_PATH) +
+                                       " 0 art.pcx tiles.rom";
+        EXPECT_EQ(std::system((succeeding + " >/dev/null").c_str()), 0);
+        const int status = std::system((succeeding + redirection).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        for (const char* program : {BLITARK_PATH, TWINARK_PATH, PACKARK_PATH, VIEWARK_PATH}) {
+            const int version = std::system(
+                (testkit::launched_program(program) + " --version" + redirection).c_str());
+            ASSERT_TRUE(WIFEXITED(version)) << program;
+            EXPECT_EQ(WEXITSTATUS(version), 1) << program;
+        }
+    }
+    unlock(dir.path());
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(AllPrograms, Fault, ::testing::ValuesIn(fault_cases),
                          [](const ::testing::TestParamInfo<FaultCase>& param) {

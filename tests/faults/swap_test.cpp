@@ -71,8 +71,8 @@ TEST(FolderSwap, AFolderSwappedForALinkDuringARunChangesNothing) {
         GTEST_SKIP() << "the swap is between another user's folder and root's own: needs root";
     }
     const testkit::TempDir dir;
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                    fs::perms::others_exec);
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const fs::path mine = dir / "mine";
     const fs::path theirs = dir / "att";
     fs::create_directory(mine);
@@ -102,8 +102,7 @@ TEST(FolderSwap, AFolderSwappedForALinkDuringARunChangesNothing) {
             _exit(2);
         }
         for (;;) {
-            syscall(SYS_renameat2, AT_FDCWD, sub.c_str(), AT_FDCWD, link.c_str(),
-                    RENAME_EXCHANGE);
+            syscall(SYS_renameat2, AT_FDCWD, sub.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
         }
     }
     ASSERT_GT(swapper, 0);

@@ -60,8 +60,8 @@ Shown_picture draw_map(const Bytes& rom, const Bytes& map, const Bytes& palettes
                                  static_cast<std::uint8_t>((value >> 4 & 0xF) * 17), pen == 0};
                     }
                     shown.clear = pen == 0;
-                    picture.pixels[static_cast<std::size_t>((y * 8 + py) * picture.width + x * 8 + px)] =
-                        shown;
+                    picture.pixels[static_cast<std::size_t>((y * 8 + py) * picture.width + x * 8 +
+                                                            px)] = shown;
                 }
             }
         }

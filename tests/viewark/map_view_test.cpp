@@ -53,7 +53,7 @@ Bytes board_tile(const Bytes& rom, unsigned code) {
     for (std::size_t row = 0; row < 8; ++row) {
         for (std::size_t w = 0; w < 2; ++w) {
             const std::size_t at = start + 4 * row + 2 * w;
-            const unsigned word = rom[at] | rom[at + 1] << 8;
+            const unsigned word = unsigned{rom[at]} | unsigned{rom[at + 1]} << 8;
             for (std::size_t j = 0; j < 4; ++j) {
                 pixels[8 * row + 4 * w + j] = static_cast<std::uint8_t>(word >> (12 - 4 * j) & 0xF);
             }
@@ -113,7 +113,7 @@ Colour xrgb555(unsigned word) {
 }
 
 Colour ram_colour(const Bytes& ram, std::size_t place, bool xrgb) {
-    const unsigned word = ram[2 * place] << 8 | ram[2 * place + 1];
+    const unsigned word = unsigned{ram[2 * place]} << 8 | unsigned{ram[2 * place + 1]};
     return xrgb ? xrgb555(word) : rgbx444(word);
 }
 

@@ -39,7 +39,7 @@ Bytes board_tile(const Bytes& rom) {
     for (int row = 0; row < 8; ++row) {
         for (int w = 0; w < 2; ++w) {
             const auto at = static_cast<std::size_t>(4 * row + 2 * w);
-            const unsigned word = rom[at] | rom[at + 1] << 8;
+            const unsigned word = unsigned{rom[at]} | unsigned{rom[at + 1]} << 8;
             for (int j = 0; j < 4; ++j) {
                 pixels[static_cast<std::size_t>(8 * row + 4 * w + j)] =
                     static_cast<std::uint8_t>(word >> (12 - 4 * j) & 0xF);
