@@ -19,8 +19,7 @@ const char* const usage = "Command syntax is: Chipark Offset Infile Rom [Palette
 const char* const arguments[] = {
     "Options, before the arguments:",
     "  --upright              store the cells upright, to show as drawn on a screen not flipped",
-    "  --palette-format NAME  the palette's words: rgbx444 (default), rgbx444-lsb, xrgb555, "
-    "xbgr555",
+    "  --palette-format NAME  rgbx444 (the default), rgbx444-lsb, xrgb555 or xbgr555",
     "  --palette-from FILE    a palette whose colours fix the image's indices",
     "  --                     ends the options",
     "Offset   the byte of the ROM image that takes the first tile (decimal, or hex after 0x)",

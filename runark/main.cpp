@@ -17,8 +17,7 @@ const char* const usage = "Command syntax is: Runark Infile OutFile [Palette]";
 const char* const arguments[] = {
     "Options, before the arguments:",
     "  --upright              store the cells upright, to show as drawn on a screen not flipped",
-    "  --palette-format NAME  the palette's words: rgbx444 (default), rgbx444-lsb, xrgb555, "
-    "xbgr555",
+    "  --palette-format NAME  rgbx444 (the default), rgbx444-lsb, xrgb555 or xbgr555",
     "  --palette-from FILE    a palette whose colours fix the image's indices",
     "  --                     ends the options",
     "Infile   the image: a PCX or PNG file, width a multiple of 8, at most 256 characters",

@@ -4,10 +4,12 @@
 // every cell; and the layer map of two-word entries that shows the picture.
 // With --text, characters of a font file and the text layer's one-word
 // entries instead.
-#include "background.h"
+#include "background_banks.h"
+#include "background_input.h"
+#include "background_map.h"
+#include "background_messages.h"
 #include "console.h"
 #include "converter_messages.h"
-#include "input.h"
 #include "lock.h"
 #include "messages.h"
 #include "number.h"
@@ -32,28 +34,27 @@ const char* const text_usage =
 const char* const arguments[] = {
     "Options, before the arguments:",
     "  --dedup MODE           none, exact or flips (default): which cells share a tile",
-    "  --banks N              the most colour banks (default 256; with --text colours, 64)",
+    "  --banks N              the most colour banks (default 256; with --text, 64)",
     "  --bank B               added to every bank number (default 0)",
     "  --pack                 pack the colours into banks even for an image of indices",
     "  --blank CODE           the tile of empty map cells and of the rest of a layer",
     "  --layout NAME          picture (default), 64x64 or 128x64: the map file's grid",
     "  --text                 characters of a font file and text-layer entries",
     "  --upright              store and lay out upright, to show on a screen not flipped",
-    "  --palette-format NAME  the palette's words: rgbx444 (default), rgbx444-lsb, xrgb555, "
-    "xbgr555",
+    "  --palette-format NAME  rgbx444 (the default), rgbx444-lsb, xrgb555 or xbgr555",
     "  --                     ends the options",
     "Offset    the byte of the tile ROM image that takes the first tile, a multiple of 32",
     "Infile    a picture (PCX or PNG, indices or colours) or a Tiled map (.tmx or .tmj)",
     "Rom       the 524,288-byte tile ROM image to update (with --text, the font file)",
     "Mapfile   the layer map to write: two words an entry (one with --text), high byte first",
-    "Palettes  optional: the palette RAM image of the banks, 32 bytes a bank",
+    "Palettes  optional: the palette RAM image of the banks, 32 bytes a bank (16 colours)",
 };
 const kit::ProgramHelp help = {"scenark", KIT_VERSION, banner, usage, arguments};
 
 kit::RomImage<kit::tile_kind.space> rom;
-scenark::Picture picture;
-scenark::CellColours colours;
-scenark::Mapping mapping;
+kit::BackgroundPicture picture;
+kit::BackgroundColours colours;
+kit::BackgroundMapping mapping;
 
 // The files and numbers of the run.
 struct Run {
@@ -117,7 +118,7 @@ const char* take_palettes(const char* given) {
 }
 
 bool load_picture(const Run& run) {
-    return scenark::reported_input(scenark::load_input(run.infile, picture));
+    return kit::reported_background_input(kit::load_background_input(run.infile, picture));
 }
 
 bool check_width(const Run& run) {
@@ -128,19 +129,21 @@ bool check_width(const Run& run) {
     return true;
 }
 
-bool check_layout(const Run& run, scenark::Layout layout, scenark::Grid& grid) {
-    const scenark::Grid cells = scenark::picture_grid(picture.image, *run.kind);
-    grid = scenark::layout_grid(layout, cells);
+bool check_layout(const Run& run, kit::BackgroundLayout layout, kit::BackgroundGrid& grid) {
+    const kit::BackgroundGrid cells =
+        kit::picture_grid(picture.image.width, picture.image.height, run.kind->cell_size);
+    grid = kit::layout_grid(layout, cells);
     if (cells.columns > grid.columns || cells.rows > grid.rows) {
-        scenark::report_layer_too_small(run.infile, cells, grid);
+        kit::report_layer_too_small(run.infile, cells, grid);
         return false;
     }
     return true;
 }
 
-bool assign_banks(const Run& run, const scenark::Options& options) {
-    if (!scenark::reported_banks(scenark::assign_banks(picture, *run.kind, options, colours),
-                                 colours, run.infile, options.text)) {
+bool assign_banks(const Run& run, const kit::BackgroundSettings& options) {
+    if (!kit::reported_background_banks(
+            kit::assign_background_banks(picture, *run.kind, options, colours), colours,
+            run.infile, options.text)) {
         return false;
     }
     const auto end = static_cast<int>(scenark::range_of("--bank", options.text).most);
@@ -172,7 +175,7 @@ bool check_room(const Run& run) {
 // Every output is made complete before any takes its place, so that a
 // failure leaves every file as it was.
 bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
-    const std::vector<std::uint8_t> map = scenark::map_bytes(mapping, text);
+    const std::vector<std::uint8_t> map = kit::background_map_bytes(mapping, text);
     const std::span<const std::uint8_t> rom_bytes =
         std::span(rom).subspan(region.first, region.length);
     const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 3> outputs = {
@@ -210,7 +213,7 @@ int main(int argc, char** argv) {
                                    command.options.text ? text_usage : usage)) {
         return 1;
     }
-    const scenark::Options& options = command.options;
+    const kit::BackgroundSettings& options = command.options;
     Run run = take_arguments(command);
     if (!take_offset(command, run) || !check_distinct_files(run)) {
         return 1;
@@ -224,7 +227,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     run.palettes = take_palettes(run.palettes);
-    scenark::Grid layout{};
+    kit::BackgroundGrid layout{};
     if (!load_picture(run) || !check_width(run) || !check_layout(run, options.layout, layout) ||
         !assign_banks(run, options)) {
         return 1;
@@ -233,17 +236,17 @@ int main(int argc, char** argv) {
     const bool inside = run.offset >= 0 && run.offset < static_cast<std::int64_t>(run.kind->space);
     const int first_code =
         inside ? static_cast<int>(run.offset / static_cast<std::int64_t>(run.kind->cell_bytes)) : 0;
-    scenark::map_cells(picture, *run.kind, colours, options, layout, first_code, mapping);
+    kit::map_background_cells(picture, *run.kind, colours, options, layout, first_code, mapping);
     if (!check_room(run)) {
         return 1;
     }
-    scenark::store_tiles(mapping, *run.kind, options.orientation,
-                         static_cast<std::size_t>(run.offset), rom);
+    kit::store_background_tiles(mapping, *run.kind, options.orientation,
+                                static_cast<std::size_t>(run.offset), rom);
     if (!write_outputs(run, region, options.text)) {
         return 1;
     }
     kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),
                        run.offset);
-    scenark::report_mapped(mapping, colours, *run.kind, options.text);
+    scenark::report_mapped(mapping, colours, *run.kind);
     return 0;
 }
