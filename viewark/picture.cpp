@@ -76,7 +76,7 @@ bool draw_picture(const kit::CellKind& layout, const PicturePlan& plan,
     image.colour_count = 1 << layout.colour_bits;
     const int size = layout.cell_size;
     const std::size_t bytes = layout.cell_bytes;
-    std::array<std::uint8_t, kit::largest_cell_size * kit::largest_cell_size> buffer{};
+    std::array<std::uint8_t, kit::largest_cell_pixels> buffer{};
     const std::span<std::uint8_t> cell =
         std::span(buffer).first(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     for (std::int64_t s = 0; s < plan.count; ++s) {

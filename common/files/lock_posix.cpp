@@ -50,13 +50,14 @@ bool gather_keys(const char* name, std::size_t position, Keys& keys, std::size_t
     Descriptor holder;
     const ResolvedName resolved = resolve_name(name, holder);
     switch (resolved.kind) {
+    // Names that are never replaced, and names with nowhere to create the
+    // file (the write says so), need no lock.
     case Kind::empty:
     case Kind::alias:
     case Kind::folder:
     case Kind::other:
-        return true; // never replaced
     case Kind::unreachable:
-        return true; // nowhere to create the file: the write says so
+        return true;
     case Kind::missing:
     case Kind::regular:
         break;

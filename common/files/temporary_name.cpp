@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 namespace kit {
 
@@ -15,7 +16,8 @@ namespace {
 // longer converts to UTF-8.
 std::size_t first_of_character(const fs::path::string_type& name, std::size_t index) {
     const auto inside = [](fs::path::value_type unit) {
-        const auto value = static_cast<std::uint32_t>(unit);
+        const auto value = static_cast<std::uint32_t>(
+            static_cast<std::make_unsigned_t<fs::path::value_type>>(unit));
         return sizeof unit == 1 ? (value & 0xC0u) == 0x80u : (value & 0xFC00u) == 0xDC00u;
     };
     while (index > 0 && inside(name[index])) {

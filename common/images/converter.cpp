@@ -122,7 +122,7 @@ std::span<const char* const> list_region_names(std::span<const RomRegion> region
 
 void store_cells(const Image& image, const CellKind& kind, Orientation orientation,
                  std::size_t start, std::span<std::uint8_t> rom) {
-    std::array<std::uint8_t, largest_cell_size * largest_cell_size> buffer{};
+    std::array<std::uint8_t, largest_cell_pixels> buffer{};
     const std::span<std::uint8_t> cell = std::span(buffer).first(cell_pixels(kind));
     std::size_t destination = start;
     for_each_cell(image, kind.cell_size, cell, [&](std::span<const std::uint8_t> pixels) {

@@ -41,7 +41,8 @@ void copy_tile(const Image& tiles, std::int64_t left, std::int64_t top, bool mir
         const std::int32_t target_y = cell_y * side + y;
         for (int x = 0; x < side; ++x) {
             const auto source_x = static_cast<std::size_t>(left + (mirror_x ? side - 1 - x : x));
-            const auto target_x = static_cast<std::size_t>(cell_x * side + x);
+            const std::size_t target_x =
+                static_cast<std::size_t>(cell_x) * std::size_t{side} + static_cast<std::size_t>(x);
             if (colours) {
                 const auto from = rgba_line(tiles, source_y).subspan(4 * source_x, 4);
                 std::copy(from.begin(), from.end(),
