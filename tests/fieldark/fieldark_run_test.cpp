@@ -124,6 +124,16 @@ TEST_F(FieldarkRun, CellsTheFileDoesNotHoldAreZero) {
     }
 }
 
+// A map of no cells writes an empty word file: the write of 0 bytes is a
+// whole, flushed file like any other (and passes no null pointer on).
+TEST_F(FieldarkRun, AMapOfNoCellsWritesAnEmptyFile) {
+    for (const auto& [columns, rows] : {std::pair{0u, 0u}, std::pair{5u, 0u}, std::pair{0u, 7u}}) {
+        put_map(gridwright_file(columns, rows, {0x1234}));
+        EXPECT_EQ(converted("0"), Bytes{}) << columns << " x " << rows;
+        EXPECT_TRUE(std::filesystem::exists(dir / "out.bin"));
+    }
+}
+
 TEST_F(FieldarkRun, ConvertsAMapOfExactly16384CellsFromALongerFile) {
     std::vector<std::uint16_t> values(16385);
     for (std::size_t i = 0; i < values.size(); ++i) {
