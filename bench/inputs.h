@@ -22,6 +22,19 @@ inline constexpr Art font_art = {"font.pcx", 128, 128, 1, 4};
 inline constexpr const char* art16_png = "art16.png";
 inline constexpr const char* art256_png = "art256.png";
 
+// The same 16-colour picture as a PNG of red, green, blue and alpha.
+inline constexpr const char* art16_rgba_png = "art16-rgba.png";
+
+// Backgrounds for scenark, 8-bit indexed PNG pictures: a 512 x 512
+// scrolling background of 40 unique tiles (some cells their mirror images)
+// in 6 banks of 16, and noise pictures whose cells are all unique, of
+// 1,024, 4,096 and 16,384 cells (256, 512 and 1024 pixels square).
+inline constexpr const char* scroll_art = "scroll.png";
+inline constexpr int scroll_side = 512;
+inline constexpr int scroll_tiles = 40;
+inline constexpr int scroll_banks = 6;
+inline constexpr int noise_sides[] = {256, 512, 1024};
+
 // Viewark's picture of the whole tile ROM as raw index bytes, one a pixel.
 inline constexpr const char* tile_picture_raw = "tiles-picture.raw";
 

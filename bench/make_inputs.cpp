@@ -1,5 +1,7 @@
 // Writes the inputs of the benchmark into a folder: a 320x200 16-colour and a
-// 320x200 256-colour image, each as PCX and as PNG, a 128x128 16-colour image
+// 320x200 256-colour image, each as PCX and as PNG (the 16-colour one also
+// as a PNG of colours), scenark's backgrounds (a scrolling background and
+// noise pictures of growing size), a 128x128 16-colour image
 // of 256 characters for the font converter, ROM images, four chip files and
 // a split input filled with non-zero bytes, a font file, a 128x128 tile map,
 // the pixels of viewark's picture of the whole tile ROM as raw index bytes
@@ -100,6 +102,82 @@ Bytes png_file(int width, int height, int colours, int phase) {
     return kit::encode_png(image, colours == 256 ? 8 : 4);
 }
 
+// The same 16-colour picture as a PNG of colours with alpha, as a paint
+// program saves it.
+Bytes rgba_png_file(int width, int height) {
+    kit::Image image;
+    kit::size_colour_image(image, width, height);
+    const Bytes pixels = art_pixels(width, height, 16);
+    const std::array<std::uint8_t, 48> colours = header_colours();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            image.rgba[4 * i + c] = colours[3 * std::size_t{pixels[i]} + c];
+        }
+        image.rgba[4 * i + 3] = 255;
+    }
+    return kit::encode_colour_png(image, true);
+}
+
+// A 256-colour picture's PNG file, the palette every index a colour of its
+// own.
+Bytes indexed_png(int side, const Bytes& pixels) {
+    kit::Image image;
+    kit::size_image(image, side, side);
+    image.pixels = pixels;
+    image.colour_count = 256;
+    for (std::size_t i = 0; i < 256; ++i) {
+        image.palette[3 * i] = static_cast<std::uint8_t>(i * 7 + 16);
+        image.palette[3 * i + 1] = static_cast<std::uint8_t>(i * 13 + 64);
+        image.palette[3 * i + 2] = static_cast<std::uint8_t>(255 - i);
+    }
+    return kit::encode_png(image, 8);
+}
+
+// A scrolling background as a game draws one: a block of 8 x 5 cells of the
+// 40 tiles, each tile of one of 6 banks, repeated over the picture; every
+// third block mirrored left to right and every fourth top to bottom.
+Bytes scroll_pixels() {
+    constexpr int side = bench::scroll_side;
+    constexpr int cells = side / 8;
+    Bytes pixels(static_cast<std::size_t>(side) * side);
+    for (int cy = 0; cy < cells; ++cy) {
+        for (int cx = 0; cx < cells; ++cx) {
+            const int tile = cx % 8 + cy % 5 * 8;
+            const int bank = tile % bench::scroll_banks;
+            const int block = cx / 8 + cy / 5;
+            const bool mirror_x = block % 3 == 0;
+            const bool mirror_y = block % 4 == 1;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const int from_x = mirror_x ? 7 - x : x;
+                    const int from_y = mirror_y ? 7 - y : y;
+                    const auto place = static_cast<std::uint32_t>(tile * 64 + from_y * 8 + from_x);
+                    const std::uint32_t pen = place * 2654435761u >> 28;
+                    pixels[static_cast<std::size_t>((cy * 8 + y) * side + cx * 8 + x)] =
+                        static_cast<std::uint8_t>(static_cast<std::uint32_t>(bank) * 16 + pen);
+                }
+            }
+        }
+    }
+    return pixels;
+}
+
+// Noise: every pixel from a linear congruential generator, every cell in
+// one bank, chosen by the cell, so that all cells differ.
+Bytes noise_pixels(int side) {
+    Bytes pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    std::uint32_t state = 12345;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int bank = (x / 8 * 5 + y / 8 * 3) % 16;
+            pixels[static_cast<std::size_t>(y * side + x)] =
+                static_cast<std::uint8_t>(bank * 16 + static_cast<int>(state >> 28));
+        }
+    }
+    return pixels;
+}
+
 // The indices of viewark's picture of the whole tile ROM, one byte a pixel,
 // drawn by viewark's own code with its default columns.
 Bytes tile_picture_pixels(const Bytes& rom) {
@@ -164,6 +242,14 @@ void write_inputs(const std::filesystem::path& folder) {
                          png_file(bench::art16.width, bench::art16.height, 16, 0));
     testkit::write_bytes(folder / bench::art256_png,
                          png_file(bench::art256.width, bench::art256.height, 256, 0));
+    testkit::write_bytes(folder / bench::art16_rgba_png,
+                         rgba_png_file(bench::art16.width, bench::art16.height));
+    testkit::write_bytes(folder / bench::scroll_art,
+                         indexed_png(bench::scroll_side, scroll_pixels()));
+    for (const int side : bench::noise_sides) {
+        testkit::write_bytes(folder / ("noise" + std::to_string(side) + ".png"),
+                             indexed_png(side, noise_pixels(side)));
+    }
     testkit::write_bytes(folder / bench::font_art.name, art_file(bench::font_art, 4));
     const Bytes rom = testkit::patterned_bytes(rom_size, 1);
     testkit::write_bytes(folder / "rom.seed", rom);

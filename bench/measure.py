@@ -8,6 +8,7 @@ system calls, page faults and peak memory, runs the microbenchmarks, and
 writes the tables to bench/results.md.
 
     measure.py BUILD_DIR [PREVIOUS_BUILD_DIR]   (bench/run.sh builds both)
+    measure.py --backgrounds BUILD_DIR          (only the section "Backgrounds", in place)
     measure.py --previous-commit                (prints the previous release's commit)
 
 The runs take place in a work folder on tmpfs (/dev/shm) when there is one,
@@ -618,6 +619,143 @@ def time_flush(build, work, scratch):
     return rows
 
 
+# Backgrounds: scenark against chipark on the same pictures, the packer's
+# banks against the lower bound, and the growth over the noise pictures.
+
+SCROLL = "scroll.png"  # 512 x 512, 40 unique tiles, some mirrored, 6 banks (bench/inputs.h)
+NOISE = {1024: "noise256.png", 4096: "noise512.png", 16384: "noise1024.png"}  # cells: picture
+SCENARK_TARGET = 2.0  # scenark/chipark on the same picture at most this
+
+
+def packed_banks(output):
+    """The banks and the lower bound of scenark's line "Packed N colours into
+    K banks; no packing needs fewer than L."."""
+    for line in output.splitlines():
+        if line.startswith("Packed "):
+            words = line.rstrip(".").split()
+            return int(words[4]), int(words[-1])
+    fail(f"scenark printed no packing line: {output}")
+
+
+def time_backgrounds(work, scratch, results):
+    scenark = "bin/scenark/scenark"
+    chipark = "bin/chipark/chipark"
+    against_rows, pack_rows, growth_rows = [], [], []
+    commands = []
+    for name, picture in (("scroll", SCROLL), ("noise", NOISE[4096])):
+        commands += [(f"scenark-{name}", Command([scenark, "0", picture, f"bg-{name}.rom",
+                                                  f"bg-{name}.map", f"bg-{name}.pal"])),
+                     (f"chipark-{name}", Command([chipark, "0", picture, f"chip-{name}.rom",
+                                                  f"chip-{name}.pal"]))]
+        packed = must_run([scenark, "--pack", "0", picture, f"pack-{name}.rom", f"pack-{name}.map",
+                           f"pack-{name}.pal"], work)
+        banks, lower = packed_banks(packed.stdout)
+        pack_rows.append((picture, str(banks), str(lower), f"{banks / lower:.2f}"))
+    for command in commands:
+        must_run(command[1].argv, work)
+    for cells, picture in NOISE.items():
+        commands.append((f"growth-{cells}", Command([scenark, "0", picture, f"grow-{cells}.rom",
+                                                     f"grow-{cells}.map", f"grow-{cells}.pal"])))
+        must_run(commands[-1][1].argv, work)
+    rgba = [("chipark-rgba", Command([chipark, "0", "art16-rgba.png", "rgba.rom", "rgba.pal"])),
+            ("chipark-indexed", Command([chipark, "0", "art16.png", "indexed.rom", "indexed.pal"]))]
+    # The RGBA picture is indexed by its colours, so its tiles' pens may
+    # differ from the indexed picture's; the tiles stored are as many.
+    stored = {must_run(command.argv, work).stdout.splitlines()[-1] for _, command in rgba}
+    if len(stored) != 1:
+        fail(f"chipark stored other tiles from the RGBA PNG than from the indexed PNG: {stored}")
+    medians, per_round = time_commands(commands + rgba, work, scratch, "backgrounds")
+    for name, picture, cells in (("scroll", SCROLL, 4096), ("noise", NOISE[4096], 4096)):
+        ratio = medians[f"scenark-{name}"] / medians[f"chipark-{name}"]
+        met = ratio <= SCENARK_TARGET
+        against_rows.append((f"{picture} ({cells:,} cells)", ms(medians[f"scenark-{name}"]),
+                             ms(medians[f"chipark-{name}"]), f"{ratio:.2f}",
+                             spread_text(round_range(per_round, f"scenark-{name}", f"chipark-{name}")),
+                             f"{verdict(met)} (≤ {SCENARK_TARGET:g})"))
+        results.append((f"scenark on {picture} within {SCENARK_TARGET:g} × chipark", met,
+                        f"{ratio:.2f} ×"))
+    slopes = []
+    previous = None
+    for cells in NOISE:
+        tool = medians[f"growth-{cells}"]
+        slope = ""
+        if previous is not None:
+            step = (tool - medians[f"growth-{previous}"]) / (cells - previous)
+            slopes.append(step)
+            slope = f"{step * 1e6:.2f} µs"
+        growth_rows.append((f"{cells:,}", NOISE[cells], ms(tool), f"{tool / cells * 1e6:.2f} µs", slope))
+        previous = cells
+    linear = abs(slopes[1] - slopes[0]) <= LINEAR_TOLERANCE * max(slopes)
+    results.append(("scenark's time grows linearly with the cells (the two slopes within "
+                    f"{LINEAR_TOLERANCE:.0%})", linear,
+                    f"{slopes[0] * 1e6:.2f} and {slopes[1] * 1e6:.2f} µs a cell"))
+    rgba_ratio = medians["chipark-rgba"] / medians["chipark-indexed"]
+    rgba_rows = [("art16-rgba.png against art16.png (320 × 200)", ms(medians["chipark-rgba"]),
+                  ms(medians["chipark-indexed"]), f"{rgba_ratio:.2f}",
+                  spread_text(round_range(per_round, "chipark-rgba", "chipark-indexed")))]
+    print("scenark against chipark: " + ", ".join(f"{r[0]}: {r[3]}" for r in against_rows) +
+          f"; growth slopes {slopes[0] * 1e6:.2f} and {slopes[1] * 1e6:.2f} µs a cell;"
+          f" chipark RGBA/indexed PNG {rgba_ratio:.2f}", flush=True)
+    return backgrounds_text(against_rows, pack_rows, growth_rows, rgba_rows)
+
+
+def backgrounds_text(against_rows, pack_rows, growth_rows, rgba_rows):
+    return f"""## Backgrounds
+
+Scenark against chipark on the same 8-bit indexed PNG pictures of 512 × 512 pixels (the same rounds as each other, {ROUNDS} rounds of {RUNS} runs): a scrolling background of 40 unique tiles in 6 banks of 16, laid out in blocks of which some are mirrored (scenark keeps the 40 tiles and maps the 4,096 cells onto them, flips merged; chipark stores all 4,096 cells), and noise, every one of its 4,096 cells unique. Both update a ROM image in place; scenark also writes the map and the palette banks.
+
+{table(("picture", "scenark", "chipark", "scenark/chipark", "per round", "target"), against_rows)}
+
+The packer (`scenark --pack`) on the same pictures: the banks it uses against the lower bound, the most colours one cell needs and the distinct colours over 15, whichever is larger (as scenark prints it).
+
+{table(("picture", "banks", "lower bound", "banks/bound"), pack_rows)}
+
+Growth: scenark on noise pictures of 1,024, 4,096 and 16,384 unique cells; "each cell more": the growth of the time per cell from the row above.
+
+{table(("cells", "picture", "scenark", "per cell", "each cell more"), growth_rows)}
+
+Chipark on the 16-colour 320 × 200 art saved as a PNG of red, green, blue and alpha against the same art as an indexed PNG (as many tiles stored, checked; the RGBA picture is indexed by its colours), in the same rounds:
+
+{table(("picture", "RGBA PNG", "indexed PNG", "RGBA/indexed", "per round"), rgba_rows)}
+"""
+
+
+def replace_backgrounds(build):
+    """Runs only the backgrounds and puts their section into results.md in
+    place of the one there (before "Targets" when there is none)."""
+    work = work_folder(build)
+    scratch = build / "measurements"
+    shutil.rmtree(work, ignore_errors=True)
+    shutil.rmtree(scratch, ignore_errors=True)
+    scratch.mkdir(parents=True)
+    if run([str(build / "bench" / "bench_make_inputs"), str(work)], build).returncode != 0:
+        fail("the inputs could not be written")
+    (work / "bin").symlink_to(build)
+    results = []
+    section = time_backgrounds(work, scratch, results)
+    path = Path(__file__).parent / "results.md"
+    text = path.read_text()
+    start = text.find("\n## Backgrounds\n")
+    if start >= 0:
+        end = text.find("\n## ", start + 1)
+        text = text[:start + 1] + section + text[end:]
+    else:
+        start = text.find("\n## Targets\n")
+        text = text[:start + 1] + section + "\n" + text[start + 1:]
+    # Their targets replace the ones of an earlier run in the list of targets.
+    lines = [line for line in text.split("\n")
+             if not line.startswith(("- met: scenark", "- **not met**: scenark"))]
+    at = lines.index("## Targets") + 2
+    lines[at:at] = [f"- {'met' if met else '**not met**'}: {line} ({figure})"
+                    for line, met, figure in results]
+    text = "\n".join(lines)
+    path.write_text(text)
+    for line, met, figure in results:
+        print(f"{'met    ' if met else 'NOT MET'}  {line}: {figure}")
+    if "BENCH_WORK" not in os.environ:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 # packark: against the Makefile chain, and over manifests of growing size.
 
 def time_packark(build, work, scratch, results):
@@ -720,6 +858,9 @@ def main():
     if sys.argv[1:] == ["--previous-commit"]:
         print(PREVIOUS_COMMIT)
         return
+    if len(sys.argv) == 3 and sys.argv[1] == "--backgrounds":
+        replace_backgrounds(Path(sys.argv[2]).resolve())
+        return
     if len(sys.argv) not in (2, 3):
         fail("usage: measure.py BUILD_DIR [PREVIOUS_BUILD_DIR]")
     build = Path(sys.argv[1]).resolve()
@@ -744,6 +885,7 @@ def main():
     timing_rows, previous_rows, png_rows = time_cases(work, scratch, has_previous, results)
     flush_rows = time_flush(build, work, scratch)
     example_rows, pack_rows = time_packark(build, work, scratch, results)
+    background_text = time_backgrounds(work, scratch, results)
 
     print("\n# Instructions (callgrind), system calls (strace), page faults and peak memory\n")
     count_rows = count_runs(work, scratch, limits)
@@ -754,7 +896,7 @@ def main():
 
     setting = f"in {'tmpfs' if str(work).startswith('/dev/shm') else work}, pinned to processor {timing_cpu()}"
     write_results(setting, has_previous, timing_rows, previous_rows, png_rows, flush_rows,
-                  example_rows, pack_rows, count_rows, micro_rows, results)
+                  example_rows, pack_rows, background_text, count_rows, micro_rows, results)
     print("\n# Targets\n")
     for text, met, figure in results:
         print(f"{'met    ' if met else 'NOT MET'}  {text}: {figure}")
@@ -779,7 +921,7 @@ def kept_reading(path):
 
 
 def write_results(setting, has_previous, timing_rows, previous_rows, png_rows, flush_rows,
-                  example_rows, pack_rows, count_rows, micro_rows, results):
+                  example_rows, pack_rows, background_text, count_rows, micro_rows, results):
     path = Path(__file__).parent / "results.md"
     reading = kept_reading(path)
     timing_header = ("run", "median", "floor", "tool/floor", "per round", f"≤ {TIME_TARGET}",
@@ -840,6 +982,7 @@ Manifests of 50, 100 and 200 assets (half tile assets of 160 tiles, half sprite 
 
 {table(pack_header, pack_rows)}
 
+{background_text}
 ## Targets
 
 {target_lines}

@@ -5,7 +5,8 @@
 # times each tool as a whole process against its floor, against the tool a
 # user would pick instead and against the previous release, shows what the
 # flush and the lock cost on tmpfs and on disk, times packark against the
-# Makefile chain and over growing manifests, counts instructions, system
+# Makefile chain and over growing manifests, times scenark against chipark
+# and over growing backgrounds, counts instructions, system
 # calls, page faults and peak memory, runs the microbenchmarks, and writes
 # the tables to bench/results.md.
 #

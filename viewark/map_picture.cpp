@@ -38,26 +38,26 @@ void put_palette_entry(kit::Image& image, std::size_t index, kit::Rgb colour) {
     image.palette[3 * index + 2] = colour.blue;
 }
 
-// Index = the bank's rank among the banks used x bank_colours + pen.
-void index_by_bank(const MapKind& kind, std::span<const std::uint16_t> drawn,
-                   const PaletteRam& palette, const MapUse& use, kit::Image& image) {
+// Index = the bank's rank among the banks used x 16 + pen.
+void index_by_bank(std::span<const std::uint16_t> drawn, const PaletteRam& palette,
+                   const MapUse& use, kit::Image& image) {
     std::array<std::size_t, most_banks> rank{};
     std::size_t ranks = 0;
     for (std::size_t bank = 0; bank < most_banks; ++bank) {
         if (use.banks[bank]) {
             rank[bank] = ranks;
-            for (std::size_t pen = 0; pen < kind.bank_colours; ++pen) {
-                put_palette_entry(image, ranks * kind.bank_colours + pen,
-                                  palette.colours[bank * kind.bank_colours + pen]);
+            for (std::size_t pen = 0; pen < bank_colours; ++pen) {
+                put_palette_entry(image, ranks * bank_colours + pen,
+                                  palette.colours[bank * bank_colours + pen]);
             }
             ++ranks;
         }
     }
-    image.colour_count = static_cast<int>(ranks * kind.bank_colours);
+    image.colour_count = static_cast<int>(ranks * bank_colours);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const std::size_t bank = drawn[i] / kind.bank_colours;
-        image.pixels[i] = static_cast<std::uint8_t>(rank[bank] * kind.bank_colours +
-                                                    drawn[i] % kind.bank_colours);
+        const std::size_t bank = drawn[i] / bank_colours;
+        image.pixels[i] =
+            static_cast<std::uint8_t>(rank[bank] * bank_colours + drawn[i] % bank_colours);
     }
 }
 
@@ -223,16 +223,16 @@ MapUse map_use(std::span<const MapEntry> entries) {
     return use;
 }
 
-bool is_palette_ram_length(const MapKind& kind, std::uint64_t length) {
-    return length > 0 && length % bank_bytes(kind) == 0;
+bool is_palette_ram_length(std::uint64_t length) {
+    return length > 0 && length % bank_bytes == 0;
 }
 
 PaletteRam palette_ram_of(const MapKind& kind, std::span<const std::uint8_t> file,
                           kit::PaletteFormat format) {
     PaletteRam ram;
     const std::size_t bytes = std::min(file.size(), palette_ram_bytes(kind));
-    ram.banks = bytes / bank_bytes(kind);
-    for (std::size_t i = 0; i < ram.banks * kind.bank_colours; ++i) {
+    ram.banks = bytes / bank_bytes;
+    for (std::size_t i = 0; i < ram.banks * bank_colours; ++i) {
         const auto word = static_cast<std::uint16_t>(file[2 * i] << 8 | file[2 * i + 1]);
         ram.colours[i] = kit::decode_colour(format, word);
     }
@@ -243,8 +243,9 @@ PaletteRam grey_palette_ram(const MapKind& kind) {
     const kit::ImagePalette ramp = kit::grey_ramp(kind.cells->colour_bits);
     PaletteRam ram;
     ram.banks = kind.banks;
-    for (std::size_t i = 0; i < kind.banks * kind.bank_colours; ++i) {
-        const std::size_t pen = i % kind.bank_colours;
+    // The ramp's entries past the kind's pens are black.
+    for (std::size_t i = 0; i < kind.banks * bank_colours; ++i) {
+        const std::size_t pen = i % bank_colours;
         ram.colours[i] = {ramp[3 * pen], ramp[3 * pen + 1], ramp[3 * pen + 2]};
     }
     return ram;
@@ -271,7 +272,7 @@ std::vector<std::uint16_t> draw_map(const MapKind& kind, const MapPlan& plan,
             orientation == kit::Orientation::flipped ? entries.size() - 1 - i : i;
         const std::size_t left = at % columns * size;
         const std::size_t top = at / columns * size;
-        const std::size_t bank_start = std::size_t{entry.bank} * kind.bank_colours;
+        const std::size_t bank_start = std::size_t{entry.bank} * bank_colours;
         for (std::size_t y = 0; y < size; ++y) {
             const std::size_t row = entry.flips.y ? size - 1 - y : y;
             for (std::size_t x = 0; x < size; ++x) {
@@ -284,20 +285,20 @@ std::vector<std::uint16_t> draw_map(const MapKind& kind, const MapPlan& plan,
     return drawn;
 }
 
-ColouredMap colour_map(const MapKind& kind, const MapPlan& plan,
-                       std::span<const std::uint16_t> drawn, const PaletteRam& palette,
-                       const MapUse& use, bool truecolour, kit::Image& image) {
+ColouredMap colour_map(const MapPlan& plan, std::span<const std::uint16_t> drawn,
+                       const PaletteRam& palette, const MapUse& use, bool truecolour,
+                       kit::Image& image) {
     const auto width = static_cast<std::int32_t>(plan.width);
     const auto height = static_cast<std::int32_t>(plan.height);
     const std::size_t colours = distinct_colours(drawn, palette);
     const bool by_bank =
-        static_cast<std::size_t>(use.bank_count) * kind.bank_colours <= kit::palette_colours;
+        static_cast<std::size_t>(use.bank_count) * bank_colours <= kit::palette_colours;
     if (by_bank || colours <= kit::palette_colours) {
         if (!kit::size_image(image, width, height)) {
             return {MapColours::unsized, colours};
         }
         if (by_bank) {
-            index_by_bank(kind, drawn, palette, use, image);
+            index_by_bank(drawn, palette, use, image);
             return {MapColours::by_bank, colours};
         }
         index_by_colour(drawn, palette, image);

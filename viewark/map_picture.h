@@ -4,9 +4,9 @@
 //
 // A background-layer map names tiles of the tile ROM; a text-layer map names
 // characters of a font file, its colour choosing the bank. Palette RAM is
-// read in banks of a colour word a pen: 16 words (32 bytes) for tiles, 4
-// (8 bytes) for the font's characters of 2 bits. Pen 0 is drawn as the
-// bank's colour 0.
+// read in banks of 16 colour words (32 bytes) for both layers: a tile's pens
+// reach all 16 colours of its bank, a character's 2-bit pens the first 4.
+// Pen 0 is drawn as the bank's colour 0.
 //
 // Which way up: upright maps hold the picture's cells in reading order and
 // their cells upright. Flipped maps, the kit's default, hold cells as the
@@ -37,24 +37,23 @@ inline constexpr std::size_t most_banks = 256;
 // text layer names fewer).
 inline constexpr std::size_t most_ram_colours = 4096;
 
+// The colours of a bank of palette RAM, for every layer.
+inline constexpr std::size_t bank_colours = 16;
+// The bytes of a bank of palette RAM: a word a colour.
+inline constexpr std::size_t bank_bytes = 2 * bank_colours;
+
 // What a map's entries are and what they draw.
 struct MapKind {
     const kit::CellKind* cells; // the tiles, or the font's characters
     std::size_t entry_bytes;    // 4, or 2 for the text layer
     const char* bank_noun;      // "bank", or "colour" for the text layer
     std::size_t banks;          // the banks an entry can name
-    std::size_t bank_colours;   // the colours of a bank of palette RAM
 };
 
 inline constexpr MapKind background_map = {&kit::tile_kind, kit::layer_entry_bytes, "bank",
-                                           most_banks, 16};
+                                           most_banks};
 inline constexpr MapKind text_map = {&kit::character_kind, kit::text_entry_bytes, "colour",
-                                     kit::text_colours, 4};
-
-// The bytes of a bank of palette RAM: a word a colour.
-constexpr std::size_t bank_bytes(const MapKind& kind) {
-    return 2 * kind.bank_colours;
-}
+                                     kit::text_colours};
 
 // How the entries lie: the picture's own rows of cells, or a whole layer of
 // 64 x 64 or 128 x 64 cells.
@@ -128,22 +127,23 @@ struct PaletteRam {
 
 // The bytes of palette RAM a map's banks can name.
 constexpr std::size_t palette_ram_bytes(const MapKind& kind) {
-    return kind.banks * bank_bytes(kind);
+    return kind.banks * bank_bytes;
 }
 
 // Whether a file of this length is a palette RAM image: whole banks, at
 // least one.
-bool is_palette_ram_length(const MapKind& kind, std::uint64_t length);
+bool is_palette_ram_length(std::uint64_t length);
 
 // The banks of a palette RAM image, up to the banks the kind can name.
 PaletteRam palette_ram_of(const MapKind& kind, std::span<const std::uint8_t> file,
                           kit::PaletteFormat format);
 
-// Every bank the grey ramp of the kind's pens: black to white.
+// Every bank the grey ramp of the kind's pens, black to white; the colours
+// past a character's 4 pens black.
 PaletteRam grey_palette_ram(const MapKind& kind);
 
 // Draws the map: every pixel as its colour's place in palette RAM, bank x
-// bank_colours + pen, line after line. `space` is the tile ROM or the font; the plan
+// 16 + pen, line after line. `space` is the tile ROM or the font; the plan
 // comes from plan_map for these entries and first_code_outside found none.
 std::vector<std::uint16_t> draw_map(const MapKind& kind, const MapPlan& plan,
                                     std::span<const MapEntry> entries,
@@ -152,7 +152,7 @@ std::vector<std::uint16_t> draw_map(const MapKind& kind, const MapPlan& plan,
 
 // How the picture's pixels hold their colours.
 enum class MapColours {
-    by_bank,    // an index a pixel: the bank's rank among those used x bank colours + pen
+    by_bank,    // an index a pixel: the bank's rank among those used x 16 + pen
     by_colour,  // an index a pixel: the colour's rank among those used
     truecolour, // red, green and blue a pixel
     too_many,   // more than 256 colours, and no truecolour wanted
@@ -167,12 +167,12 @@ struct ColouredMap {
 // Makes the image of the drawn map. Indices when they can hold it: by bank
 // when the banks used fill at most 256 indices (16 banks of 16), so that an
 // index keeps its pen and its bank's rank (a converter reading the picture
-// finds index / bank colours as the bank, counted from the lowest used),
-// else by
+// finds index >> 4 as the bank, counted from the lowest used; a text bank
+// keeps all 16 of its colours, its characters drawing the first 4), else by
 // colour when at most 256 distinct colours are drawn, in the order of their
 // places in palette RAM. Else truecolour, when `truecolour` allows it.
-ColouredMap colour_map(const MapKind& kind, const MapPlan& plan,
-                       std::span<const std::uint16_t> drawn, const PaletteRam& palette,
-                       const MapUse& use, bool truecolour, kit::Image& image);
+ColouredMap colour_map(const MapPlan& plan, std::span<const std::uint16_t> drawn,
+                       const PaletteRam& palette, const MapUse& use, bool truecolour,
+                       kit::Image& image);
 
 } // namespace viewark

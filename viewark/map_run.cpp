@@ -193,9 +193,8 @@ bool read_palette(const MapRequest& request, const MapSettings& settings, const 
     if (!kit::reported_read(read.outcome, *request.palette_name)) {
         return false;
     }
-    if (!is_palette_ram_length(kind, read.size)) {
-        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(),
-                    bank_bytes(kind));
+    if (!is_palette_ram_length(read.size)) {
+        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(), bank_bytes);
         return false;
     }
     palette = palette_ram_of(kind, std::span(file).first(read.length), settings.palette_format);
@@ -223,8 +222,8 @@ bool write_picture(const MapRequest& request, const MapSettings& settings, const
     const std::vector<std::uint16_t> drawn =
         draw_map(*settings.kind, map_plan, entries, space, settings.orientation);
     kit::Image picture;
-    const ColouredMap coloured = colour_map(*settings.kind, map_plan, drawn, palette, use,
-                                            settings.format == PictureFormat::png, picture);
+    const ColouredMap coloured =
+        colour_map(map_plan, drawn, palette, use, settings.format == PictureFormat::png, picture);
     if (coloured.colours == MapColours::too_many) {
         std::printf("%s would need %zu colours; a PCX image holds 256.\n", name.c_str(),
                     coloured.colour_count);

@@ -68,6 +68,28 @@ const std::string sprite_banner = "PCX to Taito F2 sprite converter.\n";
 const std::string font_banner = "PCX to Taito F2 font converter.\n";
 const std::string map_banner = "Gridwright to Taito F2 map converter.\n";
 const std::string view_banner = "Taito F2 ROM viewer.\n";
+const std::string scene_banner = "Picture and Tiled map to Taito F2 background converter.\n";
+
+// A Tiled map as Tiled saves it, of the tiles16 sample's tiles: 6 x 4 cells
+// with mirrored cells (bits 31 and 30 of a cell) and empty ones.
+const std::string town_tmx =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" "
+    "renderorder=\"right-down\" width=\"6\" height=\"4\" tilewidth=\"8\" tileheight=\"8\" "
+    "infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n"
+    " <tileset firstgid=\"1\" name=\"town\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"32\" "
+    "columns=\"8\">\n"
+    "  <image source=\"tiles16.png\" width=\"64\" height=\"32\"/>\n"
+    " </tileset>\n"
+    " <layer id=\"1\" name=\"ground\" width=\"6\" height=\"4\">\n"
+    "  <data encoding=\"csv\">\n"
+    "1,2,3,2147483652,1073741829,3221225478,\n"
+    "9,0,17,2147483665,25,32,\n"
+    "7,8,2147483655,1073741832,0,12,\n"
+    "30,31,2147483678,15,16,1\n"
+    "</data>\n"
+    " </layer>\n"
+    "</map>\n";
 
 // The runs in order; later runs read what earlier ones wrote. The offsets put
 // cells across the two halves of the tile ROM image (so that all four chip
@@ -169,6 +191,39 @@ const std::vector<Step> steps = {
       "tiles-formats.rom", "tiles256-xbgr555-view.png"},
      view_banner +
          "Wrote 64 x 16 pixels of 16 tiles (bytes 0x0 to 0x1FF) to tiles256-xbgr555-view.png.\n"},
+    // Backgrounds: the 16-colour sample by its indices; the sprite sample's
+    // colours packed, upright, on a whole layer, every cell a tile of its
+    // own after the tiles already stored; a Tiled map with mirrored and
+    // empty cells on a double-width layer. Each drawn back as its map says.
+    {"scenark",
+     {"0", "tiles16.pcx", "scene.rom", "scene.map", "scene.pal"},
+     scene_banner +
+         "Stored 8 tiles (codes 0 to 7) in bytes 0x0 to 0xFF; the next free byte is 0x100.\n"
+         "Mapped 32 cells onto 8 tiles (24 reused, 0 flipped) in 1 bank.\n"},
+    {"scenark",
+     {"--pack", "--upright", "--layout", "64x64", "--dedup", "exact", "--palette-format", "xrgb555",
+      "0x100", "sprites.pcx", "scene-upright.rom", "scene-upright.map", "scene-upright.pal"},
+     scene_banner + "Stored 33 tiles (codes 8 to 40) in bytes 0x100 to 0x51F; the next free "
+                    "byte is 0x520.\n"
+                    "Mapped 32 cells onto 33 tiles (0 reused, 0 flipped) in 1 bank.\n"
+                    "Packed 9 colours into 1 bank; no packing needs fewer than 1.\n"},
+    {"scenark",
+     {"--layout", "128x64", "0", "town.tmx", "town.rom", "town.map", "town.pal"},
+     scene_banner +
+         "Stored 9 tiles (codes 0 to 8) in bytes 0x0 to 0x11F; the next free byte is 0x120.\n"
+         "Mapped 24 cells onto 9 tiles (14 reused, 6 flipped) in 1 bank.\n"},
+    {"viewark",
+     {"map", "-c", "8", "-p", "scene.pal", "scene.map", "scene.rom", "scene-view.pcx"},
+     view_banner + "Wrote 64 x 32 pixels of 8 x 4 cells (8 tiles in 1 bank) to scene-view.pcx.\n"},
+    {"viewark",
+     {"map", "--upright", "--layout", "64x64", "--palette-format", "xrgb555", "-p",
+      "scene-upright.pal", "scene-upright.map", "scene-upright.rom", "scene-upright-view.png"},
+     view_banner + "Wrote 512 x 512 pixels of 64 x 64 cells (33 tiles in 1 bank) to "
+                   "scene-upright-view.png.\n"},
+    {"viewark",
+     {"map", "--layout", "128x64", "-p", "town.pal", "town.map", "town.rom", "town-view.png"},
+     view_banner +
+         "Wrote 1024 x 512 pixels of 128 x 64 cells (9 tiles in 1 bank) to town-view.png.\n"},
 };
 
 const std::vector<std::string> samples = {"tiles16.pcx", "tiles256.pcx", "sprites.pcx",
@@ -186,6 +241,7 @@ class Golden : public ::testing::Test {
         for (const std::string& sample : samples) {
             fs::copy_file(fs::path(KIT_SAMPLES_DIR) / sample, dir / sample);
         }
+        testkit::write_bytes(dir / "town.tmx", Bytes(town_tmx.begin(), town_tmx.end()));
     }
 
     // Runs the program in the folder; it must succeed and print exactly `output`.
@@ -252,8 +308,8 @@ TEST_F(Golden, FileNamesOutsideAsciiAreReadAndWritten) {
         expect_digest("パレット.pal", expected_digest("font.pal"));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
-              static_cast<std::ptrdiff_t>(samples.size() + 2))
-        << "only the two outputs were added";
+              static_cast<std::ptrdiff_t>(samples.size() + 3))
+        << "only the two outputs were added to the samples and the Tiled map";
 
     const testkit::RunResult missing =
         testkit::run_program(program, {"ない.pcx", "font.bin"}, dir.path());
@@ -262,7 +318,8 @@ TEST_F(Golden, FileNamesOutsideAsciiAreReadAndWritten) {
 }
 
 // The pictures that viewark drew of the sample ROM files, converted back at
-// the offsets they were drawn from, give the very bytes of those files.
+// the offsets they were drawn from, give the very bytes of those files; the
+// picture of the background map gives its tiles, map and palette again.
 TEST_F(Golden, PicturesOfTheSampleRomFilesConvertBackToThem) {
     for (const Step& step : steps) {
         run_step(step);
@@ -277,6 +334,7 @@ TEST_F(Golden, PicturesOfTheSampleRomFilesConvertBackToThem) {
         {"blitark", {"523776", "sprites-view.png"}, {"sprites1.rom", "sprites2.rom"}},
         {"runark", {"font-view.pcx"}, {"font.bin"}},
         {"chipark", {"0", "woven.png"}, {"woven.rom"}},
+        {"scenark", {"0", "scene-view.pcx"}, {"scene.rom", "scene.map", "scene.pal"}},
     };
     for (const auto& conversion : conversions) {
         std::vector<std::string> args = conversion.args;

@@ -6,9 +6,9 @@
 //                     then the tile code, each high byte first
 //   text entry        one word: bits 0-7 character, 8-13 colour, 14 flip X,
 //                     15 flip Y
-//   palette RAM       colour words, high byte first, a bank of one word a
-//                     pen: pen p of bank b is word 16b + p for tiles, 4b + p
-//                     for the font's characters
+//   palette RAM       colour words, high byte first, banks of 16 for both
+//                     layers: pen p of bank b is word 16b + p (a font
+//                     character's pens reach the first 4)
 //
 // Upright maps hold the picture's cells in reading order, their tiles in
 // the board's order; flipped maps hold the last cell first, their tiles
@@ -299,7 +299,7 @@ TEST_F(MapView, EveryEntryIsDrawnMirroredAndColouredAsItsBitsSay) {
             return c.text ? board_character(font, code) : board_tile(rom, code);
         };
         const auto colour_of = [&](unsigned bank, std::uint8_t pen) {
-            return ram_colour(ram, (c.text ? 4 : 16) * std::size_t{bank} + pen, c.xrgb);
+            return ram_colour(ram, 16 * std::size_t{bank} + pen, c.xrgb);
         };
         EXPECT_TRUE(same_picture(c.picture, draw(entries, c.columns, c.upright, pens, colour_of)))
             << c.name;
@@ -353,8 +353,9 @@ TEST_F(MapView, AMirrorMovesTheCornerPixelAndAFlippedMapStartsAtTheEnd) {
 }
 
 // Without a palette every bank is the grey ramp of the cells' pens; with at
-// most 16 banks the picture's index is the bank's rank x its colours + the pen, so
-// that a converter reading it finds the banks again.
+// most 16 banks the picture's index is the bank's rank x 16 + the pen, for
+// the text layer too, so that a converter reading it finds the bank as
+// index >> 4.
 TEST_F(MapView, IndicesKeepTheBankAndPenAndWithoutAPaletteEveryBankIsGrey) {
     std::mt19937 random(8);
     const Bytes rom = random_bytes(524288, random);
@@ -365,11 +366,10 @@ TEST_F(MapView, IndicesKeepTheBankAndPenAndWithoutAPaletteEveryBankIsGrey) {
         bool text;
         const char* rom;
         int grey_step; // of one pen
-        std::size_t bank_colours;
         std::vector<unsigned> banks;
     } cases[] = {
-        {false, "tiles.rom", 17, 16, {3, 200, 3, 17, 0}},
-        {true, "font.bin", 85, 4, {63, 1, 1}},
+        {false, "tiles.rom", 17, {3, 200, 3, 17, 0}},
+        {true, "font.bin", 85, {63, 1, 1}},
     };
     for (const auto& c : cases) {
         std::vector<Entry> entries = random_entries(c.banks.size() * 4, 200, 1, random);
@@ -399,7 +399,7 @@ TEST_F(MapView, IndicesKeepTheBankAndPenAndWithoutAPaletteEveryBankIsGrey) {
                     const int px = static_cast<int>(k % 4) * 8 + x;
                     const int py = static_cast<int>(k / 4) * 8 + y;
                     ASSERT_EQ(kit::image_line(image, py)[static_cast<std::size_t>(px)],
-                              rank * c.bank_colours + pen)
+                              rank * 16 + pen)
                         << c.rom << " entry " << k;
                     ASSERT_EQ(kit::pixel_colour(image, px, py).green, pen * c.grey_step) << c.rom;
                 }
@@ -478,7 +478,7 @@ TEST_F(MapView, RefusalsPrintTheirMessageAndChangeNoFile) {
     put("ram.bin", random_bytes(8192, random));
     put("short.ram", Bytes(31, 0));
     put("two.ram", Bytes(64, 0));
-    put("one.ram", Bytes(8, 0));
+    put("one.ram", Bytes(32, 0));
     put("out.png", Bytes{1, 2, 3});
     const auto map = [](std::vector<std::string> args) {
         args.insert(args.begin(), "map");
@@ -521,7 +521,7 @@ TEST_F(MapView, RefusalsPrintTheirMessageAndChangeNoFile) {
          "one.ram holds 1 colour; the map uses colour 3.\n"},
         {"a text palette of part of a bank",
          map({"--text", "-c", "6", "-p", "odd.bin", "text.bin", "font.bin", "out.png"}),
-         "odd.bin is not a palette RAM image of 8-byte banks.\n"},
+         "odd.bin is not a palette RAM image of 32-byte banks.\n"},
         {"a palette of part of a bank",
          map({"-c", "4", "-p", "short.ram", "map.bin", "tiles.rom", "out.png"}),
          "short.ram is not a palette RAM image of 32-byte banks.\n"},
