@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
     std::fputs(banner, stdout);
     kit::ConverterCommand command;
-    if (!kit::reported_command(kit::read_converter_command(argc, argv, 4, 1, command), usage)) {
+    if (kit::report_failure(kit::read_converter_command(argc, argv, 4, 1, command), usage)) {
         return 1;
     }
     const std::span<const char* const> args = command.positionals;
@@ -61,5 +61,5 @@ int main(int argc, char** argv) {
                                    command.options.orientation,
                                    command.options.palette_format,
                                    command.options.palette_from};
-    return kit::run_converter(kit::sprite_kind, run, image, rom);
+    return kit::exit_status(kit::run_converter(kit::sprite_kind, run, image, rom));
 }

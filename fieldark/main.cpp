@@ -4,12 +4,14 @@
 #include "gridwright.h"
 #include "map_messages.h"
 #include "messages.h"
+#include "names.h"
 #include "number.h"
 #include "program_help.h"
 #include "replace.h"
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -25,12 +27,6 @@ const kit::ProgramHelp help = {"fieldark", KIT_VERSION, banner, usage, arguments
 kit::MapFile map;
 kit::MapWords words;
 
-bool load_map(const char* infile) {
-    const kit::MapLoad loaded = kit::load_map(infile, map);
-    kit::report_map_load(loaded, infile);
-    return loaded == kit::MapLoad::ok;
-}
-
 // The number of cells, when the map has no more than a map may have.
 std::optional<std::size_t> counted_cells(const char* infile) {
     const std::uint64_t cells = kit::map_cell_count(map);
@@ -41,15 +37,10 @@ std::optional<std::size_t> counted_cells(const char* infile) {
     return static_cast<std::size_t>(cells);
 }
 
-bool write_words(const char* outfile, std::size_t cells) {
-    return kit::reported_write(
-        kit::write_file(outfile, std::span(words).first(kit::map_word_bytes * cells)), outfile);
-}
-
 // "Wrote 300 tile words (600 bytes) to level.bin."
 void report_written(const char* outfile, std::size_t cells) {
     std::printf("Wrote %zu tile word%s (%zu bytes) to %s.\n", cells, cells == 1 ? "" : "s",
-                kit::map_word_bytes * cells, outfile);
+                kit::map_word_bytes * cells, kit::printable_name(outfile).c_str());
 }
 
 } // namespace
@@ -72,7 +63,8 @@ int main(int argc, char** argv) {
     const char* infile = argv[2];
     const char* outfile = argv[3];
     const kit::RunFile files[] = {{infile, kit::FileRole::input}, {outfile, kit::FileRole::output}};
-    if (!kit::reported_distinct_files(files) || !load_map(infile)) {
+    if (kit::report_failure(kit::find_same_files(files), files) ||
+        kit::report_failure(kit::load_map(infile, map), infile)) {
         return 1;
     }
     const std::optional<std::size_t> cells = counted_cells(infile);
@@ -80,7 +72,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     kit::fill_map_words(kit::map_cells(map), *cells, *offset, words);
-    if (!write_words(outfile, *cells)) {
+    const std::span<const std::uint8_t> bytes =
+        std::span(words).first(kit::map_word_bytes * *cells);
+    if (kit::report_failure(kit::write_file(outfile, bytes), outfile)) {
         return 1;
     }
     report_written(outfile, *cells);

@@ -5,11 +5,13 @@
 #include "chips.h"
 #include "console.h"
 #include "messages.h"
+#include "names.h"
 #include "program_help.h"
 #include "replace.h"
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -34,17 +36,7 @@ const kit::ProgramHelp help = {"twinark", KIT_VERSION, "", usage, arguments};
 // so that a file of 4 GiB and more is not mistaken for a small one.
 bool read_input(const char* name, std::size_t& size) {
     const kit::FileRead read = kit::read_file_prefix(name, input);
-    switch (read.outcome) {
-    case kit::ReadOutcome::ok:
-        break;
-    case kit::ReadOutcome::missing:
-    case kit::ReadOutcome::cannot_open:
-        kit::report(kit::FileMessage::unable_to_open, name);
-        return false;
-    case kit::ReadOutcome::not_a_file:
-    case kit::ReadOutcome::failed:
-    case kit::ReadOutcome::too_large:
-        kit::report(kit::FileMessage::unable_to_read, name);
+    if (kit::report_failure(read.outcome, name)) {
         return false;
     }
     if (read.size == 0) {
@@ -52,7 +44,8 @@ bool read_input(const char* name, std::size_t& size) {
         return false;
     }
     if (read.size > kit::chip_image_size) {
-        std::printf("%s is larger than %zu bytes.\n", name, kit::chip_image_size);
+        std::printf("%s is larger than %zu bytes.\n", kit::printable_name(name).c_str(),
+                    kit::chip_image_size);
         return false;
     }
     size = read.length;
@@ -67,7 +60,7 @@ void split_input(std::size_t size) {
 // files before it stay written, those after it are not touched.
 bool write_chips(const char* const* names) {
     for (std::size_t c = 0; c < chips.size(); ++c) {
-        if (!kit::reported_write(kit::write_file(names[c], chips[c]), names[c])) {
+        if (kit::report_failure(kit::write_file(names[c], chips[c]), names[c])) {
             return false;
         }
     }
@@ -77,7 +70,7 @@ bool write_chips(const char* const* names) {
 // "Wrote 4 chip files of 131072 bytes from 524288 bytes of big.rom."
 void report_written(const char* name, std::size_t size) {
     std::printf("Wrote %zu chip files of %zu bytes from %zu byte%s of %s.\n", chips.size(),
-                kit::chip_size, size, size == 1 ? "" : "s", name);
+                kit::chip_size, size, size == 1 ? "" : "s", kit::printable_name(name).c_str());
 }
 
 } // namespace
@@ -96,7 +89,7 @@ int main(int argc, char** argv) {
                                   {argv[3], kit::FileRole::output},
                                   {argv[4], kit::FileRole::output},
                                   {argv[5], kit::FileRole::output}};
-    if (!kit::reported_distinct_files(files)) {
+    if (kit::report_failure(kit::find_same_files(files), files)) {
         return 1;
     }
     std::size_t size = 0;

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "names.h"
+
 #include <CLI/CLI.hpp>
 
 #include <array>
@@ -178,7 +180,7 @@ std::optional<std::string> missing_subcommand(int argc, const char* const* argv)
     }
     const std::string_view word = argv[1];
     if (!word.empty() && word[0] != '-' && !is_subcommand(word)) {
-        return std::string(word) + " is not tiles, sprites, font or map.";
+        return kit::printable_name(word) + " is not tiles, sprites, font or map.";
     }
     return std::nullopt;
 }

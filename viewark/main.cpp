@@ -15,6 +15,7 @@
 #include "access.h"
 #include "console.h"
 #include "messages.h"
+#include "names.h"
 #include "number.h"
 #include "replace.h"
 #include "rom_image.h"
@@ -24,6 +25,7 @@
 #include <array>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -104,13 +106,14 @@ bool check_distinct_files(const viewark::ViewRequest& request) {
         files[count++] = {request.palette_name->c_str(), kit::FileRole::input};
     }
     files[count++] = {request.out_name.c_str(), kit::FileRole::output};
-    return kit::reported_distinct_files(std::span(files).first(count));
+    const std::span<const kit::RunFile> run_files = std::span(files).first(count);
+    return !kit::report_failure(kit::find_same_files(run_files), run_files);
 }
 
 bool check_picture_name(const std::string& name, viewark::PictureFormat& format) {
     format = viewark::picture_format_of(name);
     if (format == viewark::PictureFormat::unknown) {
-        std::printf("%s must end in .png or .pcx.\n", name.c_str());
+        std::printf("%s must end in .png or .pcx.\n", kit::printable_name(name).c_str());
         return false;
     }
     return true;
@@ -120,11 +123,13 @@ bool check_picture_name(const std::string& name, viewark::PictureFormat& format)
 bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
           viewark::PictureFormat format, viewark::PicturePlan& plan) {
     const kit::CellKind& layout = *request.layout;
+    const std::string out = kit::printable_name(request.out_name);
     switch (viewark::plan_picture(layout, numbers.offset, numbers.count, numbers.columns, plan)) {
     case viewark::PlanOutcome::planned:
         break;
     case viewark::PlanOutcome::no_columns:
-        std::printf("Columns must be 1 or more, not %s.\n", request.columns_text->c_str());
+        std::printf("Columns must be 1 or more, not %s.\n",
+                    kit::printable_name(*request.columns_text).c_str());
         return false;
     case viewark::PlanOutcome::no_room:
         kit::report_no_room(layout,
@@ -132,16 +137,16 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
                             numbers.offset);
         return false;
     case viewark::PlanOutcome::no_cells:
-        std::printf("%s would show no %s.\n", request.out_name.c_str(), layout.plural);
+        std::printf("%s would show no %s.\n", out.c_str(), layout.plural);
         return false;
     }
     if (!viewark::format_can_hold(format, plan.width, plan.height)) {
-        std::printf("%s would be larger than a PCX image can hold.\n", request.out_name.c_str());
+        std::printf("%s would be larger than a PCX image can hold.\n", out.c_str());
         return false;
     }
     if (!viewark::picture_fits_image(plan)) {
-        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n",
-                    request.out_name.c_str(), kit::image_byte_limit);
+        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n", out.c_str(),
+                    kit::image_byte_limit);
         return false;
     }
     return true;
@@ -156,11 +161,11 @@ bool read_palette(const viewark::ViewRequest& request, kit::PaletteFormat format
     }
     const char* name = request.palette_name->c_str();
     const kit::FileRead read = kit::read_file_prefix(name, palette_file);
-    if (!kit::reported_read(read.outcome, name)) {
+    if (kit::report_failure(read.outcome, name)) {
         return false;
     }
     if (read.size != kit::palette_file_size) {
-        std::printf("%s is not a 32-byte palette file.\n", name);
+        std::printf("%s is not a 32-byte palette file.\n", kit::printable_name(name).c_str());
         return false;
     }
     palette = kit::palette_of_file(palette_file, format);
@@ -173,7 +178,7 @@ bool read_rom_files(const viewark::ViewRequest& request) {
     for (std::size_t file = 0; file < request.rom_names.size(); ++file) {
         const char* name = request.rom_names[file].c_str();
         const kit::RomRegion region = kit::region_of(*request.layout, name, file);
-        if (!kit::reported_read(kit::rom_load(region, space), name)) {
+        if (kit::report_failure(kit::rom_load(region, space), name)) {
             return false;
         }
     }
@@ -186,8 +191,8 @@ bool write_picture(const viewark::ViewRequest& request, const viewark::PicturePl
     const char* name = request.out_name.c_str();
     const std::span<const std::uint8_t> rom = std::span(space).first(request.layout->space);
     if (!viewark::draw_picture(*request.layout, plan, rom, palette, picture, orientation)) {
-        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n", name,
-                    kit::image_byte_limit);
+        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n",
+                    kit::printable_name(name).c_str(), kit::image_byte_limit);
         return false;
     }
     const std::vector<std::uint8_t> bytes =
@@ -196,7 +201,7 @@ bool write_picture(const viewark::ViewRequest& request, const viewark::PicturePl
         kit::report(kit::FileMessage::unable_to_write, name);
         return false;
     }
-    return kit::reported_write(kit::write_file(name, bytes), name);
+    return !kit::report_failure(kit::write_file(name, bytes), name);
 }
 
 // "Wrote 1024 x 1024 pixels of 16384 tiles (bytes 0x0 to 0x7FFFF) to
@@ -208,10 +213,11 @@ void report_written(const viewark::ViewRequest& request, const viewark::PictureP
     std::printf("Wrote %lld x %lld pixels of %lld %s (bytes 0x%llX to 0x%llX) to %s.\n",
                 static_cast<long long>(plan.width), static_cast<long long>(plan.height),
                 static_cast<long long>(plan.count), plan.count == 1 ? layout.noun : layout.plural,
-                static_cast<unsigned long long>(plan.offset), last, request.out_name.c_str());
+                static_cast<unsigned long long>(plan.offset), last,
+                kit::printable_name(request.out_name).c_str());
 }
 
-int view(const viewark::ViewRequest& request) {
+kit::RunOutcome view(const viewark::ViewRequest& request) {
     Numbers numbers;
     viewark::PictureFormat format = viewark::PictureFormat::unknown;
     viewark::PicturePlan picture_plan;
@@ -221,10 +227,10 @@ int view(const viewark::ViewRequest& request) {
         !plan(request, numbers, format, picture_plan) ||
         !read_palette(request, numbers.palette_format, palette) || !read_rom_files(request) ||
         !write_picture(request, picture_plan, format, palette, numbers.orientation)) {
-        return 1;
+        return kit::RunOutcome::failed;
     }
     report_written(request, picture_plan);
-    return 0;
+    return kit::RunOutcome::done;
 }
 
 } // namespace
@@ -248,5 +254,5 @@ int main(int argc, char** argv) {
         break;
     }
     std::fputs(banner, stdout);
-    return line.map ? viewark::run_map(*line.map) : view(line.request);
+    return kit::exit_status(line.map ? viewark::run_map(*line.map) : view(line.request));
 }

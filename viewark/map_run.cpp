@@ -79,7 +79,7 @@ bool read_settings(const MapRequest& request, MapSettings& settings) {
         const std::optional<kit::PaletteFormat> format =
             kit::palette_format_named(*request.palette_format);
         if (!format) {
-            kit::report_unknown_palette_format(shown(*request.palette_format).c_str());
+            kit::report_unknown_palette_format(request.palette_format->c_str());
             return false;
         }
         settings.palette_format = *format;
@@ -98,7 +98,8 @@ bool check_distinct_files(const MapRequest& request) {
         files[count++] = {request.palette_name->c_str(), kit::FileRole::input};
     }
     files[count++] = {request.out_name.c_str(), kit::FileRole::output};
-    return kit::reported_distinct_files(std::span(files).first(count));
+    const std::span<const kit::RunFile> run_files = std::span(files).first(count);
+    return !kit::report_failure(kit::find_same_files(run_files), run_files);
 }
 
 bool check_picture_name(const MapRequest& request, MapSettings& settings) {
@@ -122,7 +123,7 @@ bool read_map(const MapRequest& request, const MapSettings& settings,
         report_too_large(request);
         return false;
     }
-    return kit::reported_read(read.outcome, request.map_name);
+    return !kit::report_failure(read.outcome, request.map_name);
 }
 
 bool plan(const MapRequest& request, const MapSettings& settings, std::size_t map_bytes,
@@ -190,7 +191,7 @@ bool read_palette(const MapRequest& request, const MapSettings& settings, const 
     const std::string name = shown(*request.palette_name);
     std::vector<std::uint8_t> file(palette_ram_bytes(kind));
     const kit::FileRead read = kit::read_file_prefix(request.palette_name->c_str(), file);
-    if (!kit::reported_read(read.outcome, *request.palette_name)) {
+    if (kit::report_failure(read.outcome, *request.palette_name)) {
         return false;
     }
     if (!is_palette_ram_length(read.size)) {
@@ -212,7 +213,7 @@ bool read_palette(const MapRequest& request, const MapSettings& settings, const 
 bool read_rom(const MapRequest& request, const MapKind& kind, std::vector<std::uint8_t>& space) {
     space.assign(kind.cells->space, 0);
     const kit::RomRegion region = kit::region_of(*kind.cells, request.rom_name.c_str(), 0);
-    return kit::reported_read(kit::rom_load(region, space), request.rom_name);
+    return !kit::report_failure(kit::rom_load(region, space), request.rom_name);
 }
 
 bool write_picture(const MapRequest& request, const MapSettings& settings, const MapPlan& map_plan,
@@ -238,7 +239,7 @@ bool write_picture(const MapRequest& request, const MapSettings& settings, const
         kit::report(kit::FileMessage::unable_to_write, request.out_name);
         return false;
     }
-    return kit::reported_write(kit::write_file(request.out_name.c_str(), bytes), request.out_name);
+    return !kit::report_failure(kit::write_file(request.out_name.c_str(), bytes), request.out_name);
 }
 
 const char* plural(long long count, const char* noun, const char* nouns) {
@@ -260,14 +261,14 @@ void report_written(const MapRequest& request, const MapKind& kind, const MapPla
 
 } // namespace
 
-int run_map(const MapRequest& request) {
+kit::RunOutcome run_map(const MapRequest& request) {
     MapSettings settings;
     std::vector<std::uint8_t> map;
     MapPlan map_plan;
     if (!read_settings(request, settings) || !check_distinct_files(request) ||
         !check_picture_name(request, settings) || !read_map(request, settings, map) ||
         !plan(request, settings, map.size(), map_plan)) {
-        return 1;
+        return kit::RunOutcome::failed;
     }
     const MapKind& kind = *settings.kind;
     const std::vector<MapEntry> entries = read_map_entries(kind, map);
@@ -277,10 +278,10 @@ int run_map(const MapRequest& request) {
     if (!check_codes(request, kind, entries) || !read_palette(request, settings, use, palette) ||
         !read_rom(request, kind, space) ||
         !write_picture(request, settings, map_plan, entries, space, palette, use)) {
-        return 1;
+        return kit::RunOutcome::failed;
     }
     report_written(request, kind, map_plan, use);
-    return 0;
+    return kit::RunOutcome::done;
 }
 
 } // namespace viewark

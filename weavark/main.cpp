@@ -5,12 +5,14 @@
 #include "chips.h"
 #include "console.h"
 #include "messages.h"
+#include "names.h"
 #include "program_help.h"
 #include "replace.h"
 #include "same_file.h"
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -46,11 +48,12 @@ const kit::ProgramHelp help = {"weavark", KIT_VERSION, "", usage, arguments};
 // A chip file must hold exactly one chip.
 bool read_chip(const char* name, std::span<std::uint8_t, kit::chip_size> chip) {
     const kit::FileRead read = kit::read_file_prefix(name, chip);
-    if (!kit::reported_read(read.outcome, name)) {
+    if (kit::report_failure(read.outcome, name)) {
         return false;
     }
     if (read.size != kit::chip_size) {
-        std::printf("%s is not %zu bytes long.\n", name, kit::chip_size);
+        std::printf("%s is not %zu bytes long.\n", kit::printable_name(name).c_str(),
+                    kit::chip_size);
         return false;
     }
     return true;
@@ -74,8 +77,8 @@ void weave_chips() {
 
 // "Wrote 524288 bytes to out.rom from 4 chip files of 131072 bytes."
 void report_written(const char* name) {
-    std::printf("Wrote %zu bytes to %s from %zu chip files of %zu bytes.\n", image.size(), name,
-                chip_places().size(), kit::chip_size);
+    std::printf("Wrote %zu bytes to %s from %zu chip files of %zu bytes.\n", image.size(),
+                kit::printable_name(name).c_str(), chip_places().size(), kit::chip_size);
 }
 
 } // namespace
@@ -94,14 +97,14 @@ int main(int argc, char** argv) {
                                   {argv[3], kit::FileRole::input},
                                   {argv[4], kit::FileRole::input},
                                   {argv[5], kit::FileRole::output}};
-    if (!kit::reported_distinct_files(files)) {
+    if (kit::report_failure(kit::find_same_files(files), files)) {
         return 1;
     }
     if (!read_chips(argv + 1)) {
         return 1;
     }
     weave_chips();
-    if (!kit::reported_write(kit::write_file(argv[5], image), argv[5])) {
+    if (kit::report_failure(kit::write_file(argv[5], image), argv[5])) {
         return 1;
     }
     report_written(argv[5]);

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "names.h"
+
 #include <cstdio>
 #include <string>
 
@@ -50,34 +52,34 @@ FileMessage message_of(ReadOutcome outcome) {
     return FileMessage::unable_to_read;
 }
 
-bool reported_read(ReadOutcome outcome, std::string_view name) {
+bool report_failure(ReadOutcome outcome, std::string_view name) {
     if (outcome == ReadOutcome::ok) {
-        return true;
+        return false;
     }
     report(message_of(outcome), name);
-    return false;
+    return true;
 }
 
-bool reported_write(WriteOutcome outcome, std::string_view name) {
+bool report_failure(WriteOutcome outcome, std::string_view name) {
     switch (outcome) {
     case WriteOutcome::ok:
-        return true;
+        return false;
     case WriteOutcome::cannot_create:
         report(FileMessage::unable_to_create, name);
-        return false;
+        return true;
     case WriteOutcome::cannot_write:
-        report(FileMessage::unable_to_write, name);
-        return false;
+        break;
     }
-    return false;
+    report(FileMessage::unable_to_write, name);
+    return true;
 }
 
-bool reported_writable(const char* name) {
+bool report_unwritable(const char* name) {
     if (can_ever_be_written(name)) {
-        return true;
+        return false;
     }
     report(FileMessage::unable_to_create, name);
-    return false;
+    return true;
 }
 
 void report_not_number(std::string_view text) {
@@ -92,12 +94,12 @@ void report_same_file(std::string_view first, std::string_view second) {
                 other.data());
 }
 
-bool reported_distinct_files(std::span<const RunFile> files) {
-    const std::optional<FilePair> same = find_same_files(files);
-    if (same) {
-        report_same_file(files[same->first].name, files[same->second].name);
+bool report_failure(const std::optional<FilePair>& same, std::span<const RunFile> files) {
+    if (!same) {
+        return false;
     }
-    return !same;
+    report_same_file(files[same->first].name, files[same->second].name);
+    return true;
 }
 
 void report_lock_wait(const char* name) {
@@ -106,11 +108,12 @@ void report_lock_wait(const char* name) {
     std::fflush(stdout);
 }
 
-bool reported_lock(const LockOutcome& outcome) {
-    if (!outcome.locked) {
-        report(FileMessage::unable_to_lock, outcome.failed_name);
+bool report_failure(const LockOutcome& outcome) {
+    if (outcome.locked) {
+        return false;
     }
-    return outcome.locked;
+    report(FileMessage::unable_to_lock, outcome.failed_name);
+    return true;
 }
 
 } // namespace kit

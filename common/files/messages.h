@@ -1,6 +1,22 @@
 // The messages about files and arguments, one line each on standard output.
-// Every name is shown as printable_name shows it, so that a message stays
-// one line whatever the name holds.
+//
+// How the kit reports, in every program:
+// - A function that can fail returns an outcome, an enum class or a struct
+//   whose `status` member is one, and prints nothing. std::optional<T> is
+//   for a value or none, where none is no failure.
+// - The messages layer has, for each outcome, report_failure(outcome, what
+//   the message names): it prints the kit's one-line message when the
+//   outcome is a failure and returns true exactly then, so that a caller
+//   reads forwards:
+//       if (kit::report_failure(kit::write_file(name, bytes), name)) {
+//           return 1;
+//       }
+// - Predicates return bool and read forwards (cells_fit,
+//   can_ever_be_written, width_fits_cells).
+// - A program's run, whose steps print as they go, ends in a RunOutcome,
+//   which main alone turns into the exit status.
+// - Every name a message shows goes through printable_name, so that the
+//   message stays one line whatever the name holds.
 #pragma once
 
 #include "access.h"
@@ -9,6 +25,7 @@
 #include "replace.h"
 #include "same_file.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -25,22 +42,39 @@ enum class FileMessage {
 
 void report(FileMessage message, std::string_view name);
 
+// How a run that printed its own messages ended.
+enum class RunOutcome {
+    done,
+    failed, // a step printed why
+};
+
+// The exit status of a run: 0 when it was done, else 1.
+constexpr int exit_status(RunOutcome outcome) {
+    return outcome == RunOutcome::done ? 0 : 1;
+}
+
 // The message of a read that failed, by the one rule for inputs: a name that
 // is not there or cannot be opened is "Unable to open NAME"; one that is
 // there but is no file to read (a folder, a FIFO, a socket), or could not be
 // read whole, is "Unable to read NAME". Nothing for ok.
 FileMessage message_of(ReadOutcome outcome);
 
-// Reports a read that failed as message_of tells; returns true when the read
-// succeeded.
-bool reported_read(ReadOutcome outcome, std::string_view name);
+// A read that failed, as message_of tells.
+bool report_failure(ReadOutcome outcome, std::string_view name);
 
-// Reports a failed write as its message; returns true when the write succeeded.
-bool reported_write(WriteOutcome outcome, std::string_view name);
+// A write that failed: "Unable to create NAME" or "Unable to write NAME".
+bool report_failure(WriteOutcome outcome, std::string_view name);
+
+// A lock that could not be taken: "Unable to lock NAME".
+bool report_failure(const LockOutcome& outcome);
+
+// The first two of a run's files that are one file, as find_same_files
+// found them: "FIRST and SECOND are the same file."
+bool report_failure(const std::optional<FilePair>& same, std::span<const RunFile> files);
 
 // "Unable to create NAME" for an output that can never be written (see
-// can_ever_be_written); returns true when it can be.
-bool reported_writable(const char* name);
+// can_ever_be_written); true exactly when it was printed.
+bool report_unwritable(const char* name);
 
 // "TEXT is not a number.": an argument that should be an offset.
 void report_not_number(std::string_view text);
@@ -48,12 +82,16 @@ void report_not_number(std::string_view text);
 // "FIRST and SECOND are the same file.", the two names as they were typed.
 void report_same_file(std::string_view first, std::string_view second);
 
-// Reports the first two of a run's files that are one file (see
-// find_same_files); returns true when there are none.
-bool reported_distinct_files(std::span<const RunFile> files);
-
-// Reports a lock that could not be taken ("Unable to lock NAME"); returns
-// true when every lock was taken.
-bool reported_lock(const LockOutcome& outcome);
+// The names of an older convention, true on success, kept for the callers
+// that still use them.
+inline bool reported_write(WriteOutcome outcome, std::string_view name) {
+    return !report_failure(outcome, name);
+}
+inline bool reported_lock(const LockOutcome& outcome) {
+    return !report_failure(outcome);
+}
+inline bool reported_distinct_files(std::span<const RunFile> files) {
+    return !report_failure(find_same_files(files), files);
+}
 
 } // namespace kit

@@ -1,32 +1,35 @@
 #include "map_messages.h"
 
 #include "messages.h"
+#include "names.h"
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
-void report_map_load(MapLoad outcome, std::string_view name) {
+bool report_failure(MapLoad outcome, std::string_view name) {
     switch (outcome) {
     case MapLoad::ok:
-        return;
+        return false;
     case MapLoad::cannot_open:
         report(FileMessage::unable_to_open, name);
-        return;
+        return true;
     case MapLoad::too_short:
         report(FileMessage::invalid, name);
-        return;
+        return true;
     case MapLoad::not_a_file:
     case MapLoad::cannot_read:
-        report(FileMessage::unable_to_read, name);
-        return;
+        break;
     }
+    report(FileMessage::unable_to_read, name);
+    return true;
 }
 
 void report_too_many_cells(std::string_view name, std::uint64_t cells) {
-    std::printf("%.*s has %" PRIu64 " cells; at most %zu fit.\n", static_cast<int>(name.size()),
-                name.data(), cells, most_map_cells);
+    std::printf("%s has %" PRIu64 " cells; at most %zu fit.\n", printable_name(name).c_str(), cells,
+                most_map_cells);
 }
 
 } // namespace kit

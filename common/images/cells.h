@@ -21,13 +21,13 @@ bool width_fits_cells(const Image& image, int cell_size);
 // either dimension is 0 or less.
 std::int64_t cell_count(const Image& image, int cell_size);
 
-// Hands every whole cell of the image, in walk order, to `action`. Returns -1
-// without visiting a cell when the width rule refuses the image, else 0.
+// Hands every whole cell of the image, in walk order, to `action`. Returns
+// false without visiting a cell when the width rule refuses the image.
 template <typename Action>
-int for_each_cell(const Image& image, int cell_size, std::span<std::uint8_t> cell,
-                  Action&& action) {
+bool for_each_cell(const Image& image, int cell_size, std::span<std::uint8_t> cell,
+                   Action&& action) {
     if (!width_fits_cells(image, cell_size)) {
-        return -1;
+        return false;
     }
     const int columns = image.width / cell_size;
     const int rows = image.height / cell_size;
@@ -37,7 +37,7 @@ int for_each_cell(const Image& image, int cell_size, std::span<std::uint8_t> cel
             action(std::span<const std::uint8_t>(cell));
         }
     }
-    return 0;
+    return true;
 }
 
 } // namespace kit

@@ -23,7 +23,7 @@ namespace {
 // cannot be read, or holds more than its region, stops the run.
 bool preload_regions(std::span<const RomRegion> regions, std::span<std::uint8_t> rom) {
     for (const RomRegion& region : regions) {
-        if (!reported_rom_load(load_rom_region(region, rom), region)) {
+        if (report_failure(load_rom_region(region, rom), region)) {
             return false;
         }
     }
@@ -45,15 +45,11 @@ std::string take_palette_name(const char* given) {
 
 // Decodes the image and gives its pixels their indices.
 bool load_image(const ConverterRun& run, const CellKind& kind, Image& image) {
-    const ImageOutcome outcome = load_image_file(run.image_name, image);
-    report_image(outcome, run.image_name);
-    if (outcome.status != ImageStatus::decoded) {
+    if (report_failure(load_image_file(run.image_name, image), run.image_name)) {
         return false;
     }
     const IndexRule rule = {run.palette_format, 1 << kind.colour_bits, run.palette_from};
-    const IndexOutcome indexed = index_image(image, rule);
-    report_indexing(indexed, run.image_name);
-    return indexed.status == IndexStatus::indexed;
+    return !report_failure(index_image(image, rule), run.image_name);
 }
 
 bool apply_width_rule(const Image& image, const CellKind& kind) {
@@ -80,11 +76,11 @@ bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
                    PaletteFormat format, std::span<const RomRegion> regions,
                    std::span<const std::uint8_t> rom) {
     if (!palette_name.empty() &&
-        !reported_write(write_palette_file(palette_name.c_str(), palette, format), palette_name)) {
+        report_failure(write_palette_file(palette_name.c_str(), palette, format), palette_name)) {
         return false;
     }
     for (const RomRegion& region : regions) {
-        if (!reported_write(rom_save(region, rom), region.name)) {
+        if (report_failure(rom_save(region, rom), region.name)) {
             return false;
         }
     }
@@ -131,35 +127,36 @@ void store_cells(const Image& image, const CellKind& kind, Orientation orientati
     });
 }
 
-int run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
-                  std::span<std::uint8_t> rom) {
+RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
+                         std::span<std::uint8_t> rom) {
     if (kind.cell_size < 1 || kind.cell_size > largest_cell_size ||
         run.regions.size() > most_locked_files) {
-        return 1;
+        return RunOutcome::failed;
     }
-    RunFileList files;
-    if (!reported_distinct_files(list_files(run, files))) {
-        return 1;
+    RunFileList list;
+    const std::span<const RunFile> files = list_files(run, list);
+    if (report_failure(find_same_files(files), files)) {
+        return RunOutcome::failed;
     }
     // The ROM files stay locked from before their preload until their new
     // content is in place, so that runs on one ROM image take turns.
     NameList names;
     FileLocks locks;
-    if (!reported_lock(lock_for_update(list_region_names(run.regions, names), locks)) ||
+    if (report_failure(lock_for_update(list_region_names(run.regions, names), locks)) ||
         !preload_regions(run.regions, rom)) {
-        return 1;
+        return RunOutcome::failed;
     }
     const std::string palette_name = take_palette_name(run.palette_name);
     if (!load_image(run, kind, image) || !apply_width_rule(image, kind) ||
         !check_room(image, kind, run.start, rom.size())) {
-        return 1;
+        return RunOutcome::failed;
     }
     store_cells(image, kind, run.orientation, static_cast<std::size_t>(run.start), rom);
     if (!write_outputs(palette_name, image.palette, run.palette_format, run.regions, rom)) {
-        return 1;
+        return RunOutcome::failed;
     }
     report_stored(kind, cell_count(image, kind.cell_size), run.start);
-    return 0;
+    return RunOutcome::done;
 }
 
 } // namespace kit

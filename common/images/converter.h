@@ -5,6 +5,7 @@
 
 #include "cell_kind.h"
 #include "image.h"
+#include "messages.h"
 #include "orientation.h"
 #include "palette_format.h"
 #include "rom_image.h"
@@ -26,9 +27,9 @@ struct ConverterRun {
 };
 
 // Runs the converter's steps in order; the first that fails prints its
-// message and ends the run with nothing written. Returns the exit status.
-int run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
-                  std::span<std::uint8_t> rom);
+// message and ends the run with nothing written.
+RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
+                         std::span<std::uint8_t> rom);
 
 // Stores every whole cell of the image in walk order, cell s at byte
 // start + s x cell_bytes, the way up `orientation` says. The caller has

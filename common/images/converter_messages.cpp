@@ -1,8 +1,11 @@
 #include "converter_messages.h"
 
+#include "messages.h"
+#include "names.h"
 #include "palette_format.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
@@ -19,50 +22,54 @@ void print_format_names() {
 } // namespace
 
 void report_unknown_palette_format(const char* name) {
-    std::printf("%s is not a palette format (", name);
+    std::printf("%s is not a palette format (", printable_name(name).c_str());
     print_format_names();
     std::fputs(").\n", stdout);
 }
 
-bool reported_command(const OptionsOutcome& outcome, const char* usage) {
+bool report_failure(const OptionsOutcome& outcome, const char* usage) {
+    if (outcome.status == OptionsStatus::read) {
+        return false;
+    }
+    const std::string word = outcome.word == nullptr ? "" : printable_name(outcome.word);
     switch (outcome.status) {
     case OptionsStatus::read:
-        return true;
+        return false;
     case OptionsStatus::unknown_option:
-        std::printf("%s is not an option.\n", outcome.word);
-        return false;
+        std::printf("%s is not an option.\n", word.c_str());
+        return true;
     case OptionsStatus::missing_value:
-        std::printf("%s needs a value.\n", outcome.word);
-        return false;
+        std::printf("%s needs a value.\n", word.c_str());
+        return true;
     case OptionsStatus::unknown_format:
         report_unknown_palette_format(outcome.word);
-        return false;
+        return true;
     case OptionsStatus::late_option:
-        std::printf("%s is an option; options go before the arguments.\n", outcome.word);
-        return false;
+        std::printf("%s is an option; options go before the arguments.\n", word.c_str());
+        return true;
     case OptionsStatus::wrong_count:
         break;
     }
     std::printf("%s\n", usage);
-    return false;
+    return true;
 }
 
-bool reported_rom_load(const RomLoadOutcome& outcome, const RomRegion& region) {
+bool report_failure(const RomLoadOutcome& outcome, const RomRegion& region) {
     switch (outcome.status) {
     case RomLoad::loaded:
     case RomLoad::missing:
-        return true;
-    case RomLoad::too_long:
-        std::printf("%s is %lld bytes long; a %s holds %lld.\n", region.name,
-                    static_cast<long long>(outcome.size), region.noun,
-                    static_cast<long long>(region.length));
         return false;
+    case RomLoad::too_long:
+        std::printf("%s is %lld bytes long; a %s holds %lld.\n",
+                    printable_name(region.name).c_str(), static_cast<long long>(outcome.size),
+                    region.noun, static_cast<long long>(region.length));
+        return true;
     case RomLoad::unreadable:
     case RomLoad::not_a_file:
         break;
     }
     report(FileMessage::unable_to_read, region.name);
-    return false;
+    return true;
 }
 
 void report_width_rule(const CellKind& kind) {

@@ -11,19 +11,18 @@
 
 namespace kit {
 
-// The message of a command line that was refused: "--x is not an option.",
+// A command line that was refused: "--x is not an option.",
 // "--palette-format needs a value.", "NAME is not a palette format (...).",
-// or the usage line for too few or too many arguments. Returns whether the
-// command line was read.
-bool reported_command(const OptionsOutcome& outcome, const char* usage);
+// or the usage line for too few or too many arguments.
+bool report_failure(const OptionsOutcome& outcome, const char* usage);
 
 // "NAME is not a palette format (rgbx444, rgbx444-lsb, xrgb555 or xbgr555)."
 void report_unknown_palette_format(const char* name);
 
-// The message of a ROM file that could not be preloaded: "Unable to read
-// NAME", or "NAME is 524800 bytes long; a tile ROM image holds 524288.".
-// Returns whether the file was preloaded (or is missing, which is no fault).
-bool reported_rom_load(const RomLoadOutcome& outcome, const RomRegion& region);
+// A ROM file that could not be preloaded: "Unable to read NAME", or "NAME
+// is 524800 bytes long; a tile ROM image holds 524288.". A missing file is
+// no failure: the region starts as zeros.
+bool report_failure(const RomLoadOutcome& outcome, const RomRegion& region);
 
 // "Tile width must be a multiple of 8."
 void report_width_rule(const CellKind& kind);
@@ -38,5 +37,11 @@ void report_palette_not_saved();
 // "Stored 128 tiles (codes 256 to 383) in bytes 0x2000 to 0x2FFF; the next
 // free byte is 0x3000."
 void report_stored(const CellKind& kind, std::int64_t cells, std::int64_t start);
+
+// The name of an older convention, true on success, kept for the callers
+// that still use it.
+inline bool reported_rom_load(const RomLoadOutcome& outcome, const RomRegion& region) {
+    return !report_failure(outcome, region);
+}
 
 } // namespace kit

@@ -1,52 +1,48 @@
 #include "image_messages.h"
 
 #include "messages.h"
+#include "names.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
-namespace {
-
-void print_named(const char* format, std::string_view name) {
-    std::printf(format, static_cast<int>(name.size()), name.data());
-}
-
-} // namespace
-
-void report_image(const ImageOutcome& outcome, std::string_view name) {
-    const int length = static_cast<int>(name.size());
+bool report_failure(const ImageOutcome& outcome, std::string_view name) {
+    const std::string shown = printable_name(name);
+    const char* named = shown.c_str();
     switch (outcome.status) {
     case ImageStatus::decoded:
-        return;
+        return false;
     case ImageStatus::cannot_open:
         report(FileMessage::unable_to_open, name);
-        return;
+        return true;
     case ImageStatus::cannot_read:
         report(FileMessage::unable_to_read, name);
-        return;
+        return true;
     case ImageStatus::not_an_image:
-        print_named("%.*s is not a PCX or PNG image.\n", name);
-        return;
+        std::printf("%s is not a PCX or PNG image.\n", named);
+        return true;
     case ImageStatus::invalid_pcx:
-        print_named("%.*s is not a valid PCX image.\n", name);
-        return;
+        std::printf("%s is not a valid PCX image.\n", named);
+        return true;
     case ImageStatus::unsupported_pcx:
-        std::printf("%.*s is a PCX image of %d bits in %d planes, which the kit cannot read; "
+        std::printf("%s is a PCX image of %d bits in %d planes, which the kit cannot read; "
                     "save it as PNG, or as PCX of 256 colours or of 24-bit colour.\n",
-                    length, name.data(), outcome.bits, outcome.planes);
-        return;
+                    named, outcome.bits, outcome.planes);
+        return true;
     case ImageStatus::truncated:
-        print_named("%.*s is truncated.\n", name);
-        return;
+        std::printf("%s is truncated.\n", named);
+        return true;
     case ImageStatus::too_large:
-        std::printf("%.*s is too large (at most %llu pixels).\n", length, name.data(),
+        std::printf("%s is too large (at most %llu pixels).\n", named,
                     static_cast<unsigned long long>(image_byte_limit));
-        return;
+        return true;
     case ImageStatus::damaged_png:
-        print_named("%.*s is a damaged PNG image.\n", name);
-        return;
+        std::printf("%s is a damaged PNG image.\n", named);
+        return true;
     }
+    return true;
 }
 
 } // namespace kit

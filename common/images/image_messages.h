@@ -7,8 +7,13 @@
 
 namespace kit {
 
-// Prints the message for an image that could not be loaded; nothing for a
-// decoded one.
-void report_image(const ImageOutcome& outcome, std::string_view name);
+// An image that could not be loaded: "Unable to open NAME", "NAME is not a
+// PCX or PNG image.", "NAME is truncated.", ...
+bool report_failure(const ImageOutcome& outcome, std::string_view name);
+
+// The name of an older convention, kept for the callers that still use it.
+inline void report_image(const ImageOutcome& outcome, std::string_view name) {
+    report_failure(outcome, name);
+}
 
 } // namespace kit

@@ -52,8 +52,13 @@ struct IndexOutcome {
 // one of indices. Prints nothing.
 IndexOutcome index_image(Image& image, const IndexRule& rule);
 
-// The message of an indexing that failed, naming the image; nothing when it
-// succeeded.
-void report_indexing(const IndexOutcome& outcome, const char* image_name);
+// An indexing that failed, naming the image: "art.png has 20 colours; a
+// palette holds 16.", or the palette's own message.
+bool report_failure(const IndexOutcome& outcome, const char* image_name);
+
+// The name of an older convention, kept for the callers that still use it.
+inline void report_indexing(const IndexOutcome& outcome, const char* image_name) {
+    report_failure(outcome, image_name);
+}
 
 } // namespace kit

@@ -21,10 +21,10 @@ std::unique_ptr<kit::Image> image_of_cells(int width, int height) {
     return image;
 }
 
-std::vector<int> walk(const kit::Image& image, int& result) {
+std::vector<int> walk(const kit::Image& image, bool& walked) {
     std::array<std::uint8_t, 64> cell{};
     std::vector<int> visited;
-    result = kit::for_each_cell(image, 8, cell, [&](std::span<const std::uint8_t> pixels) {
+    walked = kit::for_each_cell(image, 8, cell, [&](std::span<const std::uint8_t> pixels) {
         for (const std::uint8_t pixel : pixels) {
             EXPECT_EQ(pixel, pixels[0]) << "a cell holds one block of the image";
         }
@@ -37,23 +37,23 @@ TEST(CellWalk, VisitsWholeCellsRowByRowFromTheLeft) {
     const struct {
         int width;
         int height;
-        int result;
+        bool walked;
         std::vector<int> cells;
     } cases[] = {
-        {16, 16, 0, {0x00, 0x01, 0x10, 0x11}},
-        {24, 8, 0, {0x00, 0x01, 0x02}},
-        {16, 20, 0, {0x00, 0x01, 0x10, 0x11}},
-        {8, 7, 0, {}},
-        {0, 0, 0, {}},
-        {20, 16, -1, {}},
-        {12, 3, -1, {}},
+        {16, 16, true, {0x00, 0x01, 0x10, 0x11}},
+        {24, 8, true, {0x00, 0x01, 0x02}},
+        {16, 20, true, {0x00, 0x01, 0x10, 0x11}},
+        {8, 7, true, {}},
+        {0, 0, true, {}},
+        {20, 16, false, {}},
+        {12, 3, false, {}},
     };
     for (const auto& c : cases) {
-        int result = 0;
+        bool walked = false;
         const auto image = image_of_cells(c.width, c.height);
-        EXPECT_EQ(walk(*image, result), c.cells) << c.width << " x " << c.height;
-        EXPECT_EQ(result, c.result) << c.width << " x " << c.height;
-        if (c.result == 0) {
+        EXPECT_EQ(walk(*image, walked), c.cells) << c.width << " x " << c.height;
+        EXPECT_EQ(walked, c.walked) << c.width << " x " << c.height;
+        if (c.walked) {
             EXPECT_EQ(kit::cell_count(*image, 8), static_cast<std::int64_t>(c.cells.size()))
                 << c.width << " x " << c.height;
         }

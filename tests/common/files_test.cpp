@@ -124,7 +124,8 @@ TEST(WriteFile, AnOutputThatCanNeverBeWrittenIsToldBeforehand) {
         EXPECT_EQ(kit::can_ever_be_written(name.c_str()), writable) << name;
     }
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(kit::reported_writable((dir / "folder").string().c_str()));
+    EXPECT_TRUE(kit::report_unwritable((dir / "folder").string().c_str()));
+    EXPECT_FALSE(kit::report_unwritable((dir / "new.rom").string().c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Unable to create " + (dir / "folder").string() + "\n");
     EXPECT_TRUE(only_these_files(dir.path(), 2));

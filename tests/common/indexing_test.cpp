@@ -36,8 +36,10 @@ kit::Rgb entry(const kit::Image& image, std::size_t index) {
 
 std::string message_of(const kit::IndexOutcome& outcome) {
     testing::internal::CaptureStdout();
-    kit::report_indexing(outcome, "art.png");
-    return testing::internal::GetCapturedStdout();
+    const bool failed = kit::report_failure(outcome, "art.png");
+    std::string message = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(failed, !message.empty()) << message;
+    return message;
 }
 
 constexpr kit::Rgba red{255, 0, 0, 255};

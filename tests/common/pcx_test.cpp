@@ -40,8 +40,10 @@ Bytes indices_of(const kit::Image& image) {
 // What the programs print for the outcome, for a file named "art.pcx".
 std::string message_for(const kit::ImageOutcome& outcome) {
     testing::internal::CaptureStdout();
-    kit::report_image(outcome, "art.pcx");
-    return testing::internal::GetCapturedStdout();
+    const bool failed = kit::report_failure(outcome, "art.pcx");
+    std::string message = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(failed, !message.empty()) << message;
+    return message;
 }
 
 // Entry i is (i, 2i, 255 - i).

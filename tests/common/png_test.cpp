@@ -623,7 +623,7 @@ TEST(ImageMessages, PngRefusalsAndTheUnknownFormat) {
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
-        kit::report_image(c.outcome, "art.png");
+        EXPECT_TRUE(kit::report_failure(c.outcome, "art.png"));
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     }

@@ -187,13 +187,13 @@ TEST(SameFile, TheMessageNamesBothFilesAsTyped) {
     const std::string again = (dir / "." / "art.pcx").string();
     const kit::RunFile files[] = {{typed.c_str(), in}, {again.c_str(), out}};
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(kit::reported_distinct_files(files));
+    EXPECT_TRUE(kit::report_failure(kit::find_same_files(files), files));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               typed + " and " + again + " are the same file.\n");
 
     const kit::RunFile distinct[] = {{typed.c_str(), in}, {"/dev/null", out}};
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(kit::reported_distinct_files(distinct));
+    EXPECT_FALSE(kit::report_failure(kit::find_same_files(distinct), distinct));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -202,8 +202,8 @@ TEST(Messages, ArgumentsAndLocksAreReportedInOneLine) {
     kit::report_not_number("0x2000x");
     kit::report_not_number("");
     kit::report(kit::FileMessage::unable_to_lock, "tiles.rom");
-    EXPECT_FALSE(kit::reported_lock({false, "rom2.bin"}));
-    EXPECT_TRUE(kit::reported_lock({true, nullptr}));
+    EXPECT_TRUE(kit::report_failure(kit::LockOutcome{false, "rom2.bin"}));
+    EXPECT_FALSE(kit::report_failure(kit::LockOutcome{true, nullptr}));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "0x2000x is not a number.\n"
                                                       " is not a number.\n"
                                                       "Unable to lock tiles.rom\n"
@@ -246,7 +246,7 @@ TEST(Messages, AReadThatFailedIsReportedByTheOneRuleForInputs) {
     };
     for (const auto& [outcome, message] : outcomes) {
         testing::internal::CaptureStdout();
-        EXPECT_EQ(kit::reported_read(outcome, "in.bin"), outcome == kit::ReadOutcome::ok);
+        EXPECT_EQ(kit::report_failure(outcome, "in.bin"), outcome != kit::ReadOutcome::ok);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), message);
     }
 }

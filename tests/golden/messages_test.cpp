@@ -579,6 +579,105 @@ std::vector<MessageCase> cases() {
          {tiles, folder("pal")},
          "Unable to read pal\n",
          1},
+
+        // A name with a control character is shown escaped, so that every
+        // message stays one line.
+        {"ChiparkMissingImageNamedOverTwoLines",
+         "chipark",
+         {"0", "no\nsuch.pcx", "t.rom"},
+         {},
+         "Unable to open no\\nsuch.pcx\n",
+         1},
+        {"ChiparkOptionNamedOverTwoLines",
+         "chipark",
+         {"--fl\nip", "0", "art.pcx", "t.rom"},
+         {tiles},
+         "--fl\\nip is not an option.\n",
+         1},
+        {"ChiparkRomTooLongNamedOverTwoLines",
+         "chipark",
+         {"0", "art.pcx", "t\n.rom"},
+         {tiles, file("t\n.rom", Bytes(524800, 5))},
+         "t\\n.rom is 524800 bytes long; a tile ROM image holds 524288.\n",
+         1},
+        {"ChiparkColourNotInAPaletteNamedWithControls",
+         "chipark",
+         {"--palette-from", "k\x01.pal", "0", "art\n.pcx", "t.rom"},
+         {file("art\n.pcx", art(16, 8)), file("k\x01.pal", kit_palette(0x7E, 0x04))},
+         "art\\n.pcx: the pixel at (1, 0) is #FF8020, which k\\x01.pal does not hold.\n",
+         1},
+        {"BlitarkNotAnImageNamedOverTwoLines",
+         "blitark",
+         {"0", "bad\nart.pcx", "a.rom", "b.rom"},
+         {file("bad\nart.pcx", text("hello\n"))},
+         "bad\\nart.pcx is not a PCX or PNG image.\n",
+         1},
+        {"RunarkInvalidPaletteNamedWithATab",
+         "runark",
+         {"--palette-from", "bad\t.gpl", "art.pcx", "f.chr"},
+         {tiles, file("bad\t.gpl", text("GIMP Palette\n0 0 0\n1 2\n"))},
+         "bad\\t.gpl is not a valid GIMP palette (line 3).\n",
+         1},
+        {"TwinarkTooLargeNamedOverTwoLines",
+         "twinark",
+         {"in\n.rom", "o1", "e1", "o2", "e2"},
+         {file("in\n.rom", Bytes(524289, 7))},
+         "in\\n.rom is larger than 524288 bytes.\n",
+         1},
+        {"TwinarkWroteNamedOverTwoLines",
+         "twinark",
+         {"in\n.rom", "o1", "e1", "o2", "e2"},
+         {file("in\n.rom", Bytes(16, 7))},
+         "Wrote 4 chip files of 131072 bytes from 16 bytes of in\\n.rom.\n",
+         0},
+        {"WeavarkShortChipNamedOverTwoLines",
+         "weavark",
+         {"o\n1", "e1", "o2", "e2", "out.rom"},
+         {file("o\n1", Bytes(16, 1))},
+         "o\\n1 is not 131072 bytes long.\n",
+         1},
+        {"FieldarkTooManyCellsNamedOverTwoLines",
+         "fieldark",
+         {"0", "level\n.map", "level.bin"},
+         {file("level\n.map", gridwright(16385))},
+         "level\\n.map has 16385 cells; at most 16384 fit.\n",
+         1},
+        {"FieldarkWroteNamedOverTwoLines",
+         "fieldark",
+         {"0", "level.map", "level\n.bin"},
+         {file("level.map", gridwright(1))},
+         "Wrote 1 tile word (2 bytes) to level\\n.bin.\n",
+         0},
+        {"ViewarkSubcommandOverTwoLines",
+         "viewark",
+         {"til\nes", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0))},
+         "til\\nes is not tiles, sprites, font or map.\n",
+         1},
+        {"ViewarkPictureNamedOverTwoLines",
+         "viewark",
+         {"tiles", "t.rom", "out\n.txt"},
+         {file("t.rom", Bytes(64, 0))},
+         "out\\n.txt must end in .png or .pcx.\n",
+         1},
+        {"ViewarkPaletteNamedOverTwoLines",
+         "viewark",
+         {"tiles", "-p", "p\n.pal", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0)), file("p\n.pal", Bytes(31, 0))},
+         "p\\n.pal is not a 32-byte palette file.\n",
+         1},
+        {"ViewarkWroteNamedOverTwoLines",
+         "viewark",
+         {"font", "-o", "0xFF0", "f.chr", "out\n.png"},
+         {file("f.chr", Bytes(64, 0))},
+         "Wrote 8 x 8 pixels of 1 character (bytes 0xFF0 to 0xFFF) to out\\n.png.\n",
+         0},
+        {"ViewarkMapNamedOverTwoLines",
+         "viewark",
+         {"map", "-c", "1", "m\n.map", "t.rom", "out.png"},
+         {file("m\n.map", {}), file("t.rom", Bytes(64, 0))},
+         "m\\n.map holds no entries.\n",
+         1},
     };
 }
 
@@ -629,6 +728,32 @@ std::string lay_out(const fs::path& dir, const Entry& entry) {
     return {};
 }
 
+#ifdef _WIN32
+bool has_control_character(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether an argument or a file of the case holds a control character.
+bool names_a_control_character(const MessageCase& c) {
+    for (const std::string& arg : c.args) {
+        if (has_control_character(arg)) {
+            return true;
+        }
+    }
+    for (const Entry& entry : c.files) {
+        if (has_control_character(entry.name)) {
+            return true;
+        }
+    }
+    return false;
+}
+#endif
+
 class Messages : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(Messages, PrintsItsLinesWithItsStatusAndARefusalChangesNoFile) {
@@ -637,6 +762,11 @@ TEST_P(Messages, PrintsItsLinesWithItsStatusAndARefusalChangesNoFile) {
     if (!program) {
         GTEST_SKIP() << c.program << " is not built";
     }
+#ifdef _WIN32
+    if (names_a_control_character(c)) {
+        GTEST_SKIP() << "Windows names hold no control characters";
+    }
+#endif
     const testkit::TempDir dir;
     for (const Entry& entry : c.files) {
         if (const std::string reason = lay_out(dir.path(), entry); !reason.empty()) {
