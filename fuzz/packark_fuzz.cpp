@@ -3,7 +3,8 @@
 // only what a build can use: every asset named by the name rule, once, with
 // an image, in the order tiles, sprites, font; the ROM files its assets need;
 // lists of the right length; every name taken from the manifest's folder;
-// every bank one that the asset's layer has.
+// every bank one that the asset's layer has; every background's tiles a tile
+// asset on a whole tile, with its map to write.
 #include "harness.h"
 #include "manifest.h"
 
@@ -76,6 +77,27 @@ void check_accepted(const packark::Manifest& manifest) {
                           are_from_the_folder(manifest.sprites.roms) &&
                           are_from_the_folder(manifest.sprites.base),
                       "every ROM is taken from the manifest's folder");
+    std::size_t backgrounds = 0;
+    for (const packark::Asset& asset : manifest.assets) {
+        if (!asset.background) {
+            continue;
+        }
+        kit_fuzz::require(*asset.background == backgrounds++,
+                          "each background's tiles are one asset, in order");
+        kit_fuzz::require(asset.kind == packark::AssetKind::tile, "a background's tiles are tiles");
+        kit_fuzz::require(!asset.at || *asset.at % 32 == 0,
+                          "a background's first tile starts on a whole tile");
+    }
+    kit_fuzz::require(backgrounds == manifest.backgrounds.size(),
+                      "every background has its tiles' asset");
+    for (const packark::Background& background : manifest.backgrounds) {
+        kit_fuzz::require(!background.output.empty() && is_from_the_folder(background.output),
+                          "every background has a map to write, taken from the manifest's folder");
+        kit_fuzz::require(background.palette.empty() || is_from_the_folder(background.palette),
+                          "a background's palette is taken from the manifest's folder");
+        kit_fuzz::require(background.most_banks >= 1 && background.most_banks <= 256,
+                          "a background's bank count is 1 to 256");
+    }
     for (const packark::TileMap& map : manifest.maps) {
         kit_fuzz::require(!map.source.empty() && !map.output.empty(),
                           "every map has a source and an output");

@@ -4,6 +4,7 @@
 #include "build.h"
 
 #include "cells.h"
+#include "colour_banks.h"
 #include "rom_image.h"
 #include "same_file.h"
 
@@ -88,6 +89,51 @@ bool has_header(const Manifest& manifest) {
     return !manifest.header.c.empty() || !manifest.header.assembler.empty();
 }
 
+const BackgroundBuild* background_of(const Manifest& manifest, const Build& build,
+                                     std::size_t asset) {
+    const std::optional<std::size_t> background = manifest.assets[asset].background;
+    return background ? &build.backgrounds[*background] : nullptr;
+}
+
+// The palette an asset puts in palette RAM, 32 bytes a bank, and how many
+// banks that is: one for an image, a background's run of banks.
+std::span<const std::uint8_t> palette_of(const Manifest& manifest, const Build& build,
+                                         std::size_t asset) {
+    if (const BackgroundBuild* background = background_of(manifest, build, asset)) {
+        return background->colours.palette;
+    }
+    return build.palettes[asset];
+}
+
+int bank_count_of(const Manifest& manifest, const Build& build, std::size_t asset) {
+    const BackgroundBuild* background = background_of(manifest, build, asset);
+    return background != nullptr ? background->colours.bank_count : 1;
+}
+
+// The asset that holds each bank of palette RAM, and the 32 bytes it put
+// there.
+using BankOwners = std::array<std::optional<std::size_t>, palette_banks>;
+using BankBytes = std::array<std::span<const std::uint8_t>, palette_banks>;
+
+std::span<const std::uint8_t> bank_part(std::span<const std::uint8_t> palette, int k) {
+    return palette.subspan(static_cast<std::size_t>(k) * kit::palette_bank_bytes,
+                           kit::palette_bank_bytes);
+}
+
+// A background's entries from its first code and bank, its tiles stored in
+// the tile ROM and its map file's bytes.
+void encode_background(const Manifest& manifest, Build& build, std::size_t asset) {
+    BackgroundBuild& background = build.backgrounds[*manifest.assets[asset].background];
+    const kit::BackgroundSettings settings = settings_of(manifest, asset, build.banks[asset]);
+    const auto code = static_cast<int>(first_code(manifest, build, asset));
+    kit::map_background_cells(background.picture, kit::tile_kind, background.colours, settings,
+                              background.layout, code, background.mapping);
+    kit::store_background_tiles(background.mapping, kit::tile_kind, manifest.orientation,
+                                static_cast<std::size_t>(build.placed[asset].start),
+                                build.roms.tiles);
+    background.map = kit::background_map_bytes(background.mapping, false);
+}
+
 } // namespace
 
 const kit::CellKind& kind_info(AssetKind kind) {
@@ -136,6 +182,9 @@ std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build) 
     build.image_of.assign(manifest.assets.size(), 0);
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
+        if (asset.background) {
+            continue;
+        }
         const std::string& name = asset.image;
         const std::string identity = image_identity(asset);
         if (const auto found = loaded.find(identity); found != loaded.end()) {
@@ -161,9 +210,78 @@ std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build) 
     return std::nullopt;
 }
 
+kit::BackgroundSettings settings_of(const Manifest& manifest, std::size_t asset, int first_bank) {
+    const Background& background = manifest.backgrounds[*manifest.assets[asset].background];
+    kit::BackgroundSettings settings;
+    settings.dedup = background.dedup;
+    settings.pack = background.pack;
+    settings.most_banks = background.most_banks;
+    settings.first_bank = first_bank;
+    settings.blank = background.blank;
+    settings.layout = background.layout;
+    settings.orientation = manifest.orientation;
+    settings.palette_format = manifest.palette_format;
+    return settings;
+}
+
+std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Build& build) {
+    build.backgrounds.assign(manifest.backgrounds.size(), {});
+    for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
+        const Asset& asset = manifest.assets[i];
+        if (!asset.background) {
+            continue;
+        }
+        BackgroundBuild& background = build.backgrounds[*asset.background];
+        const kit::BackgroundInputOutcome input =
+            kit::load_background_input(asset.image.c_str(), background.picture);
+        if (input.status != kit::BackgroundInputStatus::loaded) {
+            return BackgroundFailure{i, BackgroundProblem::input, input};
+        }
+        const kit::CellKind& kind = kit::tile_kind;
+        const kit::Image& image = background.picture.image;
+        if (!kit::width_fits_cells(image, kind.cell_size)) {
+            return BackgroundFailure{i, BackgroundProblem::width};
+        }
+        const kit::BackgroundSettings settings = settings_of(manifest, i, 0);
+        const kit::BackgroundGrid cells =
+            kit::picture_grid(image.width, image.height, kind.cell_size);
+        if (cells.columns * cells.rows == 0) {
+            return BackgroundFailure{i, BackgroundProblem::no_cell};
+        }
+        background.layout = kit::layout_grid(settings.layout, cells);
+        if (cells.columns > background.layout.columns || cells.rows > background.layout.rows) {
+            return BackgroundFailure{
+                i, BackgroundProblem::layer_too_small, {}, {}, cells, background.layout};
+        }
+        const kit::BackgroundBankOutcome banks =
+            kit::assign_background_banks(background.picture, kind, settings, background.colours);
+        if (banks.status != kit::BackgroundBankStatus::assigned) {
+            return BackgroundFailure{i, BackgroundProblem::banks, {}, banks};
+        }
+        // The tiles are counted now, to be placed; the entries are made
+        // again once the first code and bank are known.
+        kit::map_background_cells(background.picture, kind, background.colours, settings,
+                                  background.layout, 0, background.mapping);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> inputs_read(const Build& build) {
+    std::vector<std::string> names;
+    for (const BackgroundBuild& background : build.backgrounds) {
+        names.insert(names.end(), background.picture.also_read.begin(),
+                     background.picture.also_read.end());
+    }
+    return names;
+}
+
 std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build) {
     build.cells.assign(manifest.assets.size(), 0);
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
+        if (const BackgroundBuild* background = background_of(manifest, build, i)) {
+            build.cells[i] = static_cast<std::int64_t>(kit::tile_count(background->mapping.tiles));
+            continue;
+        }
         const kit::Image& image = build.images[build.image_of[i]];
         const int size = kind_info(manifest.assets[i].kind).cell_size;
         if (!kit::width_fits_cells(image, size)) {
@@ -255,41 +373,73 @@ std::int64_t first_code(const Manifest& manifest, const Build& build, std::size_
 
 std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build) {
     build.banks.assign(manifest.assets.size(), -1);
-    if (manifest.palette.file.empty()) {
-        return std::nullopt;
-    }
+    const bool ram = !manifest.palette.file.empty();
     build.palettes.assign(manifest.assets.size(), {});
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
-        build.palettes[i] = kit::palette_file_bytes(build.images[build.image_of[i]].palette,
-                                                    manifest.palette_format);
+        if (!manifest.assets[i].background) {
+            build.palettes[i] = kit::palette_file_bytes(build.images[build.image_of[i]].palette,
+                                                        manifest.palette_format);
+        }
     }
-    std::array<std::optional<std::size_t>, palette_banks> owner{};
+    BankOwners owner{};
+    BankBytes held_bytes{};
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const std::optional<int> bank = manifest.assets[i].bank;
         if (!bank) {
             continue;
         }
-        std::optional<std::size_t>& held = owner[static_cast<std::size_t>(*bank)];
-        if (held && build.palettes[*held] != build.palettes[i]) {
-            return BankFailure{*held, i, *bank};
+        const int count = bank_count_of(manifest, build, i);
+        if (*bank + count > palette_banks) {
+            return BankFailure{i, std::nullopt, *bank, count, true};
         }
-        held = held.value_or(i);
         build.banks[i] = *bank;
+        if (!ram) {
+            continue;
+        }
+        const std::span<const std::uint8_t> palette = palette_of(manifest, build, i);
+        for (int k = 0; k < count; ++k) {
+            const auto at = static_cast<std::size_t>(*bank + k);
+            const std::span<const std::uint8_t> part = bank_part(palette, k);
+            if (owner[at] && !std::equal(part.begin(), part.end(), held_bytes[at].begin(),
+                                         held_bytes[at].end())) {
+                return BankFailure{*owner[at], i, *bank + k};
+            }
+            if (!owner[at]) {
+                owner[at] = i;
+                held_bytes[at] = part;
+            }
+        }
     }
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         if (manifest.assets[i].bank) {
             continue;
         }
-        const std::size_t banks = manifest.assets[i].kind == AssetKind::character
-                                      ? static_cast<std::size_t>(text_layer_banks)
-                                      : owner.size();
-        const auto free = std::find(
-            owner.begin(), owner.begin() + static_cast<std::ptrdiff_t>(banks), std::nullopt);
-        if (free == owner.begin() + static_cast<std::ptrdiff_t>(banks)) {
-            return BankFailure{i, std::nullopt, static_cast<int>(banks)};
+        if (!ram) {
+            build.banks[i] = manifest.assets[i].background ? 0 : -1;
+            continue;
         }
-        *free = i;
-        build.banks[i] = static_cast<int>(free - owner.begin());
+        const int banks =
+            manifest.assets[i].kind == AssetKind::character ? text_layer_banks : palette_banks;
+        const int count = bank_count_of(manifest, build, i);
+        const std::span<const std::uint8_t> palette = palette_of(manifest, build, i);
+        std::optional<int> found;
+        for (int first = 0; first + count <= banks && !found; ++first) {
+            const auto run = std::span(owner).subspan(static_cast<std::size_t>(first),
+                                                      static_cast<std::size_t>(count));
+            if (std::all_of(run.begin(), run.end(),
+                            [](const std::optional<std::size_t>& taken) { return !taken; })) {
+                found = first;
+            }
+        }
+        if (!found) {
+            return BankFailure{i, std::nullopt, banks, count};
+        }
+        for (int k = 0; k < count; ++k) {
+            const auto at = static_cast<std::size_t>(*found + k);
+            owner[at] = i;
+            held_bytes[at] = bank_part(palette, k);
+        }
+        build.banks[i] = *found;
     }
     return std::nullopt;
 }
@@ -298,6 +448,10 @@ void encode_assets(const Manifest& manifest, Build& build) {
     build.palettes.assign(manifest.assets.size(), {});
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
+        if (asset.background) {
+            encode_background(manifest, build, i);
+            continue;
+        }
         const kit::Image& image = build.images[build.image_of[i]];
         kit::store_cells(image, kind_info(asset.kind), manifest.orientation,
                          static_cast<std::size_t>(build.placed[i].start),
@@ -307,8 +461,9 @@ void encode_assets(const Manifest& manifest, Build& build) {
     if (!manifest.palette.file.empty()) {
         build.palette_ram.assign(palette_ram_size, 0);
         for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
-            const auto at = static_cast<std::size_t>(build.banks[i]) * kit::palette_file_size;
-            std::copy(build.palettes[i].begin(), build.palettes[i].end(),
+            const std::span<const std::uint8_t> palette = palette_of(manifest, build, i);
+            const auto at = static_cast<std::size_t>(build.banks[i]) * kit::palette_bank_bytes;
+            std::copy(palette.begin(), palette.end(),
                       build.palette_ram.begin() + static_cast<std::ptrdiff_t>(at));
         }
     }

@@ -7,6 +7,9 @@
 #include "placement.h"
 
 #include "access.h"
+#include "background_banks.h"
+#include "background_input.h"
+#include "background_map.h"
 #include "cell_kind.h"
 #include "chips.h"
 #include "converter.h"
@@ -41,6 +44,8 @@ enum class OutputKind {
     palette,
     palette_ram,
     map,
+    background_map,
+    background_palette,
     c_header,
     asm_header,
     depfile
@@ -49,7 +54,7 @@ enum class OutputKind {
 struct Output {
     std::string name;
     OutputKind kind;
-    std::size_t index; // which chip, sprite ROM, map, or the asset of a palette
+    std::size_t index; // which chip, sprite ROM, map or background, or the asset of a palette
 };
 
 std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile);
@@ -66,6 +71,20 @@ struct RomBuffers {
 // The palette RAM image: 4,096 words, the 256 banks of 16 colours.
 inline constexpr std::size_t palette_ram_size = 8192;
 
+// A background as it is made: its input drawn as a picture, its cells'
+// banks and pens, its tiles and entries, and the map file's bytes.
+struct BackgroundBuild {
+    kit::BackgroundPicture picture;
+    kit::BackgroundColours colours;
+    kit::BackgroundMapping mapping;
+    kit::BackgroundGrid layout{};
+    std::vector<std::uint8_t> map;
+};
+
+// The settings a background is made with: its table's, the manifest's way
+// up and palette format, and its first bank.
+kit::BackgroundSettings settings_of(const Manifest& manifest, std::size_t asset, int first_bank);
+
 // Everything a run holds, each buffer fixed or sized once.
 struct Build {
     RomBuffers roms;
@@ -77,6 +96,7 @@ struct Build {
     std::vector<int> banks{};                      // per asset, with a palette RAM image
     std::vector<std::uint8_t> palette_ram{};       // palette_ram_size bytes, or none
     std::vector<std::vector<std::uint8_t>> maps{}; // per map: its tile words
+    std::vector<BackgroundBuild> backgrounds{};    // per background
     std::vector<std::uint8_t> c_header{};
     std::vector<std::uint8_t> asm_header{};
     std::vector<std::uint8_t> depfile{};
@@ -91,6 +111,11 @@ struct SameFile {
     std::string second;
 };
 std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const Output> outputs);
+
+// The same for the files that the backgrounds' Tiled maps named, once they
+// are read: one of them that is also an output.
+std::optional<SameFile> find_same_file(std::span<const std::string> also_read,
+                                       std::span<const Output> outputs);
 
 // The files a run updates, which it holds locked from before it reads their
 // bases until every output is written: the tile ROM, the sprite ROMs and the
@@ -122,6 +147,26 @@ struct ImageFailure {
 // (at most 16 colours, 4 for the font's characters).
 std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build);
 
+// A background that cannot be made: its input could not be read or drawn,
+// its width is not a multiple of 8, it holds no whole cell, it is larger
+// than its layout, or its cells could not be given banks.
+enum class BackgroundProblem { input, width, no_cell, layer_too_small, banks };
+struct BackgroundFailure {
+    std::size_t asset;
+    BackgroundProblem problem;
+    kit::BackgroundInputOutcome input{};
+    kit::BackgroundBankOutcome banks{};
+    kit::BackgroundGrid picture{};
+    kit::BackgroundGrid layer{};
+};
+// Reads each background's input, gives its cells their banks and pens and
+// merges them into tiles, so that its number of tiles and of banks is known.
+std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Build& build);
+
+// The files a background's input named and the run read besides the
+// manifest's own: Tiled's tileset files and images.
+std::vector<std::string> inputs_read(const Build& build);
+
 // An image that gives no cells: its width is not a multiple of the cell
 // size, or it is smaller than one cell.
 struct CellFailure {
@@ -149,15 +194,21 @@ struct CodeFailure {
 std::optional<CodeFailure> check_codes(const Manifest& manifest, const Build& build);
 
 // Two assets whose different palettes claim one bank (`first` earlier in
-// the manifest), or an asset that finds no free bank (`second` none).
+// the manifest), an asset that finds no run of `count` free banks among
+// the first `bank` (`second` none), or a background whose run of `count`
+// banks from `bank` on passes the last bank (`past_end`).
 struct BankFailure {
     std::size_t first;
     std::optional<std::size_t> second;
     int bank;
+    int count = 1;
+    bool past_end = false;
 };
-// With a palette RAM image: the bank of each asset. Named banks first, in
-// manifest order, then each "auto" one in the first bank that none took;
-// assets whose palettes are the same may share a named bank.
+// The bank of each asset (of a background, the first of its run of
+// banks). With a palette RAM image: named banks first, in manifest order,
+// then each "auto" one in the first run of banks that none took; assets
+// whose palettes are the same may share a named bank, and a background's
+// bank its colours. Without one, a background's "auto" is bank 0.
 std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build);
 
 // An output that can never be written: a folder, or a name inside

@@ -1,8 +1,9 @@
 // Packark: builds a game's whole set of Taito F2 graphics data from one TOML
 // manifest: the tile ROM and its chip files, the sprite ROM pair, the font
-// file, the palettes, the tile-word maps and headers of the codes. It places
-// every image, checks that none overlaps another, and writes nothing unless
-// every check has passed; then it lists where each asset went.
+// file, the palettes, the tile-word maps, the backgrounds made from pictures
+// and Tiled maps, and headers of the codes. It places every image, checks
+// that none overlaps another, and writes nothing unless every check has
+// passed; then it lists where each asset went.
 #include "build.h"
 #include "manifest.h"
 #include "options.h"
@@ -34,7 +35,17 @@ kit::MapFile map_input;
 void make_texts(const std::vector<packark::Output>& outputs) {
     build.c_header = packark::bytes_of_text(packark::c_header(manifest, build));
     build.asm_header = packark::bytes_of_text(packark::asm_header(manifest, build));
-    build.depfile = packark::bytes_of_text(packark::make_rule(manifest, outputs));
+    build.depfile =
+        packark::bytes_of_text(packark::make_rule(manifest, outputs, packark::inputs_read(build)));
+}
+
+// The files that the backgrounds' Tiled maps named, once read: none may
+// be an output, nor, with a Make rule, a name Make cannot take.
+bool check_inputs_read(const std::vector<packark::Output>& outputs, const std::string& depfile) {
+    const std::vector<std::string> read = packark::inputs_read(build);
+    return packark::reported(packark::find_same_file(read, outputs)) &&
+           (depfile.empty() ||
+            packark::reported_make_names(packark::name_make_cannot_take(manifest, {}, read)));
 }
 
 } // namespace
@@ -53,7 +64,7 @@ int main(int argc, char** argv) {
     if (!reported(packark::find_same_file(manifest, outputs)) ||
         !reported(packark::check_outputs(outputs)) ||
         (!options.depfile.empty() &&
-         !packark::reported_make_names(packark::name_make_cannot_take(manifest, outputs)))) {
+         !packark::reported_make_names(packark::name_make_cannot_take(manifest, outputs, {})))) {
         return 1;
     }
     // The ROM files stay locked from before their bases are read until the
@@ -62,6 +73,8 @@ int main(int argc, char** argv) {
     if (!kit::reported_lock(kit::lock_for_update(packark::updated_files(manifest), locks)) ||
         !reported(packark::load_bases(manifest, build)) ||
         !reported(packark::load_images(manifest, build)) ||
+        !reported(packark::load_backgrounds(manifest, build), manifest, build) ||
+        !check_inputs_read(outputs, options.depfile) ||
         !reported(packark::assign_banks(manifest, build), manifest) ||
         !reported(packark::count_cells(manifest, build), manifest) ||
         !reported(packark::place_assets(manifest, build), manifest, build) ||

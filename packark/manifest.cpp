@@ -21,6 +21,26 @@ std::string utf8_string(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// A word under `key` of the table, one of those `parse` knows: the value
+// that `parse` gives it, or none (the refusal noted) for another.
+template <typename Parse>
+auto word_of(Reader& reader, const toml::table& table, std::string_view key, std::string_view words,
+             Parse parse) -> decltype(parse(std::string_view())) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = string_of(reader, *node, key);
+    if (!text) {
+        return std::nullopt;
+    }
+    auto value = parse(*text);
+    if (!value) {
+        note(reader, {ManifestProblem::bad_word, line_of(*node), *text, std::string(words)});
+    }
+    return value;
+}
+
 void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::string_view label) {
     check_keys(reader, table, {"name", "image", "at", "palette", "palette_from", "bank"}, label);
     Asset asset;
@@ -48,6 +68,64 @@ void read_assets(Reader& reader, const toml::table& section, AssetKind kind,
     }
     for (const toml::node& element : *assets) {
         read_asset(reader, *element.as_table(), kind, label);
+    }
+}
+
+// A background: its tiles are an asset of the tile ROM, placed with the
+// others; the rest is how its cells become tiles, banks and a map.
+constexpr std::size_t tile_bytes = 32;
+
+void read_background(Reader& reader, const toml::table& table) {
+    constexpr std::string_view label = "[[background]]";
+    check_keys(reader, table,
+               {"name", "source", "output", "at", "bank", "banks", "palette", "layout", "dedup",
+                "pack", "blank"},
+               label);
+    Asset asset;
+    asset.kind = AssetKind::tile;
+    asset.line = line_of(table);
+    asset.name = asset_name(reader, table, label, nullptr);
+    asset.image = file_name(reader, table, "source", label, true);
+    asset.at = asset_at(reader, table);
+    // The entries hold the tiles' codes: the first tile starts on a whole
+    // tile.
+    if (asset.at && *asset.at % static_cast<std::int64_t>(tile_bytes) != 0) {
+        note(reader, {ManifestProblem::bad_number, line_of(*table.get("at")),
+                      std::to_string(*asset.at), "a multiple of 32"});
+    }
+    asset.bank = asset_bank(reader, table, palette_banks);
+    asset.background = reader.manifest.backgrounds.size();
+    Background background;
+    background.output = file_name(reader, table, "output", label, true);
+    background.palette = file_name(reader, table, "palette", label, false);
+    background.layout = word_of(reader, table, "layout", "\"picture\", \"64x64\" or \"128x64\"",
+                                kit::background_layout_named)
+                            .value_or(kit::BackgroundLayout::picture);
+    background.dedup =
+        word_of(reader, table, "dedup", "\"none\", \"exact\" or \"flips\"", kit::dedup_named)
+            .value_or(kit::Dedup::flips);
+    background.pack = switch_of(reader, table, "pack");
+    background.most_banks =
+        static_cast<int>(number_in(reader, table, "banks", 1, palette_banks, "a bank count")
+                             .value_or(palette_banks));
+    if (const auto blank = number_in(reader, table, "blank", 0, 65535, "a tile code")) {
+        background.blank = static_cast<std::uint16_t>(*blank);
+    }
+    if (reader.manifest.tiles.rom.empty()) {
+        note(reader, {ManifestProblem::no_tile_rom, asset.line, {}});
+    }
+    reader.manifest.assets.push_back(std::move(asset));
+    reader.manifest.backgrounds.push_back(std::move(background));
+}
+
+void read_backgrounds(Reader& reader, const toml::node& node) {
+    const toml::array* tables =
+        tables_of(reader, node, "background", "a list of tables ([[background]])");
+    if (tables == nullptr) {
+        return;
+    }
+    for (const toml::node& element : *tables) {
+        read_background(reader, *element.as_table());
     }
 }
 
@@ -141,26 +219,6 @@ void read_header(Reader& reader, const toml::node& node) {
     reader.manifest.header.assembler = file_name(reader, *section, "asm", "[header]", false);
 }
 
-// A word of the top of the manifest, one of those `parse` knows: the value
-// that `parse` gives it, or none (the refusal noted) for another.
-template <typename Parse>
-auto word_of(Reader& reader, const toml::table& root, std::string_view key, std::string_view words,
-             Parse parse) -> decltype(parse(std::string_view())) {
-    const toml::node* node = root.get(key);
-    if (node == nullptr) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> text = string_of(reader, *node, key);
-    if (!text) {
-        return std::nullopt;
-    }
-    auto value = parse(*text);
-    if (!value) {
-        note(reader, {ManifestProblem::bad_word, line_of(*node), *text, std::string(words)});
-    }
-    return value;
-}
-
 void read_words(Reader& reader, const toml::table& root) {
     Manifest& manifest = reader.manifest;
     manifest.orientation =
@@ -172,15 +230,19 @@ void read_words(Reader& reader, const toml::table& root) {
                                   .value_or(kit::PaletteFormat::rgbx444);
 }
 
-// The sections in the order their assets are listed: tiles, sprites, font.
+// The sections in the order their assets are listed: tiles, backgrounds,
+// sprites, font.
 void read_sections(Reader& reader, const toml::table& root) {
-    check_keys(
-        reader, root,
-        {"orientation", "palette_format", "tiles", "sprites", "font", "map", "palette", "header"},
-        "the manifest");
+    check_keys(reader, root,
+               {"orientation", "palette_format", "tiles", "background", "sprites", "font", "map",
+                "palette", "header"},
+               "the manifest");
     read_words(reader, root);
     if (const toml::node* node = root.get("tiles")) {
         read_tiles(reader, *node);
+    }
+    if (const toml::node* node = root.get("background")) {
+        read_backgrounds(reader, *node);
     }
     if (const toml::node* node = root.get("sprites")) {
         read_sprites(reader, *node);

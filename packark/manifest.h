@@ -6,8 +6,10 @@
 #pragma once
 
 #include "access.h"
+#include "background_settings.h"
 #include "orientation.h"
 #include "palette_format.h"
+#include "tile_dedup.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,8 +29,24 @@ struct Asset {
     std::optional<std::int64_t> at; // the byte of its first cell; none: wherever there is room
     std::string palette;            // the palette file to write, or empty
     std::string palette_from;       // the palette that fixes the image's indices, or empty
-    std::optional<int> bank;        // the palette RAM bank; none: the first free one
+    std::optional<int> bank;        // the palette RAM bank (of a background, the first of its
+                                    // run); none: the first free one
     std::uint32_t line = 0;         // where the asset's table starts
+    // Of a background's tiles: its index among the manifest's backgrounds,
+    // whose `image` is the picture or the Tiled map.
+    std::optional<std::size_t> background{};
+};
+
+// A background: a picture or a Tiled map made into unique tiles (its asset,
+// among the tile assets), a run of colour banks and a tile-layer map.
+struct Background {
+    std::string output;  // the layer map to write
+    std::string palette; // the palette RAM image of its banks alone, or empty
+    kit::BackgroundLayout layout = kit::BackgroundLayout::picture;
+    kit::Dedup dedup = kit::Dedup::flips;
+    bool pack = false;
+    int most_banks = 256;
+    std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
 };
 
 // The banks of palette RAM: the tile layers and the sprites choose among
@@ -86,7 +104,9 @@ struct Manifest {
     std::string name; // the manifest file, as given
     kit::Orientation orientation = kit::Orientation::flipped;
     kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
-    std::vector<Asset> assets; // the tile assets in order, then the sprites, then the font's
+    std::vector<Asset> assets; // the tile assets in order, then the backgrounds' tiles, then the
+                               // sprites, then the font's
+    std::vector<Background> backgrounds;
     TileRom tiles;
     SpriteRoms sprites;
     FontFile font;
@@ -109,9 +129,12 @@ enum class ManifestProblem {
     bad_offset,       // `subject` is neither a number nor an asset's name
     bad_word,         // `subject` is not one of the words `other` lists
     bad_bank,         // `subject` is not a bank from 0 to `other_line` - 1
+    bad_number,       // `subject` is not `other` ("a tile code from 0 to 65535")
+    no_tile_rom,      // a background stands in a manifest without a [tiles] table
     header_clash,     // `subject` and `other` give one name in the header
     not_ascii,        // a character that is not ASCII stands outside strings and comments
     not_ascii_escape, // a character that is not ASCII follows a backslash in a multi-line string
+    bad_table_name,   // a table's name starts with neither a key nor a quote
     too_many_items,   // the manifest holds more tables, lists and keys than a manifest may
 };
 

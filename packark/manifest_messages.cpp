@@ -114,8 +114,17 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     case ManifestProblem::bad_bank:
         text += bank_text(error);
         break;
+    case ManifestProblem::bad_number:
+        text += subject + " is not " + other;
+        break;
+    case ManifestProblem::no_tile_rom:
+        text += "a background's tiles go to the tile ROM, and the manifest has no [tiles]";
+        break;
     case ManifestProblem::not_ascii:
         text += "a character outside strings and comments is not ASCII";
+        break;
+    case ManifestProblem::bad_table_name:
+        text += "a table's name must be a key (letters, digits, '_' and '-') or a string in quotes";
         break;
     case ManifestProblem::not_ascii_escape:
         text += "a character that is not ASCII follows a backslash in a multi-line string";

@@ -93,12 +93,38 @@ bool open_string(Scan& scan, Expect after) {
     return true;
 }
 
+bool is_bare_key_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// A table's name, after its '[' or '[[' and blanks, starts with a key, a
+// quote or the ']' of an empty name. The parser takes any other ASCII
+// character for the start of a key all the same, a case it does not define:
+// such text is refused before it is parsed. A character that is not ASCII
+// is refused as one.
+void check_table_name(Scan& scan) {
+    std::size_t at = scan.at;
+    if (at < scan.text.size() && scan.text[at] == '[') {
+        ++at;
+    }
+    while (at < scan.text.size() && (scan.text[at] == ' ' || scan.text[at] == '\t')) {
+        ++at;
+    }
+    const char c = at < scan.text.size() ? scan.text[at] : '\n';
+    if (is_ascii(c) && !is_bare_key_character(c) && c != '"' && c != '\'' && c != ']') {
+        scan.problem = ManifestProblem::bad_table_name;
+    }
+}
+
 void scan_key(Scan& scan) {
     if (open_string(scan, Expect::key)) {
         return;
     }
     const char c = take(scan);
-    if (c == '=') {
+    if (c == '[' && scan.open.empty()) {
+        check_table_name(scan);
+    } else if (c == '=') {
         scan.expect = Expect::value;
     } else if (c == '#') {
         scan.inside = Inside::comment;

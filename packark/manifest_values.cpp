@@ -244,6 +244,39 @@ std::optional<int> asset_bank(Reader& reader, const toml::table& table, int bank
     return static_cast<int>(*number);
 }
 
+std::optional<std::int64_t> number_in(Reader& reader, const toml::table& table,
+                                      std::string_view key, std::int64_t least, std::int64_t most,
+                                      std::string_view noun) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> number = node->value_exact<std::int64_t>();
+    if (!number) {
+        note_wrong_type(reader, *node, key, "a number");
+        return std::nullopt;
+    }
+    if (*number < least || *number > most) {
+        note(reader, {ManifestProblem::bad_number, line_of(*node), std::to_string(*number),
+                      std::string(noun) + " from " + std::to_string(least) + " to " +
+                          std::to_string(most)});
+        return std::nullopt;
+    }
+    return number;
+}
+
+bool switch_of(Reader& reader, const toml::table& table, std::string_view key) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+        return false;
+    }
+    const std::optional<bool> value = node->value_exact<bool>();
+    if (!value) {
+        note_wrong_type(reader, *node, key, "true or false");
+    }
+    return value.value_or(false);
+}
+
 // Names start with a letter and numbers never do, so the two cannot be
 // confused.
 MapOffset map_offset(Reader& reader, const toml::table& table) {

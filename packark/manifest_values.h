@@ -78,6 +78,16 @@ std::optional<std::int64_t> asset_at(Reader& reader, const toml::table& table);
 // `bank`: "auto" (also when absent) or a number from 0 to `banks` - 1.
 std::optional<int> asset_bank(Reader& reader, const toml::table& table, int banks);
 
+// An integer from `least` to `most` under `key`, or none when the key is
+// absent or its value is refused; `noun` names it in a refusal ("a tile
+// code").
+std::optional<std::int64_t> number_in(Reader& reader, const toml::table& table,
+                                      std::string_view key, std::int64_t least, std::int64_t most,
+                                      std::string_view noun);
+
+// A boolean under `key`; false when the key is absent or its value refused.
+bool switch_of(Reader& reader, const toml::table& table, std::string_view key);
+
 // `offset` of a map: a number (modulo 256) or an asset's name.
 MapOffset map_offset(Reader& reader, const toml::table& table);
 

@@ -14,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files a run reads and must not write: the manifest, the images and the
-// maps. A base is read whole before anything is written, so it may be the
-// ROM it is written to, and is left out.
+// The files a run reads and must not write: the manifest, the images (a
+// background's picture or Tiled map among them) and the maps. A base is read whole before anything
+// is written, so it may be the ROM it is written to, and is left out.
 void list_inputs(const Manifest& manifest, std::vector<kit::RunFile>& files) {
     files.push_back({manifest.name.c_str(), kit::FileRole::input});
     for (const Asset& asset : manifest.assets) {
@@ -102,6 +102,12 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
     for (std::size_t i = 0; i < manifest.maps.size(); ++i) {
         outputs.push_back({manifest.maps[i].output, OutputKind::map, i});
     }
+    for (std::size_t i = 0; i < manifest.backgrounds.size(); ++i) {
+        outputs.push_back({manifest.backgrounds[i].output, OutputKind::background_map, i});
+        if (!manifest.backgrounds[i].palette.empty()) {
+            outputs.push_back({manifest.backgrounds[i].palette, OutputKind::background_palette, i});
+        }
+    }
     if (!manifest.header.c.empty()) {
         outputs.push_back({manifest.header.c, OutputKind::c_header, 0});
     }
@@ -117,6 +123,22 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
 std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const Output> outputs) {
     std::vector<kit::RunFile> files;
     list_inputs(manifest, files);
+    for (const Output& output : outputs) {
+        files.push_back({output.name.c_str(), kit::FileRole::output});
+    }
+    const std::optional<kit::FilePair> same = kit::find_same_files(files);
+    if (same) {
+        return SameFile{files[same->first].name, files[same->second].name};
+    }
+    return std::nullopt;
+}
+
+std::optional<SameFile> find_same_file(std::span<const std::string> also_read,
+                                       std::span<const Output> outputs) {
+    std::vector<kit::RunFile> files;
+    for (const std::string& name : also_read) {
+        files.push_back({name.c_str(), kit::FileRole::input});
+    }
     for (const Output& output : outputs) {
         files.push_back({output.name.c_str(), kit::FileRole::output});
     }
@@ -166,6 +188,10 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
         return build.palette_ram;
     case OutputKind::map:
         return build.maps[output.index];
+    case OutputKind::background_map:
+        return build.backgrounds[output.index].map;
+    case OutputKind::background_palette:
+        return build.backgrounds[output.index].colours.palette;
     case OutputKind::c_header:
         return build.c_header;
     case OutputKind::asm_header:

@@ -60,7 +60,13 @@ std::string constants(const Manifest& manifest, const Build& build, Line line) {
         const std::string code = kind_info(asset.kind).code_name;
         text += line(stem + "_FIRST_" + code, first_code(manifest, build, i));
         text += line(stem + "_" + code + "S", build.cells[i]);
-        if (!manifest.palette.file.empty()) {
+        if (asset.background) {
+            const BackgroundBuild& background = build.backgrounds[*asset.background];
+            text += line(stem + "_FIRST_BANK", build.banks[i]);
+            text += line(stem + "_BANKS", background.colours.bank_count);
+            text += line(stem + "_WIDTH", background.layout.columns);
+            text += line(stem + "_HEIGHT", background.layout.rows);
+        } else if (!manifest.palette.file.empty()) {
             text += line(stem + "_BANK", build.banks[i]);
         }
     }
@@ -83,8 +89,10 @@ std::string make_name(const std::string& name) {
     return escaped;
 }
 
-// The files a run reads, each once, in manifest order.
-std::vector<std::string> inputs_of(const Manifest& manifest) {
+// The files a run reads, each once, in manifest order, then those the
+// backgrounds' Tiled maps named.
+std::vector<std::string> inputs_of(const Manifest& manifest,
+                                   std::span<const std::string> also_read) {
     std::vector<std::string> inputs = {manifest.name};
     const auto add = [&](const std::string& name) {
         if (!name.empty() && std::find(inputs.begin(), inputs.end(), name) == inputs.end()) {
@@ -101,6 +109,9 @@ std::vector<std::string> inputs_of(const Manifest& manifest) {
     }
     for (const TileMap& map : manifest.maps) {
         add(map.source);
+    }
+    for (const std::string& name : also_read) {
+        add(name);
     }
     return inputs;
 }
@@ -171,6 +182,23 @@ std::string xml_text(std::string_view text) {
     return escaped;
 }
 
+// What the listing adds for a background: its banks and its map, "  banks
+// 2 to 7, map 64x64 in out/level.map".
+std::string background_text(const Manifest& manifest, const Build& build, std::size_t asset) {
+    const std::size_t index = *manifest.assets[asset].background;
+    const BackgroundBuild& background = build.backgrounds[index];
+    const int first = build.banks[asset];
+    const int count = background.colours.bank_count;
+    std::string text;
+    if (count == 1) {
+        text = formatted_line("  bank %d", first);
+    } else {
+        text = formatted_line("  banks %d to %d", first, first + count - 1);
+    }
+    text += formatted_line(", map %dx%d in ", background.layout.columns, background.layout.rows);
+    return text + manifest.backgrounds[index].output;
+}
+
 std::uint32_t crc32_of(std::span<const std::uint8_t> bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
     std::size_t at = 0;
@@ -198,7 +226,11 @@ std::string listing(const Manifest& manifest, const Build& build) {
                                " to %-7" PRId64 "  ",
                                width, asset.name.c_str(), info.plural, codes.first, codes.last,
                                extent.start, extent.start + extent.bytes - 1);
-        text += asset.image + "\n";
+        text += asset.image;
+        if (asset.background) {
+            text += background_text(manifest, build, i);
+        }
+        text += "\n";
     }
     if (!manifest.tiles.rom.empty()) {
         text += free_line(manifest, build, AssetKind::tile);
@@ -233,8 +265,9 @@ std::string checksums(std::span<const Output> outputs, const Build& build) {
 }
 
 std::optional<std::string> name_make_cannot_take(const Manifest& manifest,
-                                                 std::span<const Output> outputs) {
-    std::vector<std::string> names = inputs_of(manifest);
+                                                 std::span<const Output> outputs,
+                                                 std::span<const std::string> also_read) {
+    std::vector<std::string> names = inputs_of(manifest, also_read);
     for (const Output& output : outputs) {
         names.push_back(output.name);
     }
@@ -264,14 +297,15 @@ std::string asm_header(const Manifest& manifest, const Build& build) {
     return text;
 }
 
-std::string make_rule(const Manifest& manifest, std::span<const Output> outputs) {
+std::string make_rule(const Manifest& manifest, std::span<const Output> outputs,
+                      std::span<const std::string> also_read) {
     std::string targets;
     for (const Output& output : outputs) {
         if (output.kind != OutputKind::depfile) {
             targets += make_name(output.name) + " \\\n";
         }
     }
-    const std::vector<std::string> inputs = inputs_of(manifest);
+    const std::vector<std::string> inputs = inputs_of(manifest, also_read);
     std::string text;
     if (!targets.empty()) {
         text = targets + ":";

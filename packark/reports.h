@@ -15,22 +15,29 @@
 namespace packark {
 
 // One line an asset: its name, its kind, its first and last code, its bytes
-// in its space and its image; then one line for each space the run writes,
+// in its space and its image (of a background, then its banks and its map:
+// "  banks 2 to 7, map 64x64 in out/level.map"); then one line for each space the run writes,
 // of its free ranges on whole cells ("free in the tile ROM: tiles 0 to 15
 // (bytes 0 to 511), ...", or "none").
 std::string listing(const Manifest& manifest, const Build& build);
 
 // "#define HUD_FIRST_TILE 128" and "#define HUD_TILES 32" for each asset,
+// with a palette RAM image "#define HUD_BANK 3", and for a background its
+// first bank, its number of banks and its map's width and height in
+// entries (LEVEL_FIRST_BANK, LEVEL_BANKS, LEVEL_WIDTH, LEVEL_HEIGHT),
 // inside an include guard made from the header's file name.
 std::string c_header(const Manifest& manifest, const Build& build);
 
-// "HUD_FIRST_TILE equ 128" and "HUD_TILES equ 32" for each asset.
+// "HUD_FIRST_TILE equ 128" and "HUD_TILES equ 32" for each asset, and the
+// others as in the C header.
 std::string asm_header(const Manifest& manifest, const Build& build);
 
 // A Make rule whose targets are every output but the rule's own file and
-// whose prerequisites are the manifest and every file read, each also given
-// an empty rule so that a file taken out of the manifest stops nothing.
-std::string make_rule(const Manifest& manifest, std::span<const Output> outputs);
+// whose prerequisites are the manifest and every file read (`also_read`:
+// those a background's Tiled map named), each also given an empty rule so
+// that a file taken out of the manifest stops nothing.
+std::string make_rule(const Manifest& manifest, std::span<const Output> outputs,
+                      std::span<const std::string> also_read);
 
 // One line for each output but the headers and the Make rule, as a list of ROM sets gives a file:
 // its name without its folders, its size, its CRC32 and its SHA-1: <rom name="tiles.rom"
@@ -40,7 +47,8 @@ std::string checksums(std::span<const Output> outputs, const Build& build);
 // The first name of the Make rule that Make cannot read whatever the
 // escapes: one with a control character, ';' or '='.
 std::optional<std::string> name_make_cannot_take(const Manifest& manifest,
-                                                 std::span<const Output> outputs);
+                                                 std::span<const Output> outputs,
+                                                 std::span<const std::string> also_read);
 
 // The bytes of a text, to write.
 std::vector<std::uint8_t> bytes_of_text(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "reports.h"
 
+#include "background_messages.h"
 #include "image_messages.h"
 #include "map_messages.h"
 #include "messages.h"
@@ -124,9 +125,45 @@ bool reported(const std::optional<BankFailure>& failure, const Manifest& manifes
     if (failure->second) {
         std::printf("%s and %s both put a palette in bank %d.\n", first,
                     manifest.assets[*failure->second].name.c_str(), failure->bank);
-    } else {
+    } else if (failure->past_end) {
+        std::printf("%s needs banks %d to %d; the last bank is %d.\n", first, failure->bank,
+                    failure->bank + failure->count - 1, palette_banks - 1);
+    } else if (failure->count == 1) {
         std::printf("%s finds no free palette bank among banks 0 to %d.\n", first,
                     failure->bank - 1);
+    } else {
+        std::printf("%s finds no run of %d free palette banks among banks 0 to %d.\n", first,
+                    failure->count, failure->bank - 1);
+    }
+    return false;
+}
+
+bool reported(const std::optional<BackgroundFailure>& failure, const Manifest& manifest,
+              const Build& build) {
+    if (!failure) {
+        return true;
+    }
+    const Asset& asset = manifest.assets[failure->asset];
+    const BackgroundBuild& background = build.backgrounds[*asset.background];
+    switch (failure->problem) {
+    case BackgroundProblem::input:
+        return kit::reported_background_input(failure->input);
+    case BackgroundProblem::width:
+        std::printf("%s is %" PRId32 " pixels wide, which is not a multiple of 8, the width of "
+                    "a tile.\n",
+                    kit::printable_name(asset.image).c_str(), background.picture.image.width);
+        return false;
+    case BackgroundProblem::no_cell:
+        std::printf("%s (%" PRId32 " x %" PRId32 " pixels) holds no whole tile.\n",
+                    kit::printable_name(asset.image).c_str(), background.picture.image.width,
+                    background.picture.image.height);
+        return false;
+    case BackgroundProblem::layer_too_small:
+        kit::report_layer_too_small(asset.image, failure->picture, failure->layer);
+        return false;
+    case BackgroundProblem::banks:
+        return kit::reported_background_banks(failure->banks, background.colours, asset.image,
+                                              false);
     }
     return false;
 }

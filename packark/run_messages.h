@@ -16,6 +16,8 @@ bool reported(const ManifestRead& read, const std::string& name);
 bool reported(const std::optional<SameFile>& same);
 bool reported(const std::optional<BaseFailure>& failure);
 bool reported(const std::optional<ImageFailure>& failure);
+bool reported(const std::optional<BackgroundFailure>& failure, const Manifest& manifest,
+              const Build& build);
 bool reported(const std::optional<CellFailure>& failure, const Manifest& manifest);
 bool reported(const std::optional<PlacementFailure>& failure, const Manifest& manifest,
               const Build& build);

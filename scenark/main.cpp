@@ -142,8 +142,8 @@ bool check_layout(const Run& run, kit::BackgroundLayout layout, kit::BackgroundG
 
 bool assign_banks(const Run& run, const kit::BackgroundSettings& options) {
     if (!kit::reported_background_banks(
-            kit::assign_background_banks(picture, *run.kind, options, colours), colours,
-            run.infile, options.text)) {
+            kit::assign_background_banks(picture, *run.kind, options, colours), colours, run.infile,
+            options.text)) {
         return false;
     }
     const auto end = static_cast<int>(scenark::range_of("--bank", options.text).most);

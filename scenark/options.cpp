@@ -32,7 +32,7 @@ bool takes_value(std::string_view name) {
            name == "--layout" || name == "--palette-format";
 }
 
-void set_switch(std::string_view name, Options& options) {
+void set_switch(std::string_view name, kit::BackgroundSettings& options) {
     if (name == "--upright") {
         options.orientation = kit::Orientation::upright;
     } else if (name == "--pack") {
@@ -40,19 +40,6 @@ void set_switch(std::string_view name, Options& options) {
     } else {
         options.text = true;
     }
-}
-
-std::optional<Layout> layout_named(std::string_view name) {
-    if (name == "picture") {
-        return Layout::picture;
-    }
-    if (name == "64x64") {
-        return Layout::layer_64x64;
-    }
-    if (name == "128x64") {
-        return Layout::layer_128x64;
-    }
-    return std::nullopt;
 }
 
 // The numbers are kept as written and checked against their ranges once
@@ -63,7 +50,7 @@ struct NumberWords {
     const char* blank = nullptr;
 };
 
-CommandOutcome set_value(std::string_view name, const char* value, Options& options,
+CommandOutcome set_value(std::string_view name, const char* value, kit::BackgroundSettings& options,
                          NumberWords& numbers) {
     if (name == "--dedup") {
         const std::optional<kit::Dedup> dedup = kit::dedup_named(value);
@@ -72,7 +59,7 @@ CommandOutcome set_value(std::string_view name, const char* value, Options& opti
         }
         options.dedup = *dedup;
     } else if (name == "--layout") {
-        const std::optional<Layout> layout = layout_named(value);
+        const std::optional<kit::BackgroundLayout> layout = kit::background_layout_named(value);
         if (!layout) {
             return {CommandStatus::unknown_layout, value};
         }
@@ -108,7 +95,7 @@ bool read_number(const char* option, const char* word, bool text, std::int64_t& 
     return true;
 }
 
-CommandOutcome take_numbers(const NumberWords& numbers, Options& options) {
+CommandOutcome take_numbers(const NumberWords& numbers, kit::BackgroundSettings& options) {
     std::int64_t banks = range_of("--banks", options.text).most;
     std::int64_t bank = 0;
     std::int64_t blank = -1;

@@ -5,31 +5,13 @@
 // meaning.
 #pragma once
 
-#include "orientation.h"
-#include "palette_format.h"
-#include "tile_dedup.h"
+#include "background_settings.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace scenark {
-
-// Where the entries go in the map file: the picture's cells alone, or a
-// whole layer of 64 or 128 columns by 64 rows.
-enum class Layout { picture, layer_64x64, layer_128x64 };
-
-struct Options {
-    kit::Dedup dedup = kit::Dedup::flips;
-    int most_banks = 0; // 0 until given: 256 banks for tiles, 64 colours for text
-    int first_bank = 0;
-    bool pack = false;
-    std::optional<std::uint16_t> blank;
-    Layout layout = Layout::picture;
-    bool text = false;
-    kit::Orientation orientation = kit::Orientation::flipped;
-    kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
-};
 
 enum class CommandStatus {
     read,
@@ -43,8 +25,10 @@ enum class CommandStatus {
     wrong_count,    // too few or too many positional arguments
 };
 
+// The options are the background's settings, --banks, --bank and --blank
+// checked against their ranges once --text is known.
 struct Command {
-    Options options;
+    kit::BackgroundSettings options;
     std::span<const char* const> positionals;
 };
 

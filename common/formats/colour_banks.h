@@ -1,12 +1,12 @@
-// Colour banks: the board's palette RAM is read in banks of 2^pen_bits
-// colours (16 for tiles of 4 bits, 4 for characters of 2 bits), and each
-// layer entry names the bank of its cell, so every pixel of a cell must find
-// its colour in one bank, pen 0 of every bank being transparent.
+// Colour banks: the board's palette RAM is read in banks of 16 colours by
+// every layer (a text character, of 2 bits, shows the first 4 of its bank),
+// and each layer entry names the bank of its cell, so every pixel of a cell
+// must find its colour in one bank, pen 0 of every bank being transparent.
 //
-// A picture of palette indices gives each cell the bank index >> pen_bits
-// of its pixels. Colours are packed instead: each cell's set of opaque
-// colours goes to one bank that holds them after pen 0, a greedy best fit
-// that merges sets which fit together.
+// A picture of palette indices gives each cell the bank index >> 4 of its
+// pixels. Colours are packed instead: each cell's set of opaque colours goes
+// to one bank that holds them after pen 0, a greedy best fit that merges
+// sets which fit together.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +16,12 @@
 
 namespace kit {
 
-// The opaque colours a bank of pens of `pen_bits` holds: every pen but the
-// transparent pen 0.
+// A bank of palette RAM: 16 colours, 32 bytes.
+inline constexpr int palette_bank_colours = 16;
+inline constexpr std::size_t palette_bank_bytes = 32;
+
+// The opaque colours a cell of pens of `pen_bits` can show of its bank:
+// every pen but the transparent pen 0.
 constexpr int opaque_colours(int pen_bits) {
     return (1 << pen_bits) - 1;
 }

@@ -317,6 +317,15 @@ TEST(ManifestReader, RefusesEachKindOfMistakeNamingItsLine) {
         {"not ASCII after a line-ending backslash", tiles + "base = \"\"\"a\\\n  \xc2\xa1\"\"\"\n",
          "game.toml, line 4: a character that is not ASCII follows a backslash in a multi-line "
          "string.\n"},
+        {"a table's name that is no key", tiles + "[!]\n",
+         "game.toml, line 3: a table's name must be a key (letters, digits, '_' and '-') or a "
+         "string in quotes.\n"},
+        {"a list of tables' name that is no key", tiles + "[[ .asset]]\n",
+         "game.toml, line 3: a table's name must be a key (letters, digits, '_' and '-') or a "
+         "string in quotes.\n"},
+        {"a table's name left empty", "[\n",
+         "game.toml, line 1: a table's name must be a key (letters, digits, '_' and '-') or a "
+         "string in quotes.\n"},
         {"not ASCII as an escape", tiles + "base = \"\"\"\\\xc2\xa1\"\"\"\n",
          "game.toml, line 3: a character that is not ASCII follows a backslash in a multi-line "
          "string.\n"},
@@ -407,6 +416,103 @@ TEST(ManifestReader, ReadsTheBoardsWordsBanksAndPalettesToMatch) {
     EXPECT_EQ(manifest.orientation, kit::Orientation::flipped);
     EXPECT_EQ(manifest.palette_format, kit::PaletteFormat::rgbx444);
     EXPECT_EQ(manifest.palette.file, "");
+}
+
+} // namespace
+
+namespace {
+
+std::string background(const std::string& more = "") {
+    return "[[background]]\nname = \"sky\"\nsource = \"sky.tmx\"\noutput = \"sky.map\"\n" + more;
+}
+
+TEST(ManifestReader, ReadsABackgroundAsATileAssetWithItsSettings) {
+    Manifest manifest;
+    const std::string text = tiles + tile_asset("hud") +
+                             background("at = 0x400\nbank = 12\nbanks = 4\npalette = \"sky.pal\"\n"
+                                        "layout = \"128x64\"\ndedup = \"none\"\npack = true\n"
+                                        "blank = 65535\n") +
+                             "[[background]]\nname = \"far\"\nsource = \"far.png\"\n"
+                             "output = \"out/far.map\"\nbank = \"auto\"\n"
+                             "[sprites]\nroms = [\"s1\", \"s2\"]\n" +
+                             "[[sprites.asset]]\nname = \"hero\"\nimage = \"hero.pcx\"\n";
+    ASSERT_FALSE(packark::read_manifest(text, "game/set.toml", manifest));
+    // The backgrounds' tiles follow the tile assets, before the sprites.
+    ASSERT_EQ(manifest.assets.size(), 4u);
+    ASSERT_EQ(manifest.backgrounds.size(), 2u);
+    const packark::Asset& sky = manifest.assets[1];
+    EXPECT_EQ(sky.name, "sky");
+    EXPECT_EQ(sky.kind, AssetKind::tile);
+    EXPECT_EQ(sky.image, "game/sky.tmx");
+    EXPECT_EQ(sky.at, 0x400);
+    EXPECT_EQ(sky.bank, 12);
+    EXPECT_EQ(sky.background, 0u);
+    EXPECT_EQ(manifest.assets[2].background, 1u);
+    EXPECT_EQ(manifest.assets[2].bank, std::nullopt);
+    EXPECT_EQ(manifest.assets[3].kind, AssetKind::sprite);
+    EXPECT_EQ(manifest.assets[0].background, std::nullopt);
+    const packark::Background& settings = manifest.backgrounds[0];
+    EXPECT_EQ(settings.output, "game/sky.map");
+    EXPECT_EQ(settings.palette, "game/sky.pal");
+    EXPECT_EQ(settings.layout, kit::BackgroundLayout::layer_128x64);
+    EXPECT_EQ(settings.dedup, kit::Dedup::none);
+    EXPECT_TRUE(settings.pack);
+    EXPECT_EQ(settings.most_banks, 4);
+    EXPECT_EQ(settings.blank, 65535);
+    // What a background leaves out takes scenark's defaults.
+    const packark::Background& far = manifest.backgrounds[1];
+    EXPECT_EQ(far.output, "game/out/far.map");
+    EXPECT_EQ(far.palette, "");
+    EXPECT_EQ(far.layout, kit::BackgroundLayout::picture);
+    EXPECT_EQ(far.dedup, kit::Dedup::flips);
+    EXPECT_FALSE(far.pack);
+    EXPECT_EQ(far.most_banks, 256);
+    EXPECT_EQ(far.blank, std::nullopt);
+}
+
+TEST(ManifestReader, RefusesTheMistakesOfABackground) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"a misspelt key", tiles + background("layuot = \"64x64\"\n"),
+         "game.toml, line 7: layuot is not a key of [[background]]; did you mean layout?\n"},
+        {"a key of another table", tiles + background("image = \"sky.png\"\n"),
+         "game.toml, line 7: image is not a key of [[background]].\n"},
+        {"no source", tiles + "[[background]]\nname = \"sky\"\noutput = \"sky.map\"\n",
+         "game.toml, line 3: [[background]] has no source.\n"},
+        {"no output", tiles + "[[background]]\nname = \"sky\"\nsource = \"sky.png\"\n",
+         "game.toml, line 3: [[background]] has no output.\n"},
+        {"no name", "[[background]]\nsource = \"sky.png\"\noutput = \"sky.map\"\n" + tiles,
+         "game.toml, line 1: [[background]] has no name.\n"},
+        {"no tile ROM", "\n" + background(),
+         "game.toml, line 2: a background's tiles go to the tile ROM, and the manifest has no "
+         "[tiles].\n"},
+        {"a layout", tiles + background("layout = \"32x32\"\n"),
+         "game.toml, line 7: \"32x32\" is not \"picture\", \"64x64\" or \"128x64\".\n"},
+        {"a dedup mode", tiles + background("dedup = \"mirror\"\n"),
+         "game.toml, line 7: \"mirror\" is not \"none\", \"exact\" or \"flips\".\n"},
+        {"pack not a boolean", tiles + background("pack = \"yes\"\n"),
+         "game.toml, line 7: pack must be true or false.\n"},
+        {"a blank code too high", tiles + background("blank = 65536\n"),
+         "game.toml, line 7: 65536 is not a tile code from 0 to 65535.\n"},
+        {"a blank code not a number", tiles + background("blank = \"7\"\n"),
+         "game.toml, line 7: blank must be a number.\n"},
+        {"no banks", tiles + background("banks = 0\n"),
+         "game.toml, line 7: 0 is not a bank count from 1 to 256.\n"},
+        {"a bank past the last", tiles + background("bank = 256\n"),
+         "game.toml, line 7: bank 256 is not one of the banks 0 to 255.\n"},
+        {"a first tile off a whole tile", tiles + background("at = 33\n"),
+         "game.toml, line 7: 33 is not a multiple of 32.\n"},
+        {"a name another asset has", tiles + tile_asset("sky") + background(),
+         "game.toml, line 6: sky already names the asset of line 3.\n"},
+        {"a list of tables", "background = 3\n" + tiles,
+         "game.toml, line 1: background must be a list of tables ([[background]]).\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal_of(c.text), c.message) << c.name;
+    }
 }
 
 } // namespace

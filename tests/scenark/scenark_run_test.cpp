@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -295,27 +296,89 @@ TEST_F(ScenarkRun, PacksTheColoursOfAPictureOfColoursIntoBanks) {
     }
 }
 
-TEST_F(ScenarkRun, MakesTextLayerEntriesAndFontCharacters) {
-    // Two cells of 2-bit pens: colour 5 (indices 20 to 23), then its mirror
-    // image in colour 63.
+// The rgbx444 word of colour `index` of the test palette, worked from the
+// format's rule: red in bits 15-12, green 11-8, blue 7-4.
+int test_word(int index) {
+    const auto palette = test_palette();
+    const auto at = static_cast<std::size_t>(3 * index);
+    return (palette[at] >> 4) << 12 | (palette[at + 1] >> 4) << 8 | (palette[at + 2] >> 4) << 4;
+}
+
+int word_at(const Bytes& bytes, std::size_t word) {
+    return bytes[2 * word] << 8 | bytes[2 * word + 1];
+}
+
+TEST_F(ScenarkRun, MakesTextLayerEntriesFontCharactersAndBanksOf16Colours) {
+    // Two cells of pens 1 to 3: bank 5 (indices 81 to 83), then its mirror
+    // image in bank 15 (indices 241 to 243); --bank 40 moves them to banks
+    // 45 and 55.
     const auto pens = [](int x, int y) { return (x + 2 * y + x * y) % 3 + 1; };
     const IndexedPicture picture = make_picture(
-        2, 1, [&](int c, int x, int y) { return c == 0 ? 20 + pens(x, y) : 252 + pens(7 - x, y); });
+        2, 1, [&](int c, int x, int y) { return c == 0 ? 80 + pens(x, y) : 240 + pens(7 - x, y); });
     put_picture("art.pcx", picture);
     put("font.bin", testkit::patterned_bytes(4096));
-    const auto result = run({"--text", "--upright", "art.pcx", "font.bin", "text.map"});
+    const auto result =
+        run({"--text", "--upright", "--bank", "40", "art.pcx", "font.bin", "text.map", "text.pal"});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, banner + testkit::stored_line("character", 1, 0, 16) +
-                                 "Mapped 2 cells onto 1 character (1 reused, 1 flipped) in 64 "
-                                 "colours.\n");
+                                 "Mapped 2 cells onto 1 character (1 reused, 1 flipped) in 16 "
+                                 "banks.\n");
     const Bytes map = get("text.map");
     ASSERT_EQ(map.size(), 4u);
-    // Bits 0-7 the character, 8-13 the colour, 14 flip X, 15 flip Y.
-    const int first = map[0] << 8 | map[1];
-    const int second = map[2] << 8 | map[3];
-    EXPECT_EQ(first, 5 << 8);
-    EXPECT_EQ(second, 1 << 14 | 63 << 8);
+    // Bits 0-7 the character, 8-13 the bank, 14 flip X, 15 flip Y.
+    EXPECT_EQ(word_at(map, 0), 45 << 8);
+    EXPECT_EQ(word_at(map, 1), 1 << 14 | 55 << 8);
     EXPECT_EQ(get("font.bin").size(), 4096u);
+    // Banks 0 to 15 of 16 words each: a character's colours in words 0 to 3
+    // of its bank, words 4 to 15 zero.
+    const Bytes palettes = get("text.pal");
+    ASSERT_EQ(palettes.size(), 16u * 32);
+    for (int bank = 0; bank < 16; ++bank) {
+        for (int pen = 0; pen < 16; ++pen) {
+            const int expected = pen < 4 ? test_word(bank * 16 + pen) : 0;
+            EXPECT_EQ(word_at(palettes, static_cast<std::size_t>(bank * 16 + pen)), expected)
+                << "bank " << bank << ", pen " << pen;
+        }
+    }
+}
+
+TEST_F(ScenarkRun, PacksTextColoursIntoBanksOf3ColoursAndTransparent) {
+    // Three cells of three colours each, taken from banks 0, 1 and 2 of the
+    // picture, drawn alike: 9 colours, so three banks of 3, and one
+    // character that all three share.
+    const IndexedPicture picture =
+        make_picture(3, 1, [](int c, int x, int y) { return c * 16 + (x * y + x) % 3 + 1; });
+    put_picture("art.pcx", picture);
+    const auto result =
+        run({"--text", "--pack", "--upright", "art.pcx", "font.bin", "text.map", "text.pal"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, banner + testkit::stored_line("character", 1, 0, 16) +
+                                 "Mapped 3 cells onto 1 character (2 reused, 0 flipped) in 3 "
+                                 "banks.\nPacked 9 colours into 3 banks; no packing needs fewer "
+                                 "than 3.\n");
+    const Bytes palettes = get("text.pal");
+    ASSERT_EQ(palettes.size(), 3u * 32);
+    const Bytes map = get("text.map");
+    for (std::size_t cell = 0; cell < 3; ++cell) {
+        const int bank = word_at(map, cell) >> 8 & 63;
+        ASSERT_LT(bank, 3);
+        // Pen 0 clear and black, pens 1 to 3 the cell's colours in some
+        // order, pens 4 to 15 zero.
+        std::vector<int> words;
+        for (int pen = 0; pen < 16; ++pen) {
+            words.push_back(word_at(palettes, static_cast<std::size_t>(bank * 16 + pen)));
+        }
+        EXPECT_EQ(words[0], 0);
+        std::vector<int> colours(words.begin() + 1, words.begin() + 4);
+        std::sort(colours.begin(), colours.end());
+        std::vector<int> expected;
+        for (int pen = 1; pen <= 3; ++pen) {
+            expected.push_back(test_word(static_cast<int>(cell) * 16 + pen));
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(colours, expected) << "cell " << cell;
+        EXPECT_EQ(std::vector<int>(words.begin() + 4, words.end()), std::vector<int>(12, 0));
+    }
 }
 
 TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
@@ -325,6 +388,7 @@ TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
     put_picture("mixed.pcx", make_picture(3, 2, [](int c, int x, int) {
                     return c == 4 && x == 5 ? 0x31 : 0x21;
                 }));
+    put_picture("text.pcx", make_picture(2, 1, [](int c, int, int) { return c * 16 + 1; }));
     put_picture("wide.pcx", make_picture(65, 1, [](int, int, int) { return 1; }));
     put_picture("many.pcx", make_picture(257, 1, [](int c, int x, int y) {
                     return (c >> ((x + 8 * y) % 9) & 1) + 1;
@@ -374,9 +438,16 @@ TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
         {"bank count",
          {"--banks", "0", "0", "art.pcx", "tiles.rom", "map.bin"},
          "0 is not a bank count from 1 to 256.\n"},
-        {"text colour",
+        {"text bank",
          {"--text", "--bank", "64", "art.pcx", "tiles.rom", "map.bin"},
-         "64 is not a colour from 0 to 63.\n"},
+         "64 is not a bank from 0 to 63.\n"},
+        {"text pen above 3",
+         {"--text", "art.pcx", "font.bin", "map.bin"},
+         "art.pcx: the cell at (0, 0) uses colour 4 of bank 0; a text character shows "
+         "colours 0 to 3 of its bank.\n"},
+        {"text banks past the end",
+         {"--text", "--bank", "63", "text.pcx", "font.bin", "map.bin"},
+         "Banks 63 to 64 pass the last bank, 63.\n"},
         {"blank code",
          {"--blank", "65536", "0", "art.pcx", "tiles.rom", "map.bin"},
          "65536 is not a tile code from 0 to 65535.\n"},

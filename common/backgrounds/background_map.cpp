@@ -1,0 +1,104 @@
+#include "background_map.h"
+
+#include "cells.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kit {
+
+namespace {
+
+// Calls `action(c, x, y)` for every whole cell, in reading order.
+template <typename Action> void for_each_cell(BackgroundGrid grid, Action&& action) {
+    std::size_t c = 0;
+    for (int y = 0; y < grid.rows; ++y) {
+        for (int x = 0; x < grid.columns; ++x) {
+            action(c++, x, y);
+        }
+    }
+}
+
+} // namespace
+
+void map_background_cells(const BackgroundPicture& picture, const CellKind& kind,
+                          const BackgroundColours& colours, const BackgroundSettings& settings,
+                          BackgroundGrid layout, int first_code, BackgroundMapping& mapping) {
+    const BackgroundGrid grid =
+        picture_grid(picture.image.width, picture.image.height, kind.cell_size);
+    const std::size_t size = cell_pixels(kind);
+    mapping.tiles = {};
+    mapping.tiles.side = kind.cell_size;
+    mapping.cells = grid.columns * grid.rows;
+    mapping.reused = 0;
+    mapping.flipped = 0;
+    const auto entry_of = [&](const TileMatch& match, int bank) {
+        return LayerEntry{static_cast<std::uint16_t>(first_code + static_cast<int>(match.tile)),
+                          static_cast<std::uint8_t>(bank + settings.first_bank), match.flips};
+    };
+    std::vector<LayerEntry> cells(static_cast<std::size_t>(mapping.cells));
+    bool any_empty = false;
+    for_each_cell(grid, [&](std::size_t c, int, int) {
+        if (picture.empty[c] != 0) {
+            any_empty = true;
+            return;
+        }
+        const auto pens = std::span(colours.pens).subspan(c * size, size);
+        const TileMatch match = add_cell(mapping.tiles, settings.dedup, pens);
+        mapping.reused += match.reused ? 1 : 0;
+        mapping.flipped += match.reused && (match.flips.x || match.flips.y) ? 1 : 0;
+        cells[c] = entry_of(match, colours.banks[c]);
+    });
+    // The blank entry: --blank's code, else a tile of pen 0 throughout,
+    // kept once when anything needs it.
+    LayerEntry blank{
+        settings.blank.value_or(0), static_cast<std::uint8_t>(settings.first_bank), {}};
+    const bool padded = layout.columns * layout.rows > mapping.cells;
+    if (!settings.blank && (any_empty || padded)) {
+        std::array<std::uint8_t, largest_cell_pixels> clear{};
+        const Dedup find = settings.dedup == Dedup::none ? Dedup::exact : settings.dedup;
+        const TileMatch match = add_cell(mapping.tiles, find, std::span(clear).first(size));
+        blank = entry_of({match.tile, {}, false}, 0);
+    }
+    mapping.entries.assign(
+        static_cast<std::size_t>(layout.columns) * static_cast<std::size_t>(layout.rows), blank);
+    for_each_cell(grid, [&](std::size_t c, int x, int y) {
+        if (picture.empty[c] == 0) {
+            mapping.entries[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.columns) +
+                            static_cast<std::size_t>(x)] = cells[c];
+        }
+    });
+    // The flip-screen turns the whole layer by 180 degrees: the last entry
+    // shows at the top left.
+    if (settings.orientation == Orientation::flipped) {
+        std::reverse(mapping.entries.begin(), mapping.entries.end());
+    }
+}
+
+void store_background_tiles(const BackgroundMapping& mapping, const CellKind& kind,
+                            Orientation orientation, std::size_t start,
+                            std::span<std::uint8_t> rom) {
+    const std::size_t tiles = tile_count(mapping.tiles);
+    for (std::size_t t = 0; t < tiles; ++t) {
+        encode_cell(kind, orientation, tile_pixels(mapping.tiles, t),
+                    rom.subspan(start + t * kind.cell_bytes, kind.cell_bytes));
+    }
+}
+
+std::vector<std::uint8_t> background_map_bytes(const BackgroundMapping& mapping, bool text) {
+    const std::size_t entry_bytes = text ? text_entry_bytes : layer_entry_bytes;
+    std::vector<std::uint8_t> bytes(mapping.entries.size() * entry_bytes);
+    for (std::size_t e = 0; e < mapping.entries.size(); ++e) {
+        const LayerEntry& entry = mapping.entries[e];
+        const auto at = std::span(bytes).subspan(e * entry_bytes);
+        if (text) {
+            write_text_entry({static_cast<std::uint8_t>(entry.code), entry.bank, entry.flips},
+                             at.first<text_entry_bytes>());
+        } else {
+            write_layer_entry(entry, at.first<layer_entry_bytes>());
+        }
+    }
+    return bytes;
+}
+
+} // namespace kit
