@@ -193,6 +193,15 @@ struct CodeFailure {
 };
 std::optional<CodeFailure> check_codes(const Manifest& manifest, const Build& build);
 
+// The background build of an asset that is a background, else null.
+const BackgroundBuild* background_of(const Manifest& manifest, const Build& build,
+                                     std::size_t asset);
+
+// The palette an asset puts in palette RAM, 32 bytes a bank: one bank for
+// an image, a background's run of banks.
+std::span<const std::uint8_t> palette_of(const Manifest& manifest, const Build& build,
+                                         std::size_t asset);
+
 // Two assets whose different palettes claim one bank (`first` earlier in
 // the manifest), an asset that finds no run of `count` free banks among
 // the first `bank` (`second` none), or a background whose run of `count`

@@ -41,51 +41,46 @@ void make_texts(const std::vector<packark::Output>& outputs) {
 
 // The files that the backgrounds' Tiled maps named, once read: none may
 // be an output, nor, with a Make rule, a name Make cannot take.
-bool check_inputs_read(const std::vector<packark::Output>& outputs, const std::string& depfile) {
+bool report_inputs_read(const std::vector<packark::Output>& outputs, const std::string& depfile) {
     const std::vector<std::string> read = packark::inputs_read(build);
-    return packark::reported(packark::find_same_file(read, outputs)) &&
-           (depfile.empty() ||
-            packark::reported_make_names(packark::name_make_cannot_take(manifest, {}, read)));
+    using packark::report_failure;
+    return report_failure(packark::find_same_file(read, outputs)) ||
+           (!depfile.empty() && report_failure(packark::name_make_cannot_take(manifest, {}, read)));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    kit::use_binary_stdout();
-    packark::Options options;
-    if (const std::optional<int> status = packark::parse_options(argc, argv, options)) {
-        return *status;
-    }
-    using packark::reported;
-    if (!reported(packark::read_manifest_file(options.manifest, manifest), options.manifest)) {
-        return 1;
+// Checks the manifest and everything it names, and writes the outputs only
+// when every check has passed; each step prints why it stopped.
+kit::RunOutcome pack(const packark::Options& options) {
+    using packark::report_failure;
+    if (report_failure(packark::read_manifest_file(options.manifest, manifest), options.manifest)) {
+        return kit::RunOutcome::failed;
     }
     const std::vector<packark::Output> outputs = packark::outputs_of(manifest, options.depfile);
-    if (!reported(packark::find_same_file(manifest, outputs)) ||
-        !reported(packark::check_outputs(outputs)) ||
+    if (report_failure(packark::find_same_file(manifest, outputs)) ||
+        report_failure(packark::check_outputs(outputs)) ||
         (!options.depfile.empty() &&
-         !packark::reported_make_names(packark::name_make_cannot_take(manifest, outputs, {})))) {
-        return 1;
+         report_failure(packark::name_make_cannot_take(manifest, outputs, {})))) {
+        return kit::RunOutcome::failed;
     }
     // The ROM files stay locked from before their bases are read until the
     // last output is written, so that runs on one ROM take turns.
     kit::FileLocks locks;
-    if (!kit::reported_lock(kit::lock_for_update(packark::updated_files(manifest), locks)) ||
-        !reported(packark::load_bases(manifest, build)) ||
-        !reported(packark::load_images(manifest, build)) ||
-        !reported(packark::load_backgrounds(manifest, build), manifest, build) ||
-        !check_inputs_read(outputs, options.depfile) ||
-        !reported(packark::assign_banks(manifest, build), manifest) ||
-        !reported(packark::count_cells(manifest, build), manifest) ||
-        !reported(packark::place_assets(manifest, build), manifest, build) ||
-        !reported(packark::check_codes(manifest, build), manifest, build) ||
-        !reported(packark::convert_maps(manifest, build, map_input), manifest)) {
-        return 1;
+    if (kit::report_failure(kit::lock_for_update(packark::updated_files(manifest), locks)) ||
+        report_failure(packark::load_bases(manifest, build)) ||
+        report_failure(packark::load_images(manifest, build)) ||
+        report_failure(packark::load_backgrounds(manifest, build), manifest, build) ||
+        report_inputs_read(outputs, options.depfile) ||
+        report_failure(packark::assign_banks(manifest, build), manifest) ||
+        report_failure(packark::count_cells(manifest, build), manifest) ||
+        report_failure(packark::place_assets(manifest, build), manifest, build) ||
+        report_failure(packark::check_codes(manifest, build), manifest, build) ||
+        report_failure(packark::convert_maps(manifest, build, map_input), manifest)) {
+        return kit::RunOutcome::failed;
     }
     packark::encode_assets(manifest, build);
     make_texts(outputs);
-    if (!reported(packark::write_outputs(outputs, build))) {
-        return 1;
+    if (report_failure(packark::write_outputs(outputs, build))) {
+        return kit::RunOutcome::failed;
     }
     if (!options.quiet) {
         packark::print_listing(manifest, build);
@@ -93,5 +88,20 @@ int main(int argc, char** argv) {
     if (options.checksums) {
         packark::print_checksums(outputs, build);
     }
-    return 0;
+    return kit::RunOutcome::done;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kit::use_binary_stdout();
+    packark::Options options;
+    const packark::OptionsOutcome command = packark::parse_options(argc, argv, options);
+    if (packark::report_failure(command)) {
+        return 1;
+    }
+    if (packark::print_answer(command)) {
+        return 0;
+    }
+    return kit::exit_status(pack(options));
 }

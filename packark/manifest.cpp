@@ -1,5 +1,6 @@
 #include "manifest.h"
 
+#include "manifest_checks.h"
 #include "manifest_scan.h"
 #include "manifest_values.h"
 
@@ -261,50 +262,6 @@ void read_sections(Reader& reader, const toml::table& root) {
     }
 }
 
-// Two assets of one name: the later line is refused, naming the earlier.
-void check_names(Reader& reader) {
-    std::map<std::string, std::uint32_t, std::less<>> lines;
-    for (const Asset& asset : reader.manifest.assets) {
-        if (asset.name.empty()) {
-            continue;
-        }
-        const auto [found, added] = lines.try_emplace(asset.name, asset.line);
-        if (!added) {
-            const std::uint32_t first = std::min(found->second, asset.line);
-            const std::uint32_t second = std::max(found->second, asset.line);
-            note(reader, {ManifestProblem::duplicate_name, second, asset.name, {}, first});
-        }
-    }
-}
-
-// With a header, no two names may make the same identifier ("hud-1" and
-// "hud_1", "Hud" and "hud").
-void check_header_names(Reader& reader) {
-    const Manifest& manifest = reader.manifest;
-    if (manifest.header.c.empty() && manifest.header.assembler.empty()) {
-        return;
-    }
-    std::map<std::string, const Asset*, std::less<>> owners;
-    for (const Asset& asset : manifest.assets) {
-        const auto [found, added] = owners.try_emplace(header_identifier(asset.name), &asset);
-        if (!added && found->second->name != asset.name) {
-            note(reader, {ManifestProblem::header_clash, std::max(found->second->line, asset.line),
-                          found->second->name, asset.name});
-        }
-    }
-}
-
-void check_map_offsets(Reader& reader) {
-    for (const TileMap& map : reader.manifest.maps) {
-        const std::vector<Asset>& assets = reader.manifest.assets;
-        if (!map.offset.asset.empty() &&
-            std::none_of(assets.begin(), assets.end(),
-                         [&](const Asset& asset) { return asset.name == map.offset.asset; })) {
-            note(reader, {ManifestProblem::bad_offset, map.line, map.offset.asset});
-        }
-    }
-}
-
 } // namespace
 
 std::optional<ManifestError> read_manifest(std::string_view text, const std::string& name,
@@ -324,9 +281,7 @@ std::optional<ManifestError> read_manifest(std::string_view text, const std::str
         return refusal;
     }
     read_sections(reader, parsed.table());
-    check_names(reader);
-    check_header_names(reader);
-    check_map_offsets(reader);
+    check_references(reader);
     return refusal_of(reader);
 }
 
@@ -347,18 +302,6 @@ ManifestRead read_manifest_file(const std::string& name, Manifest& manifest) {
         manifest = Manifest{};
         return {read.outcome, std::nullopt, true};
     }
-}
-
-std::string header_identifier(std::string_view name) {
-    std::string identifier(name);
-    for (char& c : identifier) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (!is_letter(c) && !(c >= '0' && c <= '9')) {
-            c = '_';
-        }
-    }
-    return identifier;
 }
 
 } // namespace packark

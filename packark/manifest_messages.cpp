@@ -2,6 +2,8 @@
 #include "manifest.h"
 #include "manifest_scan.h"
 
+#include "names.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,8 +11,9 @@ namespace packark {
 
 namespace {
 
-// What a refusal may quote of the manifest: control characters would break
-// the one line of the message, so they show as '?'.
+// What a refusal may quote of the manifest's text: control characters would
+// break the one line of the message, so they show as '?'. The manifest's
+// own file name is shown as every name is.
 std::string printable(std::string_view text) {
     std::string shown(text);
     std::replace_if(
@@ -71,7 +74,7 @@ std::string bank_text(const ManifestError& error) {
 std::string describe(const ManifestError& error, std::string_view manifest_name) {
     const std::string subject = printable(error.subject);
     const std::string other = printable(error.other);
-    std::string text = printable(manifest_name) + ", line " + std::to_string(error.line);
+    std::string text = kit::printable_name(manifest_name) + ", line " + std::to_string(error.line);
     if (error.problem == ManifestProblem::syntax) {
         text += ", column " + std::to_string(error.column);
     }

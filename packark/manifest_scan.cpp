@@ -1,72 +1,12 @@
 #include "manifest_scan.h"
 
-#include <cstdint>
-#include <vector>
+#include "manifest_scan_state.h"
 
 namespace packark {
 
 namespace {
 
-// A character that is not ASCII may stand only inside strings and comments.
-// Elsewhere the parser tests it for a Unicode blank, a test that is not
-// defined for some characters; it does so as well after a backslash in a
-// multi-line string, where it also skips blanks. Such text is refused
-// before it is parsed: outside strings and comments it is not TOML anyway.
-//
-// The scan follows the parser far enough to know where strings are: a quote
-// opens one where a key or a value starts, but inside a word of a value
-// (a number, a date, or a mistake) the parser reads up to the next blank,
-// ']', '}', ',' or '#', quotes and all.
-enum class Expect { key, value, after_value };
-enum class Inside { text, word, comment, basic, literal, multi_line_basic, multi_line_literal };
-
-struct Scan {
-    std::string_view text;
-    std::size_t at = 0;
-    std::uint32_t line = 1;
-    Inside inside = Inside::text;
-    Expect expect = Expect::key;
-    Expect after_string = Expect::key; // what follows the string being scanned
-    std::vector<char> open{};          // the arrays '[' and inline tables '{' around
-    std::size_t items = 0;             // the '[', '{', ',' and '=' so far
-    std::optional<ManifestProblem> problem{};
-};
-
-bool is_ascii(char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-bool is_blank_or_break(char c) {
-    return is_blank(c) || c == '\n';
-}
-
-bool ends_a_word(char c) {
-    return is_blank_or_break(c) || c == ']' || c == '}' || c == ',' || c == '#';
-}
-
-bool at_end(const Scan& scan) {
-    return scan.at >= scan.text.size();
-}
-
-char next_char(const Scan& scan) {
-    return scan.text[scan.at];
-}
-
-bool scan_starts(const Scan& scan, std::string_view what) {
-    return scan.text.substr(scan.at).starts_with(what);
-}
-
-char take(Scan& scan) {
-    const char c = scan.text[scan.at++];
-    if (c == '\n') {
-        ++scan.line;
-    }
-    return c;
-}
+using namespace scanning;
 
 bool in_array(const Scan& scan) {
     return !scan.open.empty() && scan.open.back() == '[';
@@ -226,77 +166,6 @@ void scan_word(Scan& scan) {
     } else {
         take(scan);
     }
-}
-
-void close_string(Scan& scan) {
-    scan.inside = Inside::text;
-    scan.expect = scan.after_string;
-}
-
-// Single-line strings end at their quote or at the end of the line; an
-// escape takes the character after the backslash.
-void scan_single_line(Scan& scan, char quote, bool escapes) {
-    if (next_char(scan) == '\n') {
-        close_string(scan);
-        return;
-    }
-    const char c = take(scan);
-    if (escapes && c == '\\' && !at_end(scan) && next_char(scan) != '\n') {
-        take(scan);
-    } else if (c == quote) {
-        close_string(scan);
-    }
-}
-
-// The closing quotes of a multi-line string may follow one or two quotes
-// that belong to the string.
-void close_multi_line(Scan& scan, char quote) {
-    for (int taken = 0; taken < 5 && !at_end(scan) && next_char(scan) == quote; ++taken) {
-        take(scan);
-    }
-    close_string(scan);
-}
-
-// After a backslash: an escape, or a line-ending backslash and the blanks
-// and line breaks it takes away; neither may be followed by a character
-// that is not ASCII.
-void scan_multi_line_basic(Scan& scan) {
-    if (scan_starts(scan, "\"\"\"")) {
-        close_multi_line(scan, '"');
-        return;
-    }
-    if (take(scan) != '\\' || at_end(scan)) {
-        return;
-    }
-    if (!is_blank_or_break(next_char(scan))) {
-        if (!is_ascii(next_char(scan))) {
-            scan.problem = ManifestProblem::not_ascii_escape;
-        }
-        take(scan);
-        return;
-    }
-    while (!at_end(scan) && is_blank_or_break(next_char(scan))) {
-        take(scan);
-    }
-    if (!at_end(scan) && !is_ascii(next_char(scan))) {
-        scan.problem = ManifestProblem::not_ascii_escape;
-    }
-}
-
-void scan_multi_line_literal(Scan& scan) {
-    if (scan_starts(scan, "'''")) {
-        close_multi_line(scan, '\'');
-        return;
-    }
-    take(scan);
-}
-
-void scan_comment(Scan& scan) {
-    if (next_char(scan) == '\n') {
-        scan.inside = Inside::text;
-        return;
-    }
-    take(scan);
 }
 
 void scan_step(Scan& scan) {

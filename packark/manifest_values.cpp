@@ -105,7 +105,7 @@ void note_wrong_type(Reader& reader, const toml::node& node, std::string_view ke
 
 // A NUL in a name would cut it short where the system reads it.
 std::optional<std::string> string_of(Reader& reader, const toml::node& node, std::string_view key) {
-    const std::optional<std::string> text = node.value<std::string>();
+    std::optional<std::string> text = node.value<std::string>();
     if (!node.is_string() || !text || text->find('\0') != std::string::npos) {
         note_wrong_type(reader, node, key, "a string");
         return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <string>
 
 namespace packark {
 
@@ -20,15 +20,18 @@ const char* const help_lines[] = {
     "See man packark.",
 };
 
-void print_help() {
+std::string help_text() {
+    std::string text;
     for (const char* line : help_lines) {
-        std::printf("%s\n", line);
+        text += line;
+        text += '\n';
     }
+    return text;
 }
 
 } // namespace
 
-std::optional<int> parse_options(int argc, char** argv, Options& options) {
+OptionsOutcome parse_options(int argc, char** argv, Options& options) {
     CLI::App app{"", "packark"};
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", "packark " KIT_VERSION);
@@ -41,16 +44,13 @@ std::optional<int> parse_options(int argc, char** argv, Options& options) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        print_help();
-        return 0;
+        return {OptionsStatus::help, help_text()};
     } catch (const CLI::CallForVersion&) {
-        std::fputs("packark " KIT_VERSION "\n", stdout);
-        return 0;
+        return {OptionsStatus::version, "packark " KIT_VERSION "\n"};
     } catch (const CLI::ParseError& error) {
-        std::printf("%s. See packark --help.\n", error.what());
-        return 1;
+        return {OptionsStatus::refused, error.what()};
     }
-    return std::nullopt;
+    return {OptionsStatus::run, {}};
 }
 
 } // namespace packark

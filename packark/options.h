@@ -1,7 +1,6 @@
 // The command line of packark: the manifest and the options.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace packark {
@@ -13,9 +12,19 @@ struct Options {
     bool checksums = false; // print each output's size, CRC32 and SHA-1
 };
 
-// Reads the command line. Prints the help or the version, or the message on
-// a command line it refuses, and then gives the exit status; nullopt when
-// the run goes on.
-std::optional<int> parse_options(int argc, char** argv, Options& options);
+enum class OptionsStatus {
+    run,     // the options are read and the run goes on
+    help,    // `text` is the help to print
+    version, // `text` is the version line to print
+    refused, // `text` is why, without the pointer to the help
+};
+
+struct OptionsOutcome {
+    OptionsStatus status = OptionsStatus::refused;
+    std::string text;
+};
+
+// Reads the command line into `options`; prints nothing.
+OptionsOutcome parse_options(int argc, char** argv, Options& options);
 
 } // namespace packark

@@ -44,11 +44,16 @@ std::string make_rule(const Manifest& manifest, std::span<const Output> outputs,
 // size="524288" crc="1a2b3c4d" sha1="..."/>
 std::string checksums(std::span<const Output> outputs, const Build& build);
 
-// The first name of the Make rule that Make cannot read whatever the
-// escapes: one with a control character, ';' or '='.
-std::optional<std::string> name_make_cannot_take(const Manifest& manifest,
-                                                 std::span<const Output> outputs,
-                                                 std::span<const std::string> also_read);
+// A name of the Make rule that Make cannot read whatever the escapes: one
+// with a control character, ';' or '='.
+struct MakeNameFailure {
+    std::string name;
+};
+
+// The first such name among the inputs and outputs, if any.
+std::optional<MakeNameFailure> name_make_cannot_take(const Manifest& manifest,
+                                                     std::span<const Output> outputs,
+                                                     std::span<const std::string> also_read);
 
 // The bytes of a text, to write.
 std::vector<std::uint8_t> bytes_of_text(const std::string& text);

@@ -31,7 +31,7 @@ std::string named_range(const Asset& asset, std::int64_t start, std::int64_t cel
     char text[64];
     std::snprintf(text, sizeof text, " (%s %" PRId64 " to %" PRId64 ")", info.plural, codes.first,
                   codes.last);
-    return asset.name + text;
+    return kit::printable_name(asset.name) + text;
 }
 
 // "sprites (bytes 524224 to 525247)": an asset by its bytes.
@@ -39,14 +39,14 @@ std::string named_bytes(const Asset& asset, const Extent& extent) {
     char text[64];
     std::snprintf(text, sizeof text, " (bytes %" PRId64 " to %" PRId64 ")", extent.start,
                   extent.start + extent.bytes - 1);
-    return asset.name + text;
+    return kit::printable_name(asset.name) + text;
 }
 
 void report_no_room(const Asset& asset, std::int64_t cells, const Extent& largest) {
     const kit::CellKind& info = kind_info(asset.kind);
     const char* word = cells_word(info, cells);
     std::printf("%s (%" PRId64 " %s) finds no free range of %" PRId64 " %s in %s; ",
-                asset.name.c_str(), cells, word, cells, word, info.space_name);
+                kit::printable_name(asset.name).c_str(), cells, word, cells, word, info.space_name);
     if (largest.bytes == 0) {
         std::printf("no %s is free.\n", info.noun);
         return;
@@ -58,42 +58,59 @@ void report_no_room(const Asset& asset, std::int64_t cells, const Extent& larges
 
 } // namespace
 
-bool reported(const ManifestRead& read, const std::string& name) {
+bool report_failure(const OptionsOutcome& outcome) {
+    if (outcome.status != OptionsStatus::refused) {
+        return false;
+    }
+    std::printf("%s. See packark --help.\n", outcome.text.c_str());
+    return true;
+}
+
+bool print_answer(const OptionsOutcome& outcome) {
+    if (outcome.status != OptionsStatus::help && outcome.status != OptionsStatus::version) {
+        return false;
+    }
+    std::fputs(outcome.text.c_str(), stdout);
+    return true;
+}
+
+bool report_failure(const ManifestRead& read, const std::string& name) {
     switch (read.outcome) {
     case kit::ReadOutcome::ok:
         break;
     case kit::ReadOutcome::missing:
     case kit::ReadOutcome::cannot_open:
         kit::report(kit::FileMessage::unable_to_open, name);
-        return false;
+        return true;
     case kit::ReadOutcome::not_a_file:
     case kit::ReadOutcome::failed:
         kit::report(kit::FileMessage::unable_to_read, name);
-        return false;
+        return true;
     case kit::ReadOutcome::too_large:
         std::printf("%s is larger than %" PRIu64 " bytes, the most a manifest may hold.\n",
-                    name.c_str(), manifest_byte_limit);
-        return false;
+                    kit::printable_name(name).c_str(), manifest_byte_limit);
+        return true;
     }
     if (read.out_of_memory) {
-        std::printf("There is not enough memory to read %s.\n", name.c_str());
-        return false;
+        std::printf("There is not enough memory to read %s.\n", kit::printable_name(name).c_str());
+        return true;
     }
     if (read.error) {
         std::fputs(describe(*read.error, name).c_str(), stdout);
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }
 
-bool reported(const std::optional<SameFile>& same) {
+bool report_failure(const std::optional<SameFile>& same) {
     if (same) {
-        std::printf("%s and %s are the same file.\n", same->first.c_str(), same->second.c_str());
+        std::printf("%s and %s are the same file.\n", kit::printable_name(same->first).c_str(),
+                    kit::printable_name(same->second).c_str());
     }
-    return !same;
+    return same.has_value();
 }
 
-bool reported(const std::optional<BaseFailure>& failure) {
+bool report_failure(const std::optional<BaseFailure>& failure) {
     if (failure && failure->too_long) {
         std::printf("%s is %lld bytes long; a %s holds %lld.\n",
                     kit::printable_name(failure->name).c_str(),
@@ -105,26 +122,28 @@ bool reported(const std::optional<BaseFailure>& failure) {
         kit::report(absent ? kit::FileMessage::unable_to_open : kit::FileMessage::unable_to_read,
                     failure->name);
     }
-    return !failure;
+    return failure.has_value();
 }
 
-bool reported(const std::optional<ImageFailure>& failure) {
+bool report_failure(const std::optional<ImageFailure>& failure) {
     if (failure && failure->index) {
-        kit::report_indexing(*failure->index, failure->name.c_str());
+        kit::report_failure(*failure->index, failure->name.c_str());
     } else if (failure) {
-        kit::report_image(failure->outcome, failure->name);
+        kit::report_failure(failure->outcome, failure->name);
     }
-    return !failure;
+    return failure.has_value();
 }
 
-bool reported(const std::optional<BankFailure>& failure, const Manifest& manifest) {
+bool report_failure(const std::optional<BankFailure>& failure, const Manifest& manifest) {
     if (!failure) {
-        return true;
+        return false;
     }
-    const char* first = manifest.assets[failure->first].name.c_str();
+    const std::string shown = kit::printable_name(manifest.assets[failure->first].name);
+    const char* first = shown.c_str();
     if (failure->second) {
         std::printf("%s and %s both put a palette in bank %d.\n", first,
-                    manifest.assets[*failure->second].name.c_str(), failure->bank);
+                    kit::printable_name(manifest.assets[*failure->second].name).c_str(),
+                    failure->bank);
     } else if (failure->past_end) {
         std::printf("%s needs banks %d to %d; the last bank is %d.\n", first, failure->bank,
                     failure->bank + failure->count - 1, palette_banks - 1);
@@ -135,81 +154,83 @@ bool reported(const std::optional<BankFailure>& failure, const Manifest& manifes
         std::printf("%s finds no run of %d free palette banks among banks 0 to %d.\n", first,
                     failure->count, failure->bank - 1);
     }
-    return false;
+    return true;
 }
 
-bool reported(const std::optional<BackgroundFailure>& failure, const Manifest& manifest,
-              const Build& build) {
+bool report_failure(const std::optional<BackgroundFailure>& failure, const Manifest& manifest,
+                    const Build& build) {
     if (!failure) {
-        return true;
+        return false;
     }
     const Asset& asset = manifest.assets[failure->asset];
     const BackgroundBuild& background = build.backgrounds[*asset.background];
     switch (failure->problem) {
     case BackgroundProblem::input:
-        return kit::reported_background_input(failure->input);
+        return kit::report_failure(failure->input);
     case BackgroundProblem::width:
         std::printf("%s is %" PRId32 " pixels wide, which is not a multiple of 8, the width of "
                     "a tile.\n",
                     kit::printable_name(asset.image).c_str(), background.picture.image.width);
-        return false;
+        return true;
     case BackgroundProblem::no_cell:
         std::printf("%s (%" PRId32 " x %" PRId32 " pixels) holds no whole tile.\n",
                     kit::printable_name(asset.image).c_str(), background.picture.image.width,
                     background.picture.image.height);
-        return false;
+        return true;
     case BackgroundProblem::layer_too_small:
         kit::report_layer_too_small(asset.image, failure->picture, failure->layer);
-        return false;
+        return true;
     case BackgroundProblem::banks:
-        return kit::reported_background_banks(failure->banks, background.colours, asset.image,
-                                              false);
+        return kit::report_failure(failure->banks, background.colours, asset.image, false);
     }
-    return false;
+    return true;
 }
 
-bool reported(const std::optional<OutputFailure>& failure) {
+bool report_failure(const std::optional<OutputFailure>& failure) {
     if (failure) {
         kit::report(kit::FileMessage::unable_to_create, failure->name);
     }
-    return !failure;
+    return failure.has_value();
 }
 
-bool reported_make_names(const std::optional<std::string>& name) {
-    if (name) {
-        std::printf("%s cannot be named in a Make rule.\n", kit::printable_name(*name).c_str());
+bool report_failure(const std::optional<MakeNameFailure>& failure) {
+    if (failure) {
+        std::printf("%s cannot be named in a Make rule.\n",
+                    kit::printable_name(failure->name).c_str());
     }
-    return !name;
+    return failure.has_value();
 }
 
-bool reported(const std::optional<CellFailure>& failure, const Manifest& manifest) {
+bool report_failure(const std::optional<CellFailure>& failure, const Manifest& manifest) {
     if (!failure) {
-        return true;
+        return false;
     }
     const Asset& asset = manifest.assets[failure->asset];
     const kit::CellKind& info = kind_info(asset.kind);
     if (failure->width) {
         std::printf("%s is %" PRId32 " pixels wide, which is not a multiple of %d, the width of "
                     "a %s.\n",
-                    asset.image.c_str(), failure->image_width, info.cell_size, info.noun);
+                    kit::printable_name(asset.image).c_str(), failure->image_width, info.cell_size,
+                    info.noun);
     } else {
         std::printf("%s (%" PRId32 " x %" PRId32 " pixels) holds no whole %s.\n",
-                    asset.image.c_str(), failure->image_width, failure->image_height, info.noun);
+                    kit::printable_name(asset.image).c_str(), failure->image_width,
+                    failure->image_height, info.noun);
     }
-    return false;
+    return true;
 }
 
-bool reported(const std::optional<PlacementFailure>& failure, const Manifest& manifest,
-              const Build& build) {
+bool report_failure(const std::optional<PlacementFailure>& failure, const Manifest& manifest,
+                    const Build& build) {
     if (!failure) {
-        return true;
+        return false;
     }
     const PlacementOutcome& outcome = failure->outcome;
     const Asset& asset = manifest.assets[outcome.request];
     const std::int64_t cells = build.cells[outcome.request];
     switch (outcome.problem) {
     case PlacementProblem::none:
-        return true;
+        return false;
     case PlacementProblem::overlap: {
         const Asset& other = manifest.assets[outcome.other];
         std::printf("%s overlaps %s.\n", named_range(asset, *asset.at, cells).c_str(),
@@ -227,13 +248,13 @@ bool reported(const std::optional<PlacementFailure>& failure, const Manifest& ma
         report_no_room(asset, cells, outcome.largest_free);
         break;
     }
-    return false;
+    return true;
 }
 
-bool reported(const std::optional<CodeFailure>& failure, const Manifest& manifest,
-              const Build& build) {
+bool report_failure(const std::optional<CodeFailure>& failure, const Manifest& manifest,
+                    const Build& build) {
     if (!failure) {
-        return true;
+        return false;
     }
     const Asset& asset = manifest.assets[failure->asset];
     const Extent& extent = build.placed[failure->asset];
@@ -241,9 +262,10 @@ bool reported(const std::optional<CodeFailure>& failure, const Manifest& manifes
     if (!failure->map) {
         std::printf("%s does not start on a whole %s, so the header has no code for it.\n",
                     named_bytes(asset, extent).c_str(), cell);
-        return false;
+        return true;
     }
-    const char* map = manifest.maps[*failure->map].source.c_str();
+    const std::string shown = kit::printable_name(manifest.maps[*failure->map].source);
+    const char* map = shown.c_str();
     if (failure->too_high) {
         std::printf("%s cannot take its offset from %s: a map's offset is at most 255.\n", map,
                     named_range(asset, extent.start, build.cells[failure->asset]).c_str());
@@ -251,24 +273,24 @@ bool reported(const std::optional<CodeFailure>& failure, const Manifest& manifes
         std::printf("%s cannot take its offset from %s, which does not start on a whole %s.\n", map,
                     named_bytes(asset, extent).c_str(), cell);
     }
-    return false;
+    return true;
 }
 
-bool reported(const std::optional<MapFailure>& failure, const Manifest& manifest) {
+bool report_failure(const std::optional<MapFailure>& failure, const Manifest& manifest) {
     if (!failure) {
-        return true;
+        return false;
     }
     const TileMap& map = manifest.maps[failure->map];
     if (failure->load) {
-        kit::report_map_load(*failure->load, map.source);
+        kit::report_failure(*failure->load, map.source);
     } else {
         kit::report_too_many_cells(map.source, failure->cells);
     }
-    return false;
+    return true;
 }
 
-bool reported(const std::optional<WriteFailure>& failure) {
-    return !failure || kit::reported_write(failure->outcome, failure->name);
+bool report_failure(const std::optional<WriteFailure>& failure) {
+    return failure && kit::report_failure(failure->outcome, failure->name);
 }
 
 void print_listing(const Manifest& manifest, const Build& build) {

@@ -101,11 +101,13 @@ bool check_distinct_files(const Run& run) {
                                           {run.rom, kit::FileRole::output},
                                           {run.mapfile, kit::FileRole::output},
                                           {run.palettes, kit::FileRole::output}}};
-    return kit::reported_distinct_files(std::span(files).first(run.palettes != nullptr ? 4 : 3));
+    const std::span<const kit::RunFile> named =
+        std::span(files).first(run.palettes != nullptr ? 4 : 3);
+    return !kit::report_failure(kit::find_same_files(named), named);
 }
 
 bool preload_rom(const kit::RomRegion& region) {
-    return kit::reported_rom_load(kit::load_rom_region(region, rom), region);
+    return !kit::report_failure(kit::load_rom_region(region, rom), region);
 }
 
 // An empty palette name is said to save no palette, as the converters say.
@@ -118,7 +120,7 @@ const char* take_palettes(const char* given) {
 }
 
 bool load_picture(const Run& run) {
-    return kit::reported_background_input(kit::load_background_input(run.infile, picture));
+    return !kit::report_failure(kit::load_background_input(run.infile, picture));
 }
 
 bool check_width(const Run& run) {
@@ -141,9 +143,8 @@ bool check_layout(const Run& run, kit::BackgroundLayout layout, kit::BackgroundG
 }
 
 bool assign_banks(const Run& run, const kit::BackgroundSettings& options) {
-    if (!kit::reported_background_banks(
-            kit::assign_background_banks(picture, *run.kind, options, colours), colours, run.infile,
-            options.text)) {
+    if (kit::report_failure(kit::assign_background_banks(picture, *run.kind, options, colours),
+                            colours, run.infile, options.text)) {
         return false;
     }
     const auto end = static_cast<int>(scenark::range_of("--bank", options.text).most);
@@ -186,7 +187,7 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
         if (name == nullptr) {
             continue;
         }
-        if (!kit::reported_write(set.stage(name, bytes), name)) {
+        if (kit::report_failure(set.stage(name, bytes), name)) {
             return false;
         }
         ++staged;
@@ -194,9 +195,56 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
     const kit::SetOutcome committed = set.commit();
     if (committed.outcome != kit::WriteOutcome::ok) {
         const char* failed = committed.failed < staged ? outputs[committed.failed].first : run.rom;
-        return kit::reported_write(committed.outcome, failed);
+        return !kit::report_failure(committed.outcome, failed);
     }
     return true;
+}
+
+// Converts the picture as the command line asks, each step printing why it
+// stopped.
+kit::RunOutcome convert(int argc, char** argv) {
+    scenark::Command command;
+    const scenark::CommandOutcome read = scenark::read_command(argc, argv, command);
+    if (scenark::report_failure(read, command.options.text,
+                                command.options.text ? text_usage : usage)) {
+        return kit::RunOutcome::failed;
+    }
+    const kit::BackgroundSettings& options = command.options;
+    Run run = take_arguments(command);
+    if (!take_offset(command, run) || !check_distinct_files(run)) {
+        return kit::RunOutcome::failed;
+    }
+    // The ROM image stays locked from before its preload until its new
+    // content is in place, so that runs on one ROM image take turns.
+    const kit::RomRegion region = kit::region_of(*run.kind, run.rom, 0);
+    const std::array<const char*, 1> locked = {run.rom};
+    kit::FileLocks locks;
+    if (kit::report_failure(kit::lock_for_update(locked, locks)) || !preload_rom(region)) {
+        return kit::RunOutcome::failed;
+    }
+    run.palettes = take_palettes(run.palettes);
+    kit::BackgroundGrid layout{};
+    if (!load_picture(run) || !check_width(run) || !check_layout(run, options.layout, layout) ||
+        !assign_banks(run, options)) {
+        return kit::RunOutcome::failed;
+    }
+    // An offset outside the space is refused by the room check below.
+    const bool inside = run.offset >= 0 && run.offset < static_cast<std::int64_t>(run.kind->space);
+    const int first_code =
+        inside ? static_cast<int>(run.offset / static_cast<std::int64_t>(run.kind->cell_bytes)) : 0;
+    kit::map_background_cells(picture, *run.kind, colours, options, layout, first_code, mapping);
+    if (!check_room(run)) {
+        return kit::RunOutcome::failed;
+    }
+    kit::store_background_tiles(mapping, *run.kind, options.orientation,
+                                static_cast<std::size_t>(run.offset), rom);
+    if (!write_outputs(run, region, options.text)) {
+        return kit::RunOutcome::failed;
+    }
+    kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),
+                       run.offset);
+    scenark::report_mapped(mapping, colours, *run.kind);
+    return kit::RunOutcome::done;
 }
 
 } // namespace
@@ -207,46 +255,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fputs(banner, stdout);
-    scenark::Command command;
-    const scenark::CommandOutcome read = scenark::read_command(argc, argv, command);
-    if (!scenark::reported_command(read, command.options.text,
-                                   command.options.text ? text_usage : usage)) {
-        return 1;
-    }
-    const kit::BackgroundSettings& options = command.options;
-    Run run = take_arguments(command);
-    if (!take_offset(command, run) || !check_distinct_files(run)) {
-        return 1;
-    }
-    // The ROM image stays locked from before its preload until its new
-    // content is in place, so that runs on one ROM image take turns.
-    const kit::RomRegion region = kit::region_of(*run.kind, run.rom, 0);
-    const std::array<const char*, 1> locked = {run.rom};
-    kit::FileLocks locks;
-    if (!kit::reported_lock(kit::lock_for_update(locked, locks)) || !preload_rom(region)) {
-        return 1;
-    }
-    run.palettes = take_palettes(run.palettes);
-    kit::BackgroundGrid layout{};
-    if (!load_picture(run) || !check_width(run) || !check_layout(run, options.layout, layout) ||
-        !assign_banks(run, options)) {
-        return 1;
-    }
-    // An offset outside the space is refused by the room check below.
-    const bool inside = run.offset >= 0 && run.offset < static_cast<std::int64_t>(run.kind->space);
-    const int first_code =
-        inside ? static_cast<int>(run.offset / static_cast<std::int64_t>(run.kind->cell_bytes)) : 0;
-    kit::map_background_cells(picture, *run.kind, colours, options, layout, first_code, mapping);
-    if (!check_room(run)) {
-        return 1;
-    }
-    kit::store_background_tiles(mapping, *run.kind, options.orientation,
-                                static_cast<std::size_t>(run.offset), rom);
-    if (!write_outputs(run, region, options.text)) {
-        return 1;
-    }
-    kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),
-                       run.offset);
-    scenark::report_mapped(mapping, colours, *run.kind);
-    return 0;
+    return kit::exit_status(convert(argc, argv));
 }

@@ -22,43 +22,43 @@ const char* range_noun(const char* option, bool text) {
 
 } // namespace
 
-bool reported_command(const CommandOutcome& outcome, bool text, const char* usage) {
+bool report_failure(const CommandOutcome& outcome, bool text, const char* usage) {
     switch (outcome.status) {
     case CommandStatus::read:
-        return true;
+        return false;
     case CommandStatus::unknown_option:
         std::printf("%s is not an option.\n", kit::printable_name(outcome.word).c_str());
-        return false;
+        return true;
     case CommandStatus::missing_value:
         std::printf("%s needs a value.\n", kit::printable_name(outcome.word).c_str());
-        return false;
+        return true;
     case CommandStatus::unknown_format:
-        kit::report_unknown_palette_format(kit::printable_name(outcome.word).c_str());
-        return false;
+        kit::report_unknown_palette_format(outcome.word);
+        return true;
     case CommandStatus::unknown_dedup:
         std::printf("%s is not a dedup mode (none, exact or flips).\n",
                     kit::printable_name(outcome.word).c_str());
-        return false;
+        return true;
     case CommandStatus::unknown_layout:
         std::printf("%s is not a layout (picture, 64x64 or 128x64).\n",
                     kit::printable_name(outcome.word).c_str());
-        return false;
+        return true;
     case CommandStatus::bad_number: {
         const NumberRange range = range_of(outcome.option, text);
         std::printf("%s is not a %s from %lld to %lld.\n",
                     kit::printable_name(outcome.word).c_str(), range_noun(outcome.option, text),
                     static_cast<long long>(range.least), static_cast<long long>(range.most));
-        return false;
+        return true;
     }
     case CommandStatus::late_option:
         std::printf("%s is an option; options go before the arguments.\n",
                     kit::printable_name(outcome.word).c_str());
-        return false;
+        return true;
     case CommandStatus::wrong_count:
         break;
     }
     std::printf("%s\n", usage);
-    return false;
+    return true;
 }
 
 void report_not_whole_tile(const char* offset) {

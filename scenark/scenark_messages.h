@@ -12,9 +12,9 @@
 
 namespace scenark {
 
-// The message of a refused command line, or the usage line; returns whether
-// the command line was read.
-bool reported_command(const CommandOutcome& outcome, bool text, const char* usage);
+// The message of a refused command line, or the usage line; true exactly
+// when the command line was not read.
+bool report_failure(const CommandOutcome& outcome, bool text, const char* usage);
 
 // "NAME is not a multiple of 32."
 void report_not_whole_tile(const char* offset);

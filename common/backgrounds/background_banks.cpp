@@ -90,7 +90,9 @@ BackgroundBankOutcome banks_by_index(const BackgroundPicture& picture, const Cel
     }
     for (int bank = 0; bank < colours.bank_count; ++bank) {
         for (int pen = 0; pen < palette_bank_colours; ++pen) {
-            const auto index = static_cast<std::size_t>(bank * palette_bank_colours + pen);
+            const std::size_t index =
+                static_cast<std::size_t>(bank) * static_cast<std::size_t>(palette_bank_colours) +
+                static_cast<std::size_t>(pen);
             put_word(pen < pens
                          ? palette_word(picture.image.palette, index, settings.palette_format)
                          : 0,

@@ -87,21 +87,21 @@ void report_compose(const ComposeOutcome& compose, const std::string& file) {
 
 } // namespace
 
-bool reported_background_input(const BackgroundInputOutcome& outcome) {
+bool report_failure(const BackgroundInputOutcome& outcome) {
     switch (outcome.status) {
     case BackgroundInputStatus::loaded:
-        return true;
-    case BackgroundInputStatus::image:
-        report_image(outcome.image, outcome.file);
         return false;
+    case BackgroundInputStatus::image:
+        report_failure(outcome.image, outcome.file);
+        return true;
     case BackgroundInputStatus::tiled:
         report_tiled(outcome.tiled, outcome.file);
-        return false;
+        return true;
     case BackgroundInputStatus::compose:
         report_compose(outcome.compose, outcome.file);
-        return false;
+        return true;
     }
-    return false;
+    return true;
 }
 
 void report_layer_too_small(const std::string& name, BackgroundGrid picture, BackgroundGrid layer) {
@@ -109,28 +109,27 @@ void report_layer_too_small(const std::string& name, BackgroundGrid picture, Bac
                 picture.columns, picture.rows, layer.columns, layer.rows);
 }
 
-bool reported_background_banks(const BackgroundBankOutcome& outcome,
-                               const BackgroundColours& colours, const std::string& name,
-                               bool text) {
+bool report_failure(const BackgroundBankOutcome& outcome, const BackgroundColours& colours,
+                    const std::string& name, bool text) {
     const std::string shown = printable_name(name);
     const char* const n = shown.c_str();
     switch (outcome.status) {
     case BackgroundBankStatus::assigned:
-        return true;
+        return false;
     case BackgroundBankStatus::mixed_banks:
         std::printf("%s: the cell at (%d, %d) uses colours of banks %d and %d.\n", n, outcome.x,
                     outcome.y, outcome.first, outcome.second);
-        return false;
+        return true;
     case BackgroundBankStatus::pen_past_text:
         std::printf("%s: the cell at (%d, %d) uses colour %d of bank %d; a text character shows "
                     "colours 0 to 3 of its bank.\n",
                     n, outcome.x, outcome.y, outcome.first, outcome.second);
-        return false;
+        return true;
     case BackgroundBankStatus::too_colourful:
         std::printf("%s: the cell at (%d, %d) has %d colours; %s %d and transparent.\n", n,
                     outcome.x, outcome.y, outcome.first,
                     text ? "a text character shows" : "a bank holds", outcome.second);
-        return false;
+        return true;
     case BackgroundBankStatus::too_many_banks:
         if (colours.packed) {
             std::printf("%s needs more than %d banks.\n", n, outcome.second);
@@ -138,9 +137,9 @@ bool reported_background_banks(const BackgroundBankOutcome& outcome,
             std::printf("%s uses %d banks; at most %d are allowed.\n", n, outcome.first,
                         outcome.second);
         }
-        return false;
+        return true;
     }
-    return false;
+    return true;
 }
 
 } // namespace kit

@@ -8,17 +8,16 @@
 
 namespace kit {
 
-// The message of an input that could not be read or drawn; returns whether
-// it was loaded.
-bool reported_background_input(const BackgroundInputOutcome& outcome);
+// The message of an input that could not be read or drawn; true exactly
+// when it was not loaded.
+bool report_failure(const BackgroundInputOutcome& outcome);
 
 // "art.png is 80x30 cells; the layer holds 64x64."
 void report_layer_too_small(const std::string& name, BackgroundGrid picture, BackgroundGrid layer);
 
 // The message of the banks that could not be assigned to the cells of the
-// input `name`; returns whether they were.
-bool reported_background_banks(const BackgroundBankOutcome& outcome,
-                               const BackgroundColours& colours, const std::string& name,
-                               bool text);
+// input `name`; true exactly when they were not.
+bool report_failure(const BackgroundBankOutcome& outcome, const BackgroundColours& colours,
+                    const std::string& name, bool text);
 
 } // namespace kit

@@ -82,16 +82,4 @@ void report_not_number(std::string_view text);
 // "FIRST and SECOND are the same file.", the two names as they were typed.
 void report_same_file(std::string_view first, std::string_view second);
 
-// The names of an older convention, true on success, kept for the callers
-// that still use them.
-inline bool reported_write(WriteOutcome outcome, std::string_view name) {
-    return !report_failure(outcome, name);
-}
-inline bool reported_lock(const LockOutcome& outcome) {
-    return !report_failure(outcome);
-}
-inline bool reported_distinct_files(std::span<const RunFile> files) {
-    return !report_failure(find_same_files(files), files);
-}
-
 } // namespace kit

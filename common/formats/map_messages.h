@@ -15,9 +15,4 @@ bool report_failure(MapLoad outcome, std::string_view name);
 // "NAME has N cells; at most 16384 fit."
 void report_too_many_cells(std::string_view name, std::uint64_t cells);
 
-// The name of an older convention, kept for the callers that still use it.
-inline void report_map_load(MapLoad outcome, std::string_view name) {
-    report_failure(outcome, name);
-}
-
 } // namespace kit

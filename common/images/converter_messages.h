@@ -38,10 +38,4 @@ void report_palette_not_saved();
 // free byte is 0x3000."
 void report_stored(const CellKind& kind, std::int64_t cells, std::int64_t start);
 
-// The name of an older convention, true on success, kept for the callers
-// that still use it.
-inline bool reported_rom_load(const RomLoadOutcome& outcome, const RomRegion& region) {
-    return !report_failure(outcome, region);
-}
-
 } // namespace kit

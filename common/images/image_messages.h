@@ -11,9 +11,4 @@ namespace kit {
 // PCX or PNG image.", "NAME is truncated.", ...
 bool report_failure(const ImageOutcome& outcome, std::string_view name);
 
-// The name of an older convention, kept for the callers that still use it.
-inline void report_image(const ImageOutcome& outcome, std::string_view name) {
-    report_failure(outcome, name);
-}
-
 } // namespace kit

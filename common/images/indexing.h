@@ -56,9 +56,4 @@ IndexOutcome index_image(Image& image, const IndexRule& rule);
 // palette holds 16.", or the palette's own message.
 bool report_failure(const IndexOutcome& outcome, const char* image_name);
 
-// The name of an older convention, kept for the callers that still use it.
-inline void report_indexing(const IndexOutcome& outcome, const char* image_name) {
-    report_failure(outcome, image_name);
-}
-
 } // namespace kit

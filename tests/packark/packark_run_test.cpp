@@ -550,7 +550,7 @@ TEST_F(PackarkRun, RefusesImagesThatGiveNoCells) {
         return std::string("[tiles]\nrom = \"t.rom\"\n[[tiles.asset]]\nname = \"a\"\nimage = \"") +
                image + "\"\n";
     };
-    expect_manifests_refused({
+    std::vector<ManifestRefusal> refusals = {
         {"tile width", tile("odd.pcx"),
          "odd.pcx is 12 pixels wide, which is not a multiple of 8, the width of a tile.\n"},
         {"sprite width",
@@ -565,7 +565,15 @@ TEST_F(PackarkRun, RefusesImagesThatGiveNoCells) {
         {"missing sprite base",
          "[sprites]\nroms = [\"a\", \"b\"]\nbase = [\"dump.rom\", \"gone.rom\"]\n",
          "Unable to open gone.rom\n"},
-    });
+    };
+#ifndef _WIN32
+    // A name with a control character keeps the message on one line.
+    put("odd\tart.pcx", art(12, 8, 1));
+    refusals.push_back({"tile width, a tab in the name", tile("odd\\tart.pcx"),
+                        "odd\\tart.pcx is 12 pixels wide, which is not a multiple of 8, the "
+                        "width of a tile.\n"});
+#endif
+    expect_manifests_refused(refusals);
 }
 
 TEST_F(PackarkRun, RefusesTwoNamesOfOneFileWhenOneIsWritten) {
