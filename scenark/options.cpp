@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "long_options.h"
 #include "number.h"
 
 #include <string_view>
@@ -8,28 +9,15 @@ namespace scenark {
 
 namespace {
 
-struct OptionWord {
-    std::string_view name;
-    const char* value = nullptr;
-};
-
-// An option's name and, after "=", its value when written as one word.
-OptionWord split_option(const char* argument) {
-    const std::string_view word = argument;
-    const std::size_t equals = word.find('=');
-    if (equals == std::string_view::npos) {
-        return {word, nullptr};
+kit::OptionKind kind_of(std::string_view name) {
+    if (name == "--upright" || name == "--pack" || name == "--text") {
+        return kit::OptionKind::flag;
     }
-    return {word.substr(0, equals), argument + equals + 1};
-}
-
-bool is_switch(std::string_view name) {
-    return name == "--upright" || name == "--pack" || name == "--text";
-}
-
-bool takes_value(std::string_view name) {
-    return name == "--dedup" || name == "--banks" || name == "--bank" || name == "--blank" ||
-           name == "--layout" || name == "--palette-format";
+    if (name == "--dedup" || name == "--banks" || name == "--bank" || name == "--blank" ||
+        name == "--layout" || name == "--palette-format") {
+        return kit::OptionKind::with_value;
+    }
+    return kit::OptionKind::none;
 }
 
 void set_switch(std::string_view name, kit::BackgroundSettings& options) {
@@ -133,48 +121,33 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
     const std::span<const char* const> arguments(argv,
                                                  argc < 1 ? 0 : static_cast<std::size_t>(argc));
     NumberWords numbers;
-    std::size_t next = 1;
-    bool ended = false;
-    while (next < arguments.size()) {
-        const char* argument = arguments[next];
-        const std::string_view word = argument;
-        if (!word.starts_with("--")) {
-            break;
-        }
-        ++next;
-        if (word == "--") {
-            ended = true;
-            break;
-        }
-        OptionWord option = split_option(argument);
-        if (is_switch(option.name) && option.value == nullptr) {
-            set_switch(option.name, command.options);
-            continue;
-        }
-        if (!takes_value(option.name)) {
-            return {CommandStatus::unknown_option, argument};
-        }
-        if (option.value == nullptr) {
-            if (next == arguments.size()) {
-                return {CommandStatus::missing_value, argument};
+    CommandOutcome refusal;
+    const kit::OptionScanOutcome scan =
+        kit::scan_long_options(arguments, kind_of, [&](std::string_view name, const char* value) {
+            if (value == nullptr) {
+                set_switch(name, command.options);
+                return true;
             }
-            option.value = arguments[next++];
-        }
-        if (CommandOutcome set = set_value(option.name, option.value, command.options, numbers);
-            set.status != CommandStatus::read) {
-            return set;
-        }
+            refusal = set_value(name, value, command.options, numbers);
+            return refusal.status == CommandStatus::read;
+        });
+    switch (scan.status) {
+    case kit::OptionScan::read:
+        break;
+    case kit::OptionScan::unknown_option:
+        return {CommandStatus::unknown_option, scan.word};
+    case kit::OptionScan::missing_value:
+        return {CommandStatus::missing_value, scan.word};
+    case kit::OptionScan::late_option:
+        return {CommandStatus::late_option, scan.word};
+    case kit::OptionScan::refused:
+        return refusal;
     }
     if (CommandOutcome taken = take_numbers(numbers, command.options);
         taken.status != CommandStatus::read) {
         return taken;
     }
-    command.positionals = arguments.subspan(next);
-    for (const char* positional : command.positionals) {
-        if (!ended && std::string_view(positional).starts_with("--")) {
-            return {CommandStatus::late_option, positional};
-        }
-    }
+    command.positionals = scan.positionals;
     const std::size_t required = command.options.text ? 3 : 4;
     if (command.positionals.size() < required || command.positionals.size() > required + 1) {
         return {CommandStatus::wrong_count, nullptr};

@@ -1,29 +1,37 @@
 #include "converter_options.h"
 
-#include <algorithm>
+#include "long_options.h"
+
 #include <string_view>
 
 namespace kit {
 
 namespace {
 
-// An option's name and, after "=", its value when written as one word.
-struct OptionWord {
-    std::string_view name;
-    const char* value = nullptr;
-};
-
-OptionWord split_option(const char* argument) {
-    const std::string_view word = argument;
-    const std::size_t equals = word.find('=');
-    if (equals == std::string_view::npos) {
-        return {word, nullptr};
+OptionKind kind_of(std::string_view name) {
+    if (name == "--upright") {
+        return OptionKind::flag;
     }
-    return {word.substr(0, equals), argument + equals + 1};
+    if (name == "--palette-format" || name == "--palette-from") {
+        return OptionKind::with_value;
+    }
+    return OptionKind::none;
 }
 
-bool takes_value(std::string_view name) {
-    return name == "--palette-format" || name == "--palette-from";
+OptionsStatus status_of(OptionScan scan) {
+    switch (scan) {
+    case OptionScan::read:
+        return OptionsStatus::read;
+    case OptionScan::unknown_option:
+        return OptionsStatus::unknown_option;
+    case OptionScan::missing_value:
+        return OptionsStatus::missing_value;
+    case OptionScan::late_option:
+        return OptionsStatus::late_option;
+    case OptionScan::refused:
+        return OptionsStatus::unknown_format;
+    }
+    return OptionsStatus::unknown_option;
 }
 
 } // namespace
@@ -32,52 +40,27 @@ OptionsOutcome read_converter_command(int argc, const char* const* argv, std::si
                                       std::size_t optional, ConverterCommand& command) {
     const std::span<const char* const> arguments(argv,
                                                  argc < 1 ? 0 : static_cast<std::size_t>(argc));
-    std::size_t next = 1;
-    bool ended = false;
-    while (next < arguments.size()) {
-        const char* argument = arguments[next];
-        const std::string_view word = argument;
-        if (!word.starts_with("--")) {
-            break;
-        }
-        ++next;
-        if (word == "--") {
-            ended = true;
-            break;
-        }
-        OptionWord option = split_option(argument);
-        if (option.name == "--upright" && option.value == nullptr) {
-            command.options.orientation = Orientation::upright;
-            continue;
-        }
-        if (!takes_value(option.name)) {
-            return {OptionsStatus::unknown_option, argument};
-        }
-        if (option.value == nullptr) {
-            if (next == arguments.size()) {
-                return {OptionsStatus::missing_value, argument};
+    ConverterOptions& options = command.options;
+    const char* unknown_format = nullptr;
+    const OptionScanOutcome scan =
+        scan_long_options(arguments, kind_of, [&](std::string_view name, const char* value) {
+            if (name == "--upright") {
+                options.orientation = Orientation::upright;
+            } else if (name == "--palette-from") {
+                options.palette_from = value;
+            } else if (const std::optional<PaletteFormat> format = palette_format_named(value)) {
+                options.palette_format = *format;
+            } else {
+                unknown_format = value;
+                return false;
             }
-            option.value = arguments[next++];
-        }
-        if (option.name == "--palette-from") {
-            command.options.palette_from = option.value;
-            continue;
-        }
-        const std::optional<PaletteFormat> format = palette_format_named(option.value);
-        if (!format) {
-            return {OptionsStatus::unknown_format, option.value};
-        }
-        command.options.palette_format = *format;
-    }
-    command.positionals = arguments.subspan(std::min(next, arguments.size()));
-    if (!ended) {
-        const auto late = std::ranges::find_if(command.positionals, [](const char* positional) {
-            return std::string_view(positional).starts_with("--");
+            return true;
         });
-        if (late != command.positionals.end()) {
-            return {OptionsStatus::late_option, *late};
-        }
+    if (scan.status != OptionScan::read) {
+        return {status_of(scan.status),
+                scan.status == OptionScan::refused ? unknown_format : scan.word};
     }
+    command.positionals = scan.positionals;
     const std::size_t count = command.positionals.size();
     if (count < required || count > required + optional) {
         return {OptionsStatus::wrong_count, nullptr};
