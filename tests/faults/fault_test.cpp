@@ -48,6 +48,20 @@ Bytes art() {
     return testkit::pcx_256(32, 16, pixels, palette);
 }
 
+// The art in colours 0 to 15 alone, one bank of the palette, as a
+// background takes it.
+Bytes one_bank_art() {
+    Bytes pixels(32 * 16);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>((i * 7 + 3) % 16);
+    }
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = static_cast<std::uint8_t>(255 - i);
+    }
+    return testkit::pcx_256(32, 16, pixels, palette);
+}
+
 // A Gridwright map of 4 x 2 cells: the dimensions at offsets 12 and 16, then
 // 20-byte cells from offset 308, each starting with its value, low byte first.
 Bytes map_of_eight_cells() {
@@ -100,6 +114,13 @@ const Program weavark{WEAVARK_PATH,
                        {"odd2.rom", testkit::patterned_bytes(131072, 17)},
                        {"even2.rom", testkit::patterned_bytes(131072, 18)},
                        {"image.rom", testkit::patterned_bytes(1000, 19)}}};
+
+const Program scenark{SCENARK_PATH,
+                      "Picture and Tiled map to Taito F2 background converter.\n",
+                      {{"art.pcx", one_bank_art()},
+                       {"tiles.rom", testkit::patterned_bytes(524288, 21)},
+                       {"layer.map", testkit::patterned_bytes(64, 22)},
+                       {"pal.bin", testkit::patterned_bytes(32, 23)}}};
 
 // A manifest that puts the art's tiles into `rom`.
 testkit::Bytes manifest_to(const std::string& rom) {
@@ -522,6 +543,44 @@ const FaultCase fault_cases[] = {
      .program = &weavark,
      .args = {"odd1.rom", "even1.rom", "odd2.rom", "even2.rom", "image.rom"},
      .message = "Unable to write image.rom\n",
+     .disk_space = 1000},
+
+    // Scenark: Offset Infile Rom Mapfile [Palettes]; its outputs are written
+    // as one set, so that a failure leaves every one as it was.
+    {.name = "ScenarkMapInAMissingFolder",
+     .program = &scenark,
+     .args = {"0", "art.pcx", "tiles.rom", "absent/layer.map"},
+     .message = "Unable to create absent/layer.map\n"},
+    {.name = "ScenarkReadOnlyRom",
+     .program = &scenark,
+     .args = {"0", "art.pcx", "locked.rom", "layer.map"},
+     .message = "Unable to create locked.rom\n"},
+    {.name = "ScenarkMapIsAFolder",
+     .program = &scenark,
+     .args = {"0", "art.pcx", "tiles.rom", "folder"},
+     .message = "Unable to create folder\n"},
+    {.name = "ScenarkPictureIsAFolder",
+     .program = &scenark,
+     .args = {"0", "folder", "tiles.rom", "layer.map"},
+     .message = input_folder_message},
+    {.name = "ScenarkPictureIsAFifo",
+     .program = &scenark,
+     .args = {"0", "pipe.pcx", "tiles.rom", "layer.map"},
+     .message = "Unable to read pipe.pcx\n",
+     .fifo = "pipe.pcx"},
+    {.name = "ScenarkRomIsAFolder",
+     .program = &scenark,
+     .args = {"0", "art.pcx", "folder", "layer.map"},
+     .message = input_folder_message},
+    {.name = "ScenarkUnreadablePicture",
+     .program = &scenark,
+     .args = {"0", "art.pcx", "tiles.rom", "layer.map"},
+     .message = "Unable to open art.pcx\n",
+     .unreadable = "art.pcx"},
+    {.name = "ScenarkDiskFillsDuringTheRom",
+     .program = &scenark,
+     .args = {"0", "art.pcx", "tiles.rom", "layer.map", "pal.bin"},
+     .message = "Unable to write tiles.rom\n",
      .disk_space = 1000},
 
     // Packark: Manifest (each manifest of the folder puts the art in one ROM;
