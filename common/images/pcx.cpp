@@ -190,7 +190,9 @@ bool decode_lines(ByteSource& source, const Layout& layout, Image& image) {
 // A line of colours: its plane lines, each `width` bytes of one channel,
 // spread into RGBA pixels; without an alpha plane every pixel is opaque.
 bool decode_colour_lines(ByteSource& source, const Layout& layout, Image& image) {
-    const auto width = static_cast<std::size_t>(image.width);
+    // A header may give a width of 0 or less with a height of 0 or less: an
+    // image without pixels, and no line to decode.
+    const auto width = static_cast<std::size_t>(std::max(image.width, 0));
     std::vector<std::uint8_t> scratch(4 * width, 255);
     for (std::int32_t y = 0; y < image.height && !source.ran_out; ++y) {
         for (int plane = 0; plane < layout.planes; ++plane) {

@@ -307,6 +307,28 @@ TEST(PcxDecoder, AnEmptyWindowGivesNoPixelsButThePalette) {
     }
 }
 
+// Found by fuzzing: a 24-bit header whose window is empty both ways sized
+// its line of colours from the negative width.
+TEST(PcxDecoder, AnEmptyWindowOfColoursGivesNoPixels) {
+    for (const int planes : {3, 4}) {
+        Bytes file(128, 0);
+        file[0] = 10;   // manufacturer
+        file[1] = 5;    // version
+        file[2] = 1;    // run-length encoded
+        file[3] = 8;    // bits a plane
+        file[5] = 0xF6; // left edge 62976, right edge 0
+        file[6] = 0xFF; // top edge 65535, bottom edge 18432
+        file[7] = 0xFF;
+        file[11] = 0x48;
+        file[65] = static_cast<std::uint8_t>(planes);
+        file[66] = 1; // bytes a plane line
+        const Decoded decoded = decode(file);
+        ASSERT_EQ(decoded.outcome.status, kit::ImageStatus::decoded) << planes << " planes";
+        EXPECT_LE(decoded.image.width, 0);
+        EXPECT_TRUE(decoded.image.rgba.empty()) << planes << " planes";
+    }
+}
+
 TEST(PcxDecoder, PalettesKeepTheFilesEightBitChannels) {
     // Up to 16 colours: the header's 48 bytes as they are, the rest black,
     // also after an image that had 256 colours.
