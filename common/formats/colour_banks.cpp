@@ -35,6 +35,17 @@ std::size_t best_fit(const std::vector<std::vector<ColourKey>>& banks, const Col
     return best;
 }
 
+// The order of colour sets, element by element, written out rather than
+// left to std::vector's operator<: GCC 12's library, which compares vectors
+// of unsigned words through memcmp on big-endian machines, took
+// {0, 0x2255AA} for {0, 0x113399} on s390x.
+struct SetOrder {
+    bool operator()(const ColourSet& a, const ColourSet& b) const {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](ColourKey x, ColourKey y) { return x < y; });
+    }
+};
+
 } // namespace
 
 IndexBank bank_of_indices(std::span<const std::uint8_t> cell, int pen_bits) {
@@ -53,7 +64,7 @@ PackOutcome pack_banks(std::span<const ColourSet> cells, int bank_colours, int m
     packing.banks.clear();
     packing.cell_banks.assign(cells.size(), 0);
     // Each distinct set once, in the order of its first cell.
-    std::map<ColourSet, std::size_t> first_cell;
+    std::map<ColourSet, std::size_t, SetOrder> first_cell;
     std::vector<std::size_t> distinct;
     for (std::size_t c = 0; c < cells.size(); ++c) {
         if (cells[c].size() > capacity) {
@@ -66,7 +77,7 @@ PackOutcome pack_banks(std::span<const ColourSet> cells, int bank_colours, int m
     std::stable_sort(distinct.begin(), distinct.end(), [&](std::size_t a, std::size_t b) {
         return cells[a].size() > cells[b].size();
     });
-    std::map<ColourSet, int> bank_of_set;
+    std::map<ColourSet, int, SetOrder> bank_of_set;
     for (const std::size_t c : distinct) {
         const ColourSet& set = cells[c];
         const std::size_t bank = best_fit(packing.banks, set, capacity);
