@@ -3,6 +3,7 @@
 // background back from the board's rules and by reading the bits.
 #include "background_view.h"
 #include "files.h"
+#include "other_tools.h"
 #include "pcx_writer.h"
 #include "program_test.h"
 
@@ -235,9 +236,8 @@ TEST_F(ScenarkRun, PlacesThePictureInAWholeLayerWithTheBlankTileAround) {
 bool make_colour_png(const std::filesystem::path& folder, const std::string& name, int width,
                      int height, const Bytes& rgba) {
     testkit::write_bytes(folder / "picture.rgba", rgba);
-    const std::string command = "cd " + testkit::shell_quoted(folder.string()) +
-                                " && convert -size " + std::to_string(width) + "x" +
-                                std::to_string(height) +
+    const std::string command = "cd " + testkit::quoted(folder.string()) + " && convert -size " +
+                                std::to_string(width) + "x" + std::to_string(height) +
                                 " -depth 8 rgba:picture.rgba PNG32:" + name + " >/dev/null 2>&1";
     const bool made = std::system(command.c_str()) == 0;
     std::filesystem::remove(folder / "picture.rgba");

@@ -4,6 +4,7 @@
 // own renderer draws of it, which the background must show.
 #include "background_view.h"
 #include "files.h"
+#include "other_tools.h"
 #include "program_test.h"
 #include "run.h"
 
@@ -130,7 +131,7 @@ class ScenarkTiled : public testkit::ProgramTest {
         }
         testkit::write_bytes(folder / "ground.rgba", rgba);
         const bool made =
-            shell("cd " + testkit::shell_quoted(folder.string()) +
+            shell("cd " + testkit::quoted(folder.string()) +
                   " && convert -size 32x16 -depth 8 rgba:ground.rgba PNG32:ground.png");
         std::filesystem::remove(folder / "ground.rgba");
         return made;
@@ -205,7 +206,7 @@ TEST_F(ScenarkTiled, EveryEncodingAndTiledsOwnJsonGiveTheBackgroundTiledDraws) {
                                      "external.tmx", "zlib.tmj", "numbers.tmj"};
     const bool tiled = have("tiled") && have("tmxrasterizer");
     if (tiled) {
-        ASSERT_TRUE(shell("cd " + testkit::shell_quoted(dir.path().string()) +
+        ASSERT_TRUE(shell("cd " + testkit::quoted(dir.path().string()) +
                           " && QT_QPA_PLATFORM=offscreen tiled --export-map csv.tmx tiled.tmj"));
         maps.push_back("tiled.tmj");
     }
@@ -223,7 +224,7 @@ TEST_F(ScenarkTiled, EveryEncodingAndTiledsOwnJsonGiveTheBackgroundTiledDraws) {
     }
     // Tiled's renderer at scale 1: the picture the background must show,
     // read back as RGBA by ImageMagick.
-    ASSERT_TRUE(shell("cd " + testkit::shell_quoted(dir.path().string()) +
+    ASSERT_TRUE(shell("cd " + testkit::quoted(dir.path().string()) +
                       " && QT_QPA_PLATFORM=offscreen tmxrasterizer csv.tmx drawn.png"
                       " && convert drawn.png -depth 8 rgba:drawn.rgba"));
     const Bytes drawn = get("drawn.rgba");
