@@ -337,9 +337,12 @@ TEST_F(PackarkSet, ChecksumsGiveEachOutputsSizeCrcAndSha1AndAnEmptyMapIsWritten)
 
 TEST_F(PackarkSet, TheMakeRuleEscapesColonsAndRefusesNamesMakeCannotTake) {
     put("hud.pcx", art(8, 8, 1));
+#ifndef _WIN32
+    // Windows takes no ':' in a file name.
     put_text("game.toml", tiles + tile_asset("hud", "palette = \"a:b.pal\"\n"));
     ASSERT_EQ(run({"-q", "--depfile", "game.d", "game.toml"}).status, 0);
     EXPECT_NE(get_text("game.d").find("a\\:b.pal \\\n"), std::string::npos) << get_text("game.d");
+#endif
     const struct {
         const char* name;
         const char* palette;
