@@ -50,8 +50,9 @@ fi
 quietly make --no-print-directory -C examples BIN="$bin" check
 echo "Its outputs match the checksums of examples/expected.sha256."
 
-# The programs, as cmake/programs.cmake lists them, that the build holds.
-read -r -a names < <(sed -n 's/^set(KIT_PROGRAMS \([^)]*\))$/\1/p' cmake/programs.cmake) || true
+# The programs, as cmake/programs.cmake lists them (KIT_ALL_PROGRAMS), that the
+# build holds.
+read -r -a names < <(sed -n 's/^set(KIT_ALL_PROGRAMS \([^)]*\))$/\1/p' cmake/programs.cmake) || true
 echo
 echo "The programs (each in a folder of its own name in $bin):"
 for name in "${names[@]}"; do
