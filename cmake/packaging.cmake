@@ -39,13 +39,15 @@ endforeach()
 string(REGEX REPLACE ",$" "." kit_program_names "${kit_program_names}")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Tools for Taito F2 arcade development, made to run from a Makefile. They"
-  "lay paletted PCX and PNG art into the board's graphics ROM data: 8x8"
-  "tiles, 16x16 sprites and a 2-bit font, with their palettes; they split a"
-  "ROM image into its odd and even chip files and weave them back, turn"
-  "Gridwright tile maps into tile words, draw ROM data back into pictures"
-  "and build a game's whole ROM set from one manifest. Each checks"
-  "everything it can before it writes a file and says in one line what went"
-  "wrong."
+  "lay PCX and PNG art, paletted or truecolour, into the board's graphics"
+  "ROM data: 8x8 tiles, 16x16 sprites and a 2-bit font, either way up, with"
+  "their palettes in the board's palette formats; they turn pictures and"
+  "Tiled maps into backgrounds (unique tiles with mirrors merged, colour"
+  "banks and layer maps), split a ROM image into its odd and even chip"
+  "files and weave them back, turn Gridwright tile maps into tile words,"
+  "draw ROM data and layer maps back into pictures and build a game's whole"
+  "ROM set from one manifest. Each checks everything it can before it"
+  "writes a file and says in one line what went wrong."
   "."
   "${kit_program_names}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
