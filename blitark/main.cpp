@@ -54,12 +54,7 @@ int main(int argc, char** argv) {
     }
     const kit::RomRegion regions[] = {kit::region_of(kit::sprite_kind, args[2], 0),
                                       kit::region_of(kit::sprite_kind, args[3], 1)};
-    const kit::ConverterRun run = {args[1],
-                                   *offset,
-                                   regions,
-                                   kit::optional_argument(args, 4),
-                                   command.options.orientation,
-                                   command.options.palette_format,
-                                   command.options.palette_from};
+    const kit::ConverterRun run = {args[1], *offset, regions, kit::optional_argument(args, 4),
+                                   command.options};
     return kit::exit_status(kit::run_converter(kit::sprite_kind, run, image, rom));
 }

@@ -51,12 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const kit::RomRegion regions[] = {kit::region_of(kit::tile_kind, args[2], 0)};
-    const kit::ConverterRun run = {args[1],
-                                   *offset,
-                                   regions,
-                                   kit::optional_argument(args, 3),
-                                   command.options.orientation,
-                                   command.options.palette_format,
-                                   command.options.palette_from};
+    const kit::ConverterRun run = {args[1], *offset, regions, kit::optional_argument(args, 3),
+                                   command.options};
     return kit::exit_status(kit::run_converter(kit::tile_kind, run, image, rom));
 }

@@ -43,12 +43,7 @@ int main(int argc, char** argv) {
     }
     const std::span<const char* const> args = command.positionals;
     const kit::RomRegion regions[] = {kit::region_of(kit::character_kind, args[1], 0)};
-    const kit::ConverterRun run = {args[0],
-                                   0,
-                                   regions,
-                                   kit::optional_argument(args, 2),
-                                   command.options.orientation,
-                                   command.options.palette_format,
-                                   command.options.palette_from};
+    const kit::ConverterRun run = {args[0], 0, regions, kit::optional_argument(args, 2),
+                                   command.options};
     return kit::exit_status(kit::run_converter(kit::character_kind, run, image, font));
 }

@@ -48,7 +48,8 @@ bool load_image(const ConverterRun& run, const CellKind& kind, Image& image) {
     if (report_failure(load_image_file(run.image_name, image), run.image_name)) {
         return false;
     }
-    const IndexRule rule = {run.palette_format, 1 << kind.colour_bits, run.palette_from};
+    const IndexRule rule = {run.options.palette_format, 1 << kind.colour_bits,
+                            run.options.palette_from};
     return !report_failure(index_image(image, rule), run.image_name);
 }
 
@@ -94,8 +95,8 @@ using NameList = std::array<const char*, most_locked_files>;
 // image, the ROM files, the palette file when one is named.
 std::span<const RunFile> list_files(const ConverterRun& run, RunFileList& files) {
     std::size_t count = 0;
-    if (run.palette_from != nullptr) {
-        files[count++] = {run.palette_from, FileRole::input};
+    if (run.options.palette_from != nullptr) {
+        files[count++] = {run.options.palette_from, FileRole::input};
     }
     files[count++] = {run.image_name, FileRole::input};
     for (const RomRegion& region : run.regions) {
@@ -151,8 +152,8 @@ RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& i
         !check_room(image, kind, run.start, rom.size())) {
         return RunOutcome::failed;
     }
-    store_cells(image, kind, run.orientation, static_cast<std::size_t>(run.start), rom);
-    if (!write_outputs(palette_name, image.palette, run.palette_format, run.regions, rom)) {
+    store_cells(image, kind, run.options.orientation, static_cast<std::size_t>(run.start), rom);
+    if (!write_outputs(palette_name, image.palette, run.options.palette_format, run.regions, rom)) {
         return RunOutcome::failed;
     }
     report_stored(kind, cell_count(image, kind.cell_size), run.start);

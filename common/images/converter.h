@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cell_kind.h"
+#include "converter_options.h"
 #include "image.h"
 #include "messages.h"
 #include "orientation.h"
@@ -21,9 +22,7 @@ struct ConverterRun {
     std::int64_t start;                 // the byte of the ROM space that takes the first cell
     std::span<const RomRegion> regions; // the ROM files, in the order they are written
     const char* palette_name = nullptr; // the palette file to write; none when null
-    Orientation orientation = Orientation::flipped;        // which way up the cells are stored
-    PaletteFormat palette_format = PaletteFormat::rgbx444; // the palette file's words
-    const char* palette_from = nullptr; // a palette that fixes the indices, or none
+    ConverterOptions options = {};      // which way up, the palette's words, a palette to match
 };
 
 // Runs the converter's steps in order; the first that fails prints its
