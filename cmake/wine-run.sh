@@ -26,4 +26,26 @@ mkdir -p "$prefix"
     wineboot --init 9>&-
   fi
 ) 9>"$prefix.lock" >/dev/null 2>&1 </dev/null
-[ $# -eq 0 ] || exec wine "$@"
+[ $# -gt 0 ] || exit 0
+
+# Now and then (a few starts in ten thousand, on a busy machine) wine ends
+# with status 1 within milliseconds and the program never runs: it prints
+# nothing. Every program started here is a test program, whose first act is
+# a line on standard output, so a failed run without a byte of output is
+# such a start, and the program is started again, at most three times in
+# all. Standard output passes through as it comes; a copy is kept only to
+# see whether there was any.
+seen=$(mktemp) && status=$(mktemp) || exit 1
+trap 'rm -f "$seen" "$status"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+attempt=1
+while :; do
+  { wine "$@"; echo $? >"$status"; } | tee "$seen"
+  code=$(cat "$status")
+  if [ "$code" -eq 0 ] || [ -s "$seen" ] || [ "$attempt" -eq 3 ]; then
+    exit "$code"
+  fi
+  echo "wine-run.sh: wine ended with status $code before $1 wrote anything; starting it again" >&2
+  attempt=$((attempt + 1))
+done
