@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +122,24 @@ const char* take_palettes(const char* given) {
 
 bool load_picture(const Run& run) {
     return !kit::report_failure(kit::load_background_input(run.infile, picture));
+}
+
+// A Tiled map's tileset file and image, known once the map is read, are
+// inputs too: none of them may be an output.
+bool check_files_read(const Run& run) {
+    if (picture.also_read.empty()) {
+        return true;
+    }
+    std::vector<kit::RunFile> files;
+    for (const std::string& name : picture.also_read) {
+        files.push_back({name.c_str(), kit::FileRole::input});
+    }
+    for (const char* output : {run.rom, run.mapfile, run.palettes}) {
+        if (output != nullptr) {
+            files.push_back({output, kit::FileRole::output});
+        }
+    }
+    return !kit::report_failure(kit::find_same_files(files), files);
 }
 
 bool check_width(const Run& run) {
@@ -224,8 +243,8 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     run.palettes = take_palettes(run.palettes);
     kit::BackgroundGrid layout{};
-    if (!load_picture(run) || !check_width(run) || !check_layout(run, options.layout, layout) ||
-        !assign_banks(run, options)) {
+    if (!load_picture(run) || !check_files_read(run) || !check_width(run) ||
+        !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
         return kit::RunOutcome::failed;
     }
     // An offset outside the space is refused by the room check below.

@@ -246,6 +246,30 @@ TEST_F(ScenarkTiled, EveryEncodingAndTiledsOwnJsonGiveTheBackgroundTiledDraws) {
     EXPECT_EQ(first.output.find(" 0 flipped)"), std::string::npos) << first.output;
 }
 
+// The tileset file and image that a map names are read only once the map
+// is: an output that is one of them is refused, whatever name leads to it.
+TEST_F(ScenarkTiled, NeverWritesOverTheTilesetItReads) {
+    if (!have("convert")) {
+        GTEST_SKIP() << "ImageMagick's convert is not installed; the tileset image cannot be made";
+    }
+    std::filesystem::create_directory(dir / "tiles");
+    ASSERT_TRUE(make_tileset_image(dir / "tiles"));
+    put("tiles/ground.tsx",
+        text_bytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset name=\"ground\" "
+                   "tilewidth=\"8\" tileheight=\"8\" tilecount=\"8\" columns=\"4\">\n <image "
+                   "source=\"ground.png\" width=\"32\" height=\"16\"/>\n</tileset>\n"));
+    put("external.tmx", text_bytes(tmx("encoding=\"csv\"", csv(random_cells()), true)));
+    const std::vector<testkit::Refusal> refusals = {
+        {"map over the image",
+         {"0", "external.tmx", "t.rom", "tiles/../tiles/ground.png"},
+         "tiles/ground.png and tiles/../tiles/ground.png are the same file.\n"},
+        {"palettes over the tileset file",
+         {"0", "external.tmx", "t.rom", "t.map", "./tiles/ground.tsx"},
+         "tiles/ground.tsx and ./tiles/ground.tsx are the same file.\n"},
+    };
+    expect_refused(refusals, banner);
+}
+
 TEST_F(ScenarkTiled, RefusesWhatTheBoardCannotShow) {
     if (!have("convert")) {
         GTEST_SKIP() << "ImageMagick's convert is not installed; the tileset image cannot be made";
