@@ -77,6 +77,7 @@ BackgroundInputOutcome load_map(const std::string& name, std::span<const std::ui
     if (loaded.status != ImageStatus::decoded) {
         return {BackgroundInputStatus::image, image_name, loaded, {}, {}};
     }
+    clear_transparent_colour(map.tileset, tiles);
     const ComposeOutcome composed = compose_map_picture(map, tiles, picture.image, picture.empty);
     if (composed.status != ComposeStatus::composed) {
         const std::string& named =

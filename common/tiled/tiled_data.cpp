@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <charconv>
 #include <climits>
 
 namespace kit {
@@ -187,6 +188,20 @@ TiledOutcome decode_base64_cells(std::string_view text, std::string_view compres
                    static_cast<std::uint32_t>(bytes[4 * c + 3]) << 24;
     }
     return {};
+}
+
+bool read_rgb_colour(std::string_view text, std::uint32_t& colour) {
+    if (text.starts_with('#')) {
+        text.remove_prefix(1);
+    }
+    std::uint32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [past, error] = std::from_chars(text.data(), end, value, 16);
+    if (text.size() != 6 || error != std::errc{} || past != end) {
+        return false;
+    }
+    colour = value;
+    return true;
 }
 
 TiledOutcome check_tileset(const TiledTileset& tileset) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct TiledTileset {
     int tile_count = 0;
     int margin = 0;
     int spacing = 0;
+    // The colour Tiled draws clear wherever the image holds it (the image's
+    // `trans`, a tileset's `transparentcolor`), as 0xRRGGBB; an empty value
+    // is none, as Tiled takes it.
+    std::optional<std::uint32_t> transparent_colour;
 };
 
 struct TiledMap {
@@ -96,6 +101,10 @@ TiledOutcome decode_csv(std::string_view text, std::size_t count,
                         std::vector<std::uint32_t>& cells);
 TiledOutcome decode_base64_cells(std::string_view text, std::string_view compression,
                                  std::size_t count, std::vector<std::uint32_t>& cells);
+
+// A colour as Tiled writes one without alpha, "#RRGGBB" or "RRGGBB" (hex
+// digits of either case), into 0xRRGGBB; false for any other text.
+bool read_rgb_colour(std::string_view text, std::uint32_t& colour);
 
 // Checks what every map must be, whichever file it came from: the size,
 // the cell count and the tileset's tile size (when embedded).

@@ -69,6 +69,33 @@ bool size_like(const Image& tiles, std::int32_t width, std::int32_t height, Imag
 
 } // namespace
 
+void clear_transparent_colour(const TiledTileset& tileset, Image& tiles) {
+    if (!tileset.transparent_colour) {
+        return;
+    }
+    const std::uint32_t key = *tileset.transparent_colour;
+    const auto is_key = [key](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        return (std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue) == key;
+    };
+    if (tiles.kind == PixelKind::colours) {
+        for (std::int32_t y = 0; y < tiles.height; ++y) {
+            const std::span<std::uint8_t> line = rgba_line(tiles, y);
+            for (std::size_t at = 0; at + 4 <= line.size(); at += 4) {
+                if (is_key(line[at], line[at + 1], line[at + 2])) {
+                    line[at + 3] = 0;
+                }
+            }
+        }
+        return;
+    }
+    for (std::size_t entry = 0; entry < tiles.alpha.size(); ++entry) {
+        if (is_key(tiles.palette[3 * entry], tiles.palette[3 * entry + 1],
+                   tiles.palette[3 * entry + 2])) {
+            tiles.alpha[entry] = 0;
+        }
+    }
+}
+
 // The map's size is checked (at most tiled_cell_limit cells), so that the
 // picture stays within image_byte_limit.
 ComposeOutcome compose_map_picture(const TiledMap& map, const Image& tiles, Image& picture,

@@ -25,6 +25,11 @@ struct ComposeOutcome {
     std::uint32_t number = 0;
 };
 
+// Makes the tileset's transparent colour clear in its image, as Tiled draws
+// it: every pixel of that colour in an image of colours, every palette
+// entry of it in an image of indices (as a PNG's tRNS chunk would).
+void clear_transparent_colour(const TiledTileset& tileset, Image& tiles);
+
 // Draws the map into `picture`, 8x8 pixels a cell: an image of indices with
 // the tileset image's palette when that image is one, else an image of
 // colours. An empty cell is drawn with index 0 (or clear) and marked in

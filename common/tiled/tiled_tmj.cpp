@@ -69,6 +69,18 @@ TiledOutcome read_tileset_object(const Json& object, TiledTileset& tileset) {
         !read_string(object, "image", tileset.image)) {
         return malformed("tileset");
     }
+    tileset.transparent_colour.reset();
+    std::string text;
+    if (!read_string(object, "transparentcolor", text)) {
+        return malformed("transparentcolor");
+    }
+    if (!text.empty()) {
+        std::uint32_t colour = 0;
+        if (!read_rgb_colour(text, colour)) {
+            return malformed("transparentcolor");
+        }
+        tileset.transparent_colour = colour;
+    }
     return check_tileset(tileset);
 }
 

@@ -25,7 +25,17 @@ TiledOutcome read_tileset_element(const pugi::xml_node& element, TiledTileset& t
     tileset.tile_count = element.attribute("tilecount").as_int();
     tileset.margin = element.attribute("margin").as_int();
     tileset.spacing = element.attribute("spacing").as_int();
-    tileset.image = element.child("image").attribute("source").as_string();
+    const pugi::xml_node image = element.child("image");
+    tileset.image = image.attribute("source").as_string();
+    tileset.transparent_colour.reset();
+    if (const pugi::xml_attribute trans = image.attribute("trans");
+        !trans.empty() && *trans.value() != '\0') {
+        std::uint32_t colour = 0;
+        if (!read_rgb_colour(trans.as_string(), colour)) {
+            return {TiledStatus::malformed, "trans"};
+        }
+        tileset.transparent_colour = colour;
+    }
     return check_tileset(tileset);
 }
 

@@ -291,6 +291,15 @@ TEST_F(ScenarkTiled, RefusesWhatTheBoardCannotShow) {
         text_bytes("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":8,"
                    "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"width\":1,"
                    "\"height\":1,\"data\":[0]}],\"tilesets\":[]}"));
+    std::string named_colour = tmx("encoding=\"csv\"", csv(random_cells()));
+    named_colour.replace(named_colour.find("<image "), 7, "<image trans=\"magenta\" ");
+    put("named_colour.tmx", text_bytes(named_colour));
+    put("short_colour.tmj",
+        text_bytes("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":8,"
+                   "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"width\":1,"
+                   "\"height\":1,\"data\":[1]}],\"tilesets\":[{\"firstgid\":1,"
+                   "\"image\":\"ground.png\",\"tilewidth\":8,\"tileheight\":8,"
+                   "\"transparentcolor\":\"#ff00f\"}]}"));
     put("wrong_type.tmj",
         text_bytes("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":\"8\"}"));
     const std::vector<testkit::Refusal> refusals = {
@@ -319,6 +328,12 @@ TEST_F(ScenarkTiled, RefusesWhatTheBoardCannotShow) {
         {"no tileset",
          {"0", "no_tileset.tmj", "t.rom", "t.map"},
          "no_tileset.tmj has 0 tilesets; the kit reads a map of one.\n"},
+        {"transparent colour by name",
+         {"0", "named_colour.tmx", "t.rom", "t.map"},
+         "named_colour.tmx is not a well-formed Tiled file (trans).\n"},
+        {"transparent colour of five digits",
+         {"0", "short_colour.tmj", "t.rom", "t.map"},
+         "short_colour.tmj is not a well-formed Tiled file (transparentcolor).\n"},
         {"wrong type",
          {"0", "wrong_type.tmj", "t.rom", "t.map"},
          "wrong_type.tmj is not a well-formed Tiled file (map).\n"},

@@ -329,6 +329,88 @@ class MapLaws : public ::testing::Test {
         }
     }
 
+    // A Tiled map made as a user makes it: a TMX of random cells, some mirrored
+    // and some empty, over a tileset image of random pixels, about one in six
+    // clear; with `keyed`, those are magenta instead and the TMX names magenta
+    // its transparent colour (`trans`), as art without alpha does. Tiled exports
+    // it as JSON, scenark converts the export (and, keyed, the TMX itself), and
+    // viewark must draw the picture that Tiled's renderer draws of the TMX at
+    // scale 1 (clear as colour 0).
+    void check_tiled_law(bool keyed, unsigned seed) {
+        std::mt19937 random(seed);
+        constexpr int columns = 20;
+        constexpr int rows = 14;
+        // 4 x 2 tiles, each row of tiles from its own ten colours.
+        Bytes tileset(32 * 16 * 4);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const auto at = static_cast<std::size_t>((y * 32 + x) * 4);
+                const auto pick = static_cast<unsigned>(random() % 12);
+                if (pick < 10) {
+                    const unsigned group = y < 8 ? 0u : 1u;
+                    tileset[at] = static_cast<std::uint8_t>(pick * 0x19 + 0x03);
+                    tileset[at + 1] = static_cast<std::uint8_t>(group * 0x70 + 0x41);
+                    tileset[at + 2] = static_cast<std::uint8_t>(0xE7 - pick * 0x13);
+                    tileset[at + 3] = 255;
+                } else if (keyed) {
+                    tileset[at] = 0xFF;
+                    tileset[at + 2] = 0xFF;
+                    tileset[at + 3] = 255;
+                }
+            }
+        }
+        ASSERT_TRUE(testkit::write_rgba_png(dir.path(), "ground.png", 32, 16, tileset));
+        std::string data = "\n";
+        for (int c = 0; c < columns * rows; ++c) {
+            const auto tile = static_cast<std::uint32_t>(random() % 9);
+            const auto flips = static_cast<std::uint32_t>(random() % 4);
+            data += std::to_string(tile == 8 ? 0u : (tile + 1) | flips << 30) +
+                    (c + 1 < columns * rows ? "," : "") + ((c + 1) % columns == 0 ? "\n" : "");
+        }
+        const std::string tmx =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" "
+            "renderorder=\"right-down\" width=\"" +
+            std::to_string(columns) + "\" height=\"" + std::to_string(rows) +
+            "\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\" nextlayerid=\"2\" "
+            "nextobjectid=\"1\">\n <tileset firstgid=\"1\" name=\"ground\" tilewidth=\"8\" "
+            "tileheight=\"8\" tilecount=\"8\" columns=\"4\">\n  <image source=\"ground.png\" " +
+            (keyed ? "trans=\"ff00ff\" " : "") +
+            "width=\"32\" height=\"16\"/>\n </tileset>\n <layer id=\"1\" name=\"ground\" width=\"" +
+            std::to_string(columns) + "\" height=\"" + std::to_string(rows) +
+            "\">\n  <data encoding=\"csv\">" + data + "</data>\n </layer>\n</map>\n";
+        testkit::write_bytes(dir / "town.tmx", Bytes(tmx.begin(), tmx.end()));
+        ASSERT_TRUE(testkit::shell_in(dir.path(), "QT_QPA_PLATFORM=offscreen tiled --export-map "
+                                                  "town.tmx town.tmj"));
+        ASSERT_TRUE(testkit::shell_in(
+            dir.path(), "QT_QPA_PLATFORM=offscreen tmxrasterizer town.tmx tiled.png"));
+        const std::optional<Bytes> tiled = testkit::rgba_of(dir.path(), "tiled.png");
+        ASSERT_TRUE(tiled);
+        ASSERT_EQ(tiled->size(), static_cast<std::size_t>(columns * 8 * rows * 8 * 4));
+        Picture picture;
+        picture.columns = columns;
+        picture.rows = rows;
+        picture.pixels = *tiled;
+        picture.background = {0, 0, 0};
+        std::vector<std::string> maps = {"town.tmj"};
+        if (keyed) {
+            maps.emplace_back("town.tmx");
+        }
+        for (const std::string& map : maps) {
+            for (const bool upright : {false, true}) {
+                for (const PaletteFormat& format : {palette_formats[0], palette_formats[3]}) {
+                    SCOPED_TRACE(map);
+                    const Law law = {false, false, upright, "flips", layouts[upright ? 1 : 0],
+                                     format};
+                    const std::optional<Bytes> drawn = convert_and_draw(law, picture, map);
+                    if (drawn) {
+                        EXPECT_TRUE(same_picture(law, picture, *drawn));
+                    }
+                }
+            }
+        }
+    }
+
     testkit::TempDir dir;
 };
 
@@ -347,74 +429,18 @@ TEST_F(MapLaws, TextLayerPicturesOfIndicesAndOfColoursAreDrawnBack) {
     check_laws(false, true, 44);
 }
 
-// A Tiled map made as a user makes it: a TMX of random cells, some mirrored
-// and some empty, over a tileset image ImageMagick wrote; Tiled exports it
-// as JSON, scenark converts the export, and viewark must draw the picture
-// that Tiled's renderer draws of the TMX at scale 1 (clear as colour 0).
 TEST_F(MapLaws, ATiledMapIsDrawnBackAsTiledDrawsIt) {
     if (!testkit::have_tool("tiled") || !testkit::have_tool("tmxrasterizer")) {
         GTEST_SKIP() << "Debian's tiled package (tiled, tmxrasterizer) is not installed";
     }
-    std::mt19937 random(45);
-    constexpr int columns = 20;
-    constexpr int rows = 14;
-    // 4 x 2 tiles of random pixels, each row of tiles from its own ten
-    // colours, about one pixel in six clear.
-    Bytes tileset(32 * 16 * 4);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const auto at = static_cast<std::size_t>((y * 32 + x) * 4);
-            const auto pick = static_cast<unsigned>(random() % 12);
-            if (pick < 10) {
-                const unsigned group = y < 8 ? 0u : 1u;
-                tileset[at] = static_cast<std::uint8_t>(pick * 0x19 + 0x03);
-                tileset[at + 1] = static_cast<std::uint8_t>(group * 0x70 + 0x41);
-                tileset[at + 2] = static_cast<std::uint8_t>(0xE7 - pick * 0x13);
-                tileset[at + 3] = 255;
-            }
-        }
+    check_tiled_law(false, 45);
+}
+
+TEST_F(MapLaws, ATilesetsTransparentColourIsClearAsTiledDrawsIt) {
+    if (!testkit::have_tool("tiled") || !testkit::have_tool("tmxrasterizer")) {
+        GTEST_SKIP() << "Debian's tiled package (tiled, tmxrasterizer) is not installed";
     }
-    ASSERT_TRUE(testkit::write_rgba_png(dir.path(), "ground.png", 32, 16, tileset));
-    std::string data = "\n";
-    for (int c = 0; c < columns * rows; ++c) {
-        const auto tile = static_cast<std::uint32_t>(random() % 9);
-        const auto flips = static_cast<std::uint32_t>(random() % 4);
-        data += std::to_string(tile == 8 ? 0u : (tile + 1) | flips << 30) +
-                (c + 1 < columns * rows ? "," : "") + ((c + 1) % columns == 0 ? "\n" : "");
-    }
-    const std::string tmx =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" "
-        "renderorder=\"right-down\" width=\"" +
-        std::to_string(columns) + "\" height=\"" + std::to_string(rows) +
-        "\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\" nextlayerid=\"2\" "
-        "nextobjectid=\"1\">\n <tileset firstgid=\"1\" name=\"ground\" tilewidth=\"8\" "
-        "tileheight=\"8\" tilecount=\"8\" columns=\"4\">\n  <image source=\"ground.png\" "
-        "width=\"32\" height=\"16\"/>\n </tileset>\n <layer id=\"1\" name=\"ground\" width=\"" +
-        std::to_string(columns) + "\" height=\"" + std::to_string(rows) +
-        "\">\n  <data encoding=\"csv\">" + data + "</data>\n </layer>\n</map>\n";
-    testkit::write_bytes(dir / "town.tmx", Bytes(tmx.begin(), tmx.end()));
-    ASSERT_TRUE(testkit::shell_in(dir.path(), "QT_QPA_PLATFORM=offscreen tiled --export-map "
-                                              "town.tmx town.tmj"));
-    ASSERT_TRUE(testkit::shell_in(dir.path(),
-                                  "QT_QPA_PLATFORM=offscreen tmxrasterizer town.tmx tiled.png"));
-    const std::optional<Bytes> tiled = testkit::rgba_of(dir.path(), "tiled.png");
-    ASSERT_TRUE(tiled);
-    ASSERT_EQ(tiled->size(), static_cast<std::size_t>(columns * 8 * rows * 8 * 4));
-    Picture picture;
-    picture.columns = columns;
-    picture.rows = rows;
-    picture.pixels = *tiled;
-    picture.background = {0, 0, 0};
-    for (const bool upright : {false, true}) {
-        for (const PaletteFormat& format : {palette_formats[0], palette_formats[3]}) {
-            const Law law = {false, false, upright, "flips", layouts[upright ? 1 : 0], format};
-            const std::optional<Bytes> drawn = convert_and_draw(law, picture, "town.tmj");
-            if (drawn) {
-                EXPECT_TRUE(same_picture(law, picture, *drawn));
-            }
-        }
-    }
+    check_tiled_law(true, 46);
 }
 
 } // namespace
