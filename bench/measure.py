@@ -193,6 +193,22 @@ def work_folder(build):
     return build / "work"
 
 
+def fresh_inputs(build):
+    """Empties the work and scratch folders, writes the inputs into the work
+    folder and links the build there as bin; returns both folders. The
+    commands name the programs through that link, so that no path with a
+    blank reaches hyperfine's splitting of a command."""
+    work = work_folder(build)
+    scratch = build / "measurements"
+    shutil.rmtree(work, ignore_errors=True)
+    shutil.rmtree(scratch, ignore_errors=True)
+    scratch.mkdir(parents=True)
+    if run([str(build / "bench" / "bench_make_inputs"), str(work)], build).returncode != 0:
+        fail("the inputs could not be written")
+    (work / "bin").symlink_to(build)
+    return work, scratch
+
+
 def busy_times():
     """Busy and total time of each processor so far, from /proc/stat."""
     times = {}
@@ -723,14 +739,7 @@ Chipark on the 16-colour 320 × 200 art saved as a PNG of red, green, blue and a
 def replace_backgrounds(build):
     """Runs only the backgrounds and puts their section into results.md in
     place of the one there (before "Targets" when there is none)."""
-    work = work_folder(build)
-    scratch = build / "measurements"
-    shutil.rmtree(work, ignore_errors=True)
-    shutil.rmtree(scratch, ignore_errors=True)
-    scratch.mkdir(parents=True)
-    if run([str(build / "bench" / "bench_make_inputs"), str(work)], build).returncode != 0:
-        fail("the inputs could not be written")
-    (work / "bin").symlink_to(build)
+    work, scratch = fresh_inputs(build)
     results = []
     section = time_backgrounds(work, scratch, results)
     path = Path(__file__).parent / "results.md"
@@ -866,16 +875,7 @@ def main():
     build = Path(sys.argv[1]).resolve()
     previous_build = Path(sys.argv[2]).resolve() if len(sys.argv) == 3 else None
     has_previous = previous_build is not None
-    work = work_folder(build)
-    scratch = build / "measurements"
-    shutil.rmtree(work, ignore_errors=True)
-    shutil.rmtree(scratch, ignore_errors=True)
-    scratch.mkdir(parents=True)
-    if run([str(build / "bench" / "bench_make_inputs"), str(work)], build).returncode != 0:
-        fail("the inputs could not be written")
-    # The commands name the programs through a link in the work folder, so
-    # that no path with a blank reaches hyperfine's splitting of a command.
-    (work / "bin").symlink_to(build)
+    work, scratch = fresh_inputs(build)
     if has_previous:
         (work / "previous").symlink_to(previous_build)
     prepare(work, has_previous)

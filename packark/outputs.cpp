@@ -120,9 +120,12 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
     return outputs;
 }
 
-std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const Output> outputs) {
-    std::vector<kit::RunFile> files;
-    list_inputs(manifest, files);
+namespace {
+
+// The first two of the inputs listed in `files` and the outputs that are
+// one file.
+std::optional<SameFile> same_file_among(std::vector<kit::RunFile>& files,
+                                        std::span<const Output> outputs) {
     for (const Output& output : outputs) {
         files.push_back({output.name.c_str(), kit::FileRole::output});
     }
@@ -133,20 +136,21 @@ std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<SameFile> find_same_file(const Manifest& manifest, std::span<const Output> outputs) {
+    std::vector<kit::RunFile> files;
+    list_inputs(manifest, files);
+    return same_file_among(files, outputs);
+}
+
 std::optional<SameFile> find_same_file(std::span<const std::string> also_read,
                                        std::span<const Output> outputs) {
     std::vector<kit::RunFile> files;
     for (const std::string& name : also_read) {
         files.push_back({name.c_str(), kit::FileRole::input});
     }
-    for (const Output& output : outputs) {
-        files.push_back({output.name.c_str(), kit::FileRole::output});
-    }
-    const std::optional<kit::FilePair> same = kit::find_same_files(files);
-    if (same) {
-        return SameFile{files[same->first].name, files[same->second].name};
-    }
-    return std::nullopt;
+    return same_file_among(files, outputs);
 }
 
 std::vector<const char*> updated_files(const Manifest& manifest) {

@@ -23,18 +23,6 @@ using testkit::Bytes;
 
 constexpr std::size_t tile_rom_size = 524288;
 
-// A 256-colour palette in which every colour differs from the others at 4
-// bits a channel.
-std::array<std::uint8_t, 768> wide_palette() {
-    std::array<std::uint8_t, 768> palette{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        palette[3 * i] = static_cast<std::uint8_t>((i & 15) << 4);
-        palette[3 * i + 1] = static_cast<std::uint8_t>((i >> 4) << 4);
-        palette[3 * i + 2] = static_cast<std::uint8_t>(((i * 7) & 15) << 4);
-    }
-    return palette;
-}
-
 // A picture of `columns` x `rows` cells of indices, `index(c, x, y)` the
 // index of pixel (x, y) of cell c.
 Bytes indexed_picture(int columns, int rows, const std::function<int(int, int, int)>& index) {
@@ -46,7 +34,7 @@ Bytes indexed_picture(int columns, int rows, const std::function<int(int, int, i
                 static_cast<std::uint8_t>(index((y / 8) * columns + x / 8, x % 8, y % 8));
         }
     }
-    return testkit::pcx_256(width, rows * 8, pixels, wide_palette());
+    return testkit::pcx_256(width, rows * 8, pixels, testkit::distinct_palette());
 }
 
 // A cell of pens 1 to 15 equal to none of its mirror images.
@@ -256,7 +244,7 @@ TEST_F(PackarkBackground, RefusesWithOneLineAndChangesNoFile) {
     put("mixed.pcx",
         indexed_picture(3, 2, [](int c, int x, int) { return c == 4 && x == 5 ? 0x31 : 0x21; }));
     put("wide.pcx", indexed_picture(65, 1, [](int, int, int) { return 1; }));
-    put("flat.pcx", testkit::pcx_256(8, 4, Bytes(32, 1), wide_palette()));
+    put("flat.pcx", testkit::pcx_256(8, 4, Bytes(32, 1), testkit::distinct_palette()));
     put_text("diagonal.tmx", map_tmx("1,2,3,4,0,\n536870913,1,0,3,4,\n4,3,2,1,2"));
     put("t.rom", testkit::patterned_bytes(tile_rom_size));
     const std::string tiles = "[tiles]\nrom = \"t.rom\"\n";

@@ -22,18 +22,6 @@ using testkit::Bytes;
 constexpr std::size_t rom_size = 524288;
 const std::string banner = "Picture and Tiled map to Taito F2 background converter.\n";
 
-// A 256-colour palette in which every entry differs at 4 bits a channel
-// from the others of its bank.
-std::array<std::uint8_t, 768> test_palette() {
-    std::array<std::uint8_t, 768> palette{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        palette[3 * i] = static_cast<std::uint8_t>((i & 15) << 4);
-        palette[3 * i + 1] = static_cast<std::uint8_t>((i >> 4) << 4);
-        palette[3 * i + 2] = static_cast<std::uint8_t>(((i * 7) & 15) << 4);
-    }
-    return palette;
-}
-
 // A picture of palette indices, `columns` x `rows` cells, each cell's 64
 // indices given by `cell(c, x, y)`.
 struct IndexedPicture {
@@ -58,7 +46,7 @@ IndexedPicture make_picture(int columns, int rows, const std::function<int(int, 
 // What the screen shows of a picture of indices: each colour at 4 bits a
 // channel, pen 0 of every bank clear.
 scenark_test::Shown_picture shown_indices(const IndexedPicture& picture) {
-    const auto palette = test_palette();
+    const auto palette = testkit::distinct_palette();
     scenark_test::Shown_picture shown{picture.width, picture.height, {}};
     for (const std::uint8_t index : picture.indices) {
         const std::size_t at = 3u * index;
@@ -105,7 +93,8 @@ class ScenarkRun : public testkit::ProgramTest {
     ScenarkRun() : ProgramTest(SCENARK_PATH) {}
 
     void put_picture(const std::string& name, const IndexedPicture& picture) {
-        put(name, testkit::pcx_256(picture.width, picture.height, picture.indices, test_palette()));
+        put(name, testkit::pcx_256(picture.width, picture.height, picture.indices,
+                                   testkit::distinct_palette()));
     }
 };
 
@@ -299,7 +288,7 @@ TEST_F(ScenarkRun, PacksTheColoursOfAPictureOfColoursIntoBanks) {
 // The rgbx444 word of colour `index` of the test palette, worked from the
 // format's rule: red in bits 15-12, green 11-8, blue 7-4.
 int test_word(int index) {
-    const auto palette = test_palette();
+    const auto palette = testkit::distinct_palette();
     const auto at = static_cast<std::size_t>(3 * index);
     return (palette[at] >> 4) << 12 | (palette[at + 1] >> 4) << 8 | (palette[at + 2] >> 4) << 4;
 }

@@ -133,4 +133,14 @@ Bytes pcx_raw(PcxHeader header, int width, int height, const Bytes& codes) {
     return file;
 }
 
+std::array<std::uint8_t, 768> distinct_palette() {
+    std::array<std::uint8_t, 768> palette{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<std::uint8_t>((i & 15) << 4);
+        palette[3 * i + 1] = static_cast<std::uint8_t>((i >> 4) << 4);
+        palette[3 * i + 2] = static_cast<std::uint8_t>(((i * 7) & 15) << 4);
+    }
+    return palette;
+}
+
 } // namespace testkit

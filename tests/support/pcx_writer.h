@@ -28,6 +28,10 @@ Bytes header_bytes(const PcxHeader& header);
 // Run-length codes for one plane line, as PCX writers store it.
 Bytes encode_runs(const Bytes& line);
 
+// A 256-colour palette in which every colour differs from the others at 4
+// bits a channel (so within every bank of 16 too).
+std::array<std::uint8_t, 768> distinct_palette();
+
 // A 256-colour file: header, encoded lines, the marker 12 and the 768-byte
 // palette. `padded` keeps each line an even number of bytes.
 Bytes pcx_256(int width, int height, const Bytes& pixels,
