@@ -17,6 +17,7 @@
 #include "gridwright.h"
 #include "image.h"
 #include "indexing.h"
+#include "output_kind.h"
 #include "palette_file.h"
 #include "replace.h"
 
@@ -220,12 +221,18 @@ struct BankFailure {
 // bank its colours. Without one, a background's "auto" is bank 0.
 std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build);
 
-// An output that can never be written: a folder, or a name inside
-// something that is not a folder.
+// An output that can never be written (a folder, or a name inside
+// something that is not a folder), or one whose file is already there and
+// not of its kind (see kit::check_existing_output).
 struct OutputFailure {
     std::string name;
+    kit::ExistingOutput found{kit::OutputFit::fits, kit::FileKind::other, 0}; // fits: never written
+    kit::OutputRole role = kit::OutputRole::rom_image;
 };
 std::optional<OutputFailure> check_outputs(std::span<const Output> outputs);
+// The first output whose file is there and not of its kind; made once the
+// inputs are read, so that an output that is one of them is named so first.
+std::optional<OutputFailure> check_existing_outputs(std::span<const Output> outputs);
 
 // A map that could not be read or has more cells than a map may have.
 struct MapFailure {

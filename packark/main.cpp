@@ -70,6 +70,7 @@ kit::RunOutcome pack(const packark::Options& options) {
         report_failure(packark::load_images(manifest, build)) ||
         report_failure(packark::load_backgrounds(manifest, build), manifest, build) ||
         report_inputs_read(outputs, options.depfile) ||
+        report_failure(packark::check_existing_outputs(outputs)) ||
         report_failure(packark::assign_banks(manifest, build), manifest) ||
         report_failure(packark::count_cells(manifest, build), manifest) ||
         report_failure(packark::place_assets(manifest, build), manifest, build) ||

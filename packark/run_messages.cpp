@@ -187,10 +187,13 @@ bool report_failure(const std::optional<BackgroundFailure>& failure, const Manif
 }
 
 bool report_failure(const std::optional<OutputFailure>& failure) {
-    if (failure) {
+    if (!failure) {
+        return false;
+    }
+    if (!kit::report_failure(failure->found, failure->name, failure->role)) {
         kit::report(kit::FileMessage::unable_to_create, failure->name);
     }
-    return failure.has_value();
+    return true;
 }
 
 bool report_failure(const std::optional<MakeNameFailure>& failure) {

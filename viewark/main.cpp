@@ -107,7 +107,9 @@ bool check_distinct_files(const viewark::ViewRequest& request) {
     }
     files[count++] = {request.out_name.c_str(), kit::FileRole::output};
     const std::span<const kit::RunFile> run_files = std::span(files).first(count);
-    return !kit::report_failure(kit::find_same_files(run_files), run_files);
+    const kit::PlannedOutput outputs[] = {{request.out_name.c_str(), kit::OutputRole::picture}};
+    return !kit::report_failure(kit::find_same_files(run_files), run_files) &&
+           !kit::report_foreign_output(outputs);
 }
 
 bool check_picture_name(const std::string& name, viewark::PictureFormat& format) {

@@ -2,6 +2,7 @@
 
 #include "names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -72,6 +73,32 @@ bool report_failure(WriteOutcome outcome, std::string_view name) {
     }
     report(FileMessage::unable_to_write, name);
     return true;
+}
+
+bool report_failure(const ExistingOutput& found, std::string_view name, OutputRole role) {
+    const std::string shown = printable_name(name);
+    switch (found.fit) {
+    case OutputFit::fits:
+        return false;
+    case OutputFit::other_kind:
+        std::printf("%.*s is %s; remove it first to write %s there.\n", length_of(shown),
+                    shown.data(), kind_words(found.kind), role_words(role));
+        return true;
+    case OutputFit::wrong_length:
+        break;
+    }
+    std::printf("%.*s is %lld bytes long; %s is %lld; remove it first to write one there.\n",
+                length_of(shown), shown.data(), static_cast<long long>(found.size),
+                role_words(role), static_cast<long long>(role_length(role)));
+    return true;
+}
+
+bool report_foreign_output(std::span<const PlannedOutput> outputs) {
+    return std::any_of(outputs.begin(), outputs.end(), [](const PlannedOutput& output) {
+        return output.name != nullptr && *output.name != '\0' &&
+               report_failure(check_existing_output(output.name, output.role), output.name,
+                              output.role);
+    });
 }
 
 bool report_unwritable(const char* name) {

@@ -73,6 +73,9 @@ std::string banner_of(const std::string& program) {
     if (program == "viewark") {
         return "Taito F2 ROM viewer.\n";
     }
+    if (program == "scenark") {
+        return "Picture and Tiled map to Taito F2 background converter.\n";
+    }
     return "";
 }
 
@@ -115,6 +118,20 @@ Bytes colour_pcx() {
     header.planes = 3;
     header.bytes_per_line = 8;
     return testkit::pcx_raw(header, 8, 1, Bytes(24, 0x20));
+}
+
+// The first bytes of a PNG file: its signature and the start of its header.
+Bytes png_start() {
+    return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+}
+
+// ROM data whose first byte is a PCX file's first byte, 10, and whose next
+// are no PCX header's.
+Bytes pcx_like_rom() {
+    Bytes rom(524288, 0);
+    rom[0] = 0x0A;
+    rom[1] = 0x0A;
+    return rom;
 }
 
 Bytes text(const std::string& content) {
@@ -677,6 +694,82 @@ std::vector<MessageCase> cases() {
          {"map", "-c", "1", "m\n.map", "t.rom", "out.png"},
          {file("m\n.map", {}), file("t.rom", Bytes(64, 0))},
          "m\\n.map holds no entries.\n",
+         1},
+
+        // An output that is there and not of its kind, as arguments given
+        // in the wrong order leave it: refused before anything is written.
+        {"BlitarkPaletteNamedBeforeTheRoms",
+         "blitark",
+         {"--upright", "0", "hero.png", "hp.pal", "o1.rom", "o2.rom"},
+         {file("hero.png", art(16, 16)), file("hp.pal", kit_palette(0x12, 0x34)),
+          file("o1.rom", Bytes(524288, 1)), file("o2.rom", Bytes(524288, 2))},
+         "o2.rom is 524288 bytes long; a palette file is 32; remove it first to write one "
+         "there.\n",
+         1},
+        {"ScenarkTextOverAPicture",
+         "scenark",
+         {"--text", "title.png", "art.png", "t.map"},
+         {file("title.png", art(16, 8)), file("art.png", png_start())},
+         "art.png is a PNG image; remove it first to write a font file there.\n",
+         1},
+        {"ChiparkRomOverAPcx",
+         "chipark",
+         {"0", "art.pcx", "old.pcx"},
+         {tiles, file("old.pcx", art(8, 8))},
+         "old.pcx is a PCX image; remove it first to write a tile ROM image there.\n",
+         1},
+        {"RunarkFontOverATiledMap",
+         "runark",
+         {"art.pcx", "level.tmx"},
+         {tiles, file("level.tmx", text("\xEF\xBB\xBF <?xml version=\"1.0\"?>\n<map/>\n"))},
+         "level.tmx is an XML file; remove it first to write a font file there.\n",
+         1},
+        {"TwinarkChipOverJson",
+         "twinark",
+         {"in.rom", "o1", "e1", "hero.json", "e2"},
+         {file("in.rom", Bytes(16, 7)), file("hero.json", text("\n  [ {\"frame\": 1} ]\n"))},
+         "hero.json is a JSON file; remove it first to write a chip file there.\n",
+         1},
+        {"WeavarkRomOverAPicture",
+         "weavark",
+         {"o1", "e1", "o2", "e2", "art.png"},
+         [] {
+             std::vector<Entry> files = chips();
+             files.push_back(file("art.png", png_start()));
+             return files;
+         }(),
+         "art.png is a PNG image; remove it first to write a ROM image there.\n",
+         1},
+        {"FieldarkMapOverAPicture",
+         "fieldark",
+         {"0", "level.map", "level.png"},
+         {file("level.map", gridwright(3)), file("level.png", png_start())},
+         "level.png is a PNG image; remove it first to write a map file there.\n",
+         1},
+        {"ViewarkPictureOverATiledMap",
+         "viewark",
+         {"tiles", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0)), file("out.png", text("<?xml version=\"1.0\"?>\n"))},
+         "out.png is an XML file; remove it first to write a picture there.\n",
+         1},
+        {"ViewarkPictureOverAPicture",
+         "viewark",
+         {"tiles", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0)), file("out.png", art(8, 8))},
+         "Wrote 1024 x 1024 pixels of 16384 tiles (bytes 0x0 to 0x7FFFF) to out.png.\n",
+         0},
+        {"ChiparkRomOverRomDataOfAnyBytes",
+         "chipark",
+         {"0", "art.pcx", "t.rom", "t.pal"},
+         {tiles, file("t.rom", pcx_like_rom()), file("t.pal", Bytes(32, 0x0A))},
+         "Stored 2 tiles (codes 0 to 1) in bytes 0x0 to 0x3F; the next free byte is 0x40.\n",
+         0},
+        {"PackarkPaletteRamOfAnotherLength",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[palette]\nfile = \"p.bin\"\n")), file("p.bin", Bytes(8191, 0))},
+         "p.bin is 8191 bytes long; a palette RAM image is 8192; remove it first to write one "
+         "there.\n",
          1},
     };
 }
