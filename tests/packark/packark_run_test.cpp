@@ -357,6 +357,40 @@ c = "codes.h"
     EXPECT_EQ(files.size(), 4u + 8u + 2u) << "the inputs, the outputs, the manifest and the rule";
 }
 
+TEST_F(PackarkRun, TheDepfileNamesThePalettesThatFixIndicesAndEveryNameInItsPlainForm) {
+    std::filesystem::create_directory(dir.path() / "art");
+    put("art/hud.pcx", art(8, 8, 2));
+    std::string gimp = "GIMP Palette\n";
+    for (std::size_t channel = 0; channel < 48; ++channel) {
+        gimp += std::to_string((17 * channel + 80) % 256) + (channel % 3 == 2 ? " c\n" : " ");
+    }
+    put_text("art/hud.gpl", gimp);
+    put_text("game.toml", R"(
+[tiles]
+rom = "t.rom"
+[[tiles.asset]]
+name = "hud"
+image = "./art/../art/hud.pcx"
+palette_from = "art/./hud.gpl"
+[[tiles.asset]]
+name = "again"
+image = "art/hud.pcx"
+)");
+    const testkit::RunResult result = run({"--quiet", "--depfile", "game.d", "game.toml"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(get_text("game.d"), "t.rom \\\n"
+                                  ": \\\n"
+                                  "  game.toml \\\n"
+                                  "  art/hud.pcx \\\n"
+                                  "  art/hud.gpl\n"
+                                  "\n"
+                                  "game.toml:\n"
+                                  "\n"
+                                  "art/hud.pcx:\n"
+                                  "\n"
+                                  "art/hud.gpl:\n");
+}
+
 const std::string header_set = R"(
 [tiles]
 rom = "t.rom"
