@@ -96,6 +96,7 @@ kit::RunOutcome pack(const packark::Options& options) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    kit::send_messages_to(kit::MessageStream::standard_error);
     packark::Options options;
     const packark::OptionsOutcome command = packark::parse_options(argc, argv, options);
     if (packark::report_failure(command)) {

@@ -282,6 +282,7 @@ kit::RunOutcome convert(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    kit::send_messages_to(kit::MessageStream::standard_error);
     if (kit::answered_help(argc, argv, help)) {
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "scenark_messages.h"
 
+#include "console.h"
 #include "converter_messages.h"
 #include "names.h"
 
@@ -27,51 +28,55 @@ bool report_failure(const CommandOutcome& outcome, bool text, const char* usage)
     case CommandStatus::read:
         return false;
     case CommandStatus::unknown_option:
-        std::printf("%s is not an option.\n", kit::printable_name(outcome.word).c_str());
+        std::fprintf(kit::message_stream(), "%s is not an option.\n",
+                     kit::printable_name(outcome.word).c_str());
         return true;
     case CommandStatus::missing_value:
-        std::printf("%s needs a value.\n", kit::printable_name(outcome.word).c_str());
+        std::fprintf(kit::message_stream(), "%s needs a value.\n",
+                     kit::printable_name(outcome.word).c_str());
         return true;
     case CommandStatus::unknown_format:
         kit::report_unknown_palette_format(outcome.word);
         return true;
     case CommandStatus::unknown_dedup:
-        std::printf("%s is not a dedup mode (none, exact or flips).\n",
-                    kit::printable_name(outcome.word).c_str());
+        std::fprintf(kit::message_stream(), "%s is not a dedup mode (none, exact or flips).\n",
+                     kit::printable_name(outcome.word).c_str());
         return true;
     case CommandStatus::unknown_layout:
-        std::printf("%s is not a layout (picture, 64x64 or 128x64).\n",
-                    kit::printable_name(outcome.word).c_str());
+        std::fprintf(kit::message_stream(), "%s is not a layout (picture, 64x64 or 128x64).\n",
+                     kit::printable_name(outcome.word).c_str());
         return true;
     case CommandStatus::bad_number: {
         const NumberRange range = range_of(outcome.option, text);
-        std::printf("%s is not a %s from %lld to %lld.\n",
-                    kit::printable_name(outcome.word).c_str(), range_noun(outcome.option, text),
-                    static_cast<long long>(range.least), static_cast<long long>(range.most));
+        std::fprintf(kit::message_stream(), "%s is not a %s from %lld to %lld.\n",
+                     kit::printable_name(outcome.word).c_str(), range_noun(outcome.option, text),
+                     static_cast<long long>(range.least), static_cast<long long>(range.most));
         return true;
     }
     case CommandStatus::late_option:
-        std::printf("%s is an option; options go before the arguments.\n",
-                    kit::printable_name(outcome.word).c_str());
+        std::fprintf(kit::message_stream(), "%s is an option; options go before the arguments.\n",
+                     kit::printable_name(outcome.word).c_str());
         return true;
     case CommandStatus::wrong_count:
         break;
     }
-    std::printf("%s\n", usage);
+    std::fprintf(kit::message_stream(), "%s\n", usage);
     return true;
 }
 
 void report_not_whole_tile(const char* offset) {
-    std::printf("%s is not a multiple of 32.\n", kit::printable_name(offset).c_str());
+    std::fprintf(kit::message_stream(), "%s is not a multiple of 32.\n",
+                 kit::printable_name(offset).c_str());
 }
 
 void report_banks_past_end(int first, int last, int end) {
-    std::printf("Banks %d to %d pass the last bank, %d.\n", first, last, end);
+    std::fprintf(kit::message_stream(), "Banks %d to %d pass the last bank, %d.\n", first, last,
+                 end);
 }
 
 void report_too_many_characters(const char* name, std::size_t characters) {
-    std::printf("%s needs %zu characters; the font holds 256.\n", kit::printable_name(name).c_str(),
-                characters);
+    std::fprintf(kit::message_stream(), "%s needs %zu characters; the font holds 256.\n",
+                 kit::printable_name(name).c_str(), characters);
 }
 
 void report_mapped(const kit::BackgroundMapping& mapping, const kit::BackgroundColours& colours,

@@ -2,6 +2,8 @@
 // option readers, length checks, input rule and run reports, in one table:
 // the program, its arguments, the files laid out before it, the lines it
 // must print and its status. A refused run must leave every file as it was.
+// The lines are a failure's on standard error for the programs that print
+// failures there, and on standard output otherwise.
 #include "built_programs.h"
 #include "files.h"
 #include "pcx_writer.h"
@@ -77,6 +79,13 @@ std::string banner_of(const std::string& program) {
         return "Picture and Tiled map to Taito F2 background converter.\n";
     }
     return "";
+}
+
+// Whether the program prints its failures and notes on standard error, as
+// the kit's later programs do; the first converters, twinark, weavark and
+// fieldark print every line on standard output.
+bool messages_on_errors(const std::string& program) {
+    return program == "viewark" || program == "scenark" || program == "packark";
 }
 
 std::optional<std::string> path_of_program(const std::string& name) {
@@ -868,15 +877,17 @@ TEST_P(Messages, PrintsItsLinesWithItsStatusAndARefusalChangesNoFile) {
     }
     std::string expected = c.output;
     if (expected == usage_line) {
-        expected = testkit::run_program(*program, {}, dir.path()).output;
+        const testkit::RunResult bare = testkit::run_program(*program, {}, dir.path());
+        expected = bare.output + bare.errors;
         expected.erase(0, banner_of(c.program).size());
         EXPECT_TRUE(expected.starts_with("Command syntax is: ")) << expected;
     }
     const testkit::Snapshot before = testkit::snapshot(dir.path());
     const testkit::RunResult result = testkit::run_program(*program, c.args, dir.path());
-    EXPECT_EQ(result.output, banner_of(c.program) + expected);
+    const bool on_errors = c.status != 0 && messages_on_errors(c.program);
+    EXPECT_EQ(result.output, banner_of(c.program) + (on_errors ? "" : expected));
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.errors, on_errors ? expected : "");
     if (c.status != 0) {
         EXPECT_EQ(testkit::snapshot(dir.path()), before) << "a refused run changed a file";
     }

@@ -123,7 +123,7 @@ c = "assets.h"
 
 class PackarkBackground : public testkit::ProgramTest {
   protected:
-    PackarkBackground() : ProgramTest(PACKARK_PATH) {}
+    PackarkBackground() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
 
     void put_text(const std::string& name, const std::string& text) {
         put(name, Bytes(text.begin(), text.end()));
@@ -290,7 +290,8 @@ TEST_F(PackarkBackground, RefusesWithOneLineAndChangesNoFile) {
         const testkit::Snapshot before = testkit::snapshot(dir.path());
         const testkit::RunResult result = run({"game.toml"});
         EXPECT_EQ(result.status, 1) << refusal.name;
-        EXPECT_EQ(result.output, refusal.message) << refusal.name;
+        EXPECT_EQ(result.errors, refusal.message) << refusal.name;
+        EXPECT_EQ(result.output, "") << refusal.name;
         EXPECT_EQ(testkit::snapshot(dir.path()), before) << refusal.name;
     }
 }

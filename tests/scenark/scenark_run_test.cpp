@@ -90,7 +90,7 @@ int dedup_cell(int c, int x, int y) {
 
 class ScenarkRun : public testkit::ProgramTest {
   protected:
-    ScenarkRun() : ProgramTest(SCENARK_PATH) {}
+    ScenarkRun() : ProgramTest(SCENARK_PATH, testkit::Messages::on_errors) {}
 
     void put_picture(const std::string& name, const IndexedPicture& picture) {
         put(name, testkit::pcx_256(picture.width, picture.height, picture.indices,
