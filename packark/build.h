@@ -26,6 +26,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace packark {
@@ -101,6 +102,9 @@ struct Build {
     std::vector<std::uint8_t> c_header{};
     std::vector<std::uint8_t> asm_header{};
     std::vector<std::uint8_t> depfile{};
+    // What indexing the images noted (see kit::IndexNotes), each image
+    // once, in manifest order.
+    std::vector<std::pair<std::string, kit::IndexNotes>> notes{};
 };
 
 // Two names of one file, where one of them is written: input and output or

@@ -48,6 +48,17 @@ bool report_inputs_read(const std::vector<packark::Output>& outputs, const std::
            (!depfile.empty() && report_failure(packark::name_make_cannot_take(manifest, {}, read)));
 }
 
+// What indexing the images noted, on standard error, unless the run is
+// quiet; never a failure, so that it reads as a step of the run.
+bool report_notes(bool quiet) {
+    if (!quiet) {
+        for (const auto& [name, notes] : build.notes) {
+            kit::report_notes(notes, name.c_str());
+        }
+    }
+    return true;
+}
+
 // Checks the manifest and everything it names, and writes the outputs only
 // when every check has passed; each step prints why it stopped.
 kit::RunOutcome pack(const packark::Options& options) {
@@ -67,7 +78,7 @@ kit::RunOutcome pack(const packark::Options& options) {
     kit::FileLocks locks;
     if (kit::report_failure(kit::lock_for_update(packark::updated_files(manifest), locks)) ||
         report_failure(packark::load_bases(manifest, build)) ||
-        report_failure(packark::load_images(manifest, build)) ||
+        report_failure(packark::load_images(manifest, build)) || !report_notes(options.quiet) ||
         report_failure(packark::load_backgrounds(manifest, build), manifest, build) ||
         report_inputs_read(outputs, options.depfile) ||
         report_failure(packark::check_existing_outputs(outputs)) ||

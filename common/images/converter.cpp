@@ -50,7 +50,14 @@ bool load_image(const ConverterRun& run, const CellKind& kind, Image& image) {
     }
     const IndexRule rule = {run.options.palette_format, 1 << kind.colour_bits,
                             run.options.palette_from};
-    return !report_failure(index_image(image, rule), run.image_name);
+    IndexNotes notes;
+    if (report_failure(index_image(image, rule, &notes), run.image_name)) {
+        return false;
+    }
+    if (!run.options.quiet) {
+        report_notes(notes, run.image_name);
+    }
+    return true;
 }
 
 bool apply_width_rule(const Image& image, const CellKind& kind) {

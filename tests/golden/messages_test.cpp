@@ -49,6 +49,7 @@ struct MessageCase {
     std::vector<Entry> files;
     std::string output; // everything after the banner, or usage_line
     int status;
+    std::string notes = {}; // on standard error, before a failure there
 };
 
 // Stands for the program's usage line, as it prints it when given no
@@ -141,6 +142,36 @@ Bytes pcx_like_rom() {
     rom[0] = 0x0A;
     rom[1] = 0x0A;
     return rom;
+}
+
+// A PCX of colours, 8 pixels wide and 8 lines high, whose first `colours`
+// pixels in reading order each have a colour of their own and the rest the
+// first one's: the 17th colour first appears at (0, 2).
+Bytes many_colours(int colours) {
+    testkit::PcxHeader header;
+    header.planes = 3;
+    header.bytes_per_line = 8;
+    Bytes planes(8 * 24, 0);
+    for (int line = 0; line < 8; ++line) {
+        for (int x = 0; x < 8; ++x) {
+            const int pixel = 8 * line + x;
+            const int colour = pixel < colours ? pixel : 0;
+            for (int plane = 0; plane < 3; ++plane) {
+                planes[static_cast<std::size_t>(24 * line + 8 * plane + x)] =
+                    static_cast<std::uint8_t>(plane == 0 ? 16 * (colour % 16)
+                                                         : 16 * (colour / 16) + 8 * plane);
+            }
+        }
+    }
+    // Every code a literal byte: values from 0xC0 up need a run of one.
+    Bytes encoded;
+    for (const std::uint8_t byte : planes) {
+        if (byte >= 0xC0) {
+            encoded.push_back(0xC1);
+        }
+        encoded.push_back(byte);
+    }
+    return testkit::pcx_raw(header, 8, 8, encoded);
 }
 
 Bytes text(const std::string& content) {
@@ -529,19 +560,22 @@ std::vector<MessageCase> cases() {
          {tiles, file("game.gpl", text("GIMP Palette\nName: game\n# comment\n\n0 0 0 black\n"
                                        "255 128 32 orange\n"))},
          "Stored 2 tiles (codes 0 to 1) in bytes 0x0 to 0x3F; the next free byte is 0x40.\n",
-         0},
+         0,
+         "art.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
         {"PaletteFromJasc",
          "blitark",
          {"--palette-from=game.pal", "0", "art.pcx", "a.rom", "b.rom"},
          {sprite, file("game.pal", text("JASC-PAL\r\n0100\r\n2\r\n255 128 32\r\n0 0 0\r\n"))},
          "Stored 1 sprite (code 0) in bytes 0x0 to 0x7F; the next free byte is 0x80.\n",
-         0},
+         0,
+         "art.pcx: 128 opaque pixels take colour 0, which the board draws clear.\n"},
         {"PaletteFromKitPaletteOfItsFormat",
          "chipark",
          {"--palette-format", "xrgb555", "--palette-from", "k.pal", "0", "art.pcx", "t.rom"},
          {tiles, file("k.pal", kit_palette(0x7E, 0x04))},
          "Stored 2 tiles (codes 0 to 1) in bytes 0x0 to 0x3F; the next free byte is 0x40.\n",
-         0},
+         0,
+         "art.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
         {"PaletteFromKitPaletteOfAnotherFormat",
          "chipark",
          {"--palette-from", "k.pal", "0", "art.pcx", "t.rom"},
@@ -704,6 +738,54 @@ std::vector<MessageCase> cases() {
          {file("m\n.map", {}), file("t.rom", Bytes(64, 0))},
          "m\\n.map holds no entries.\n",
          1},
+
+        // Notes on standard error, whatever stream the failures go to:
+        // opaque pixels that take colour 0, which the board draws clear;
+        // --quiet silences them, never a failure.
+        {"NoteOpaquePixelsTakeColour0",
+         "chipark",
+         {"0", "photo.pcx", "t.rom"},
+         {file("photo.pcx", many_colours(1))},
+         "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n",
+         0,
+         "photo.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
+        {"QuietSilencesTheNote",
+         "runark",
+         {"--quiet", "photo.pcx", "f.chr"},
+         {file("photo.pcx", many_colours(1))},
+         "Stored 1 character (code 0) in bytes 0x0 to 0xF; the next free byte is 0x10.\n",
+         0},
+        {"QuietNeverSilencesAFailure",
+         "chipark",
+         {"--quiet", "0", "wide.pcx", "t.rom"},
+         {file("wide.pcx", many_colours(18))},
+         "wide.pcx has 18 colours; a palette holds 16; the 17th first appears at (0, 2).\n",
+         1},
+        {"TheFifthFontColourIsPlaced",
+         "runark",
+         {"wide.pcx", "f.chr"},
+         {file("wide.pcx", many_colours(5))},
+         "wide.pcx has 5 colours; a palette holds 4; the 5th first appears at (4, 0).\n",
+         1},
+
+        {"PackarkNotesOnStandardErrorListingOnOutput",
+         "packark",
+         {"set.toml"},
+         {tiles, file("g.gpl", text("GIMP Palette\n0 0 0 black\n255 128 32 orange\n")),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[tiles.asset]]\nname = \"hud\"\n"
+                                "image = \"art.pcx\"\npalette_from = \"g.gpl\"\n"))},
+         "hud  tiles           0 to 1      bytes       0 to 63       art.pcx\n"
+         "free in the tile ROM: tiles 2 to 16383 (bytes 64 to 524287)\n",
+         0,
+         "art.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
+        {"PackarkQuietSilencesTheNote",
+         "packark",
+         {"-q", "set.toml"},
+         {tiles, file("g.gpl", text("GIMP Palette\n0 0 0 black\n255 128 32 orange\n")),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[tiles.asset]]\nname = \"hud\"\n"
+                                "image = \"art.pcx\"\npalette_from = \"g.gpl\"\n"))},
+         "",
+         0},
 
         // An output that is there and not of its kind, as arguments given
         // in the wrong order leave it: refused before anything is written.
@@ -887,7 +969,7 @@ TEST_P(Messages, PrintsItsLinesWithItsStatusAndARefusalChangesNoFile) {
     const bool on_errors = c.status != 0 && messages_on_errors(c.program);
     EXPECT_EQ(result.output, banner_of(c.program) + (on_errors ? "" : expected));
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.errors, on_errors ? expected : "");
+    EXPECT_EQ(result.errors, c.notes + (on_errors ? expected : ""));
     if (c.status != 0) {
         EXPECT_EQ(testkit::snapshot(dir.path()), before) << "a refused run changed a file";
     }
