@@ -1,10 +1,12 @@
 #include "background_messages.h"
 
+#include "cell_kind.h"
 #include "console.h"
 #include "image_messages.h"
 #include "names.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
@@ -119,29 +121,45 @@ void report_layer_too_small(const std::string& name, BackgroundGrid picture, Bac
                  layer.rows);
 }
 
+namespace {
+
+// A cell of a picture and the pixels it covers: "the cell at (3, 2)
+// (pixels (24, 16) to (31, 23))". A tile and a text character are both
+// 8x8 pixels.
+std::string cell_words(int column, int row) {
+    static_assert(tile_kind.cell_size == character_kind.cell_size);
+    constexpr int size = tile_kind.cell_size;
+    return "the cell at (" + std::to_string(column) + ", " + std::to_string(row) + ") (pixels (" +
+           std::to_string(column * size) + ", " + std::to_string(row * size) + ") to (" +
+           std::to_string(column * size + size - 1) + ", " + std::to_string(row * size + size - 1) +
+           "))";
+}
+
+} // namespace
+
 bool report_failure(const BackgroundBankOutcome& outcome, const BackgroundColours& colours,
                     const std::string& name, bool text) {
     const std::string shown = printable_name(name);
     const char* const n = shown.c_str();
+    const std::string cell = cell_words(outcome.x, outcome.y);
+    const char* const c = cell.c_str();
     switch (outcome.status) {
     case BackgroundBankStatus::assigned:
         return false;
     case BackgroundBankStatus::mixed_banks:
-        std::fprintf(kit::message_stream(),
-                     "%s: the cell at (%d, %d) uses colours of banks %d and %d.\n", n, outcome.x,
-                     outcome.y, outcome.first, outcome.second);
+        std::fprintf(kit::message_stream(), "%s: %s uses colours of banks %d and %d.\n", n, c,
+                     outcome.first, outcome.second);
         return true;
     case BackgroundBankStatus::pen_past_text:
         std::fprintf(kit::message_stream(),
-                     "%s: the cell at (%d, %d) uses colour %d of bank %d; a text character shows "
+                     "%s: %s uses colour %d of bank %d; a text character shows "
                      "colours 0 to 3 of its bank.\n",
-                     n, outcome.x, outcome.y, outcome.first, outcome.second);
+                     n, c, outcome.first, outcome.second);
         return true;
     case BackgroundBankStatus::too_colourful:
-        std::fprintf(kit::message_stream(),
-                     "%s: the cell at (%d, %d) has %d colours; %s %d and transparent.\n", n,
-                     outcome.x, outcome.y, outcome.first,
-                     text ? "a text character shows" : "a bank holds", outcome.second);
+        std::fprintf(kit::message_stream(), "%s: %s has %d colours; %s %d and transparent.\n", n, c,
+                     outcome.first, text ? "a text character shows" : "a bank holds",
+                     outcome.second);
         return true;
     case BackgroundBankStatus::too_many_banks:
         if (colours.packed) {

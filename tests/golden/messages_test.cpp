@@ -787,6 +787,19 @@ std::vector<MessageCase> cases() {
          "",
          0},
 
+        {"ScenarkCellOfTwoBanksGivesItsPixels",
+         "scenark",
+         {"0", "mixed.pcx", "t.rom", "t.map"},
+         {file("mixed.pcx",
+               [] {
+                   Bytes pixels(16 * 16, 0x31);
+                   pixels[16 * 9 + 12] = 0x21;
+                   return testkit::pcx_256(16, 16, pixels, {});
+               }())},
+         "mixed.pcx: the cell at (1, 1) (pixels (8, 8) to (15, 15)) uses colours of banks 3 and "
+         "2.\n",
+         1},
+
         // An output that is there and not of its kind, as arguments given
         // in the wrong order leave it: refused before anything is written.
         {"BlitarkPaletteNamedBeforeTheRoms",

@@ -266,7 +266,8 @@ TEST_F(PackarkBackground, RefusesWithOneLineAndChangesNoFile) {
         {"banks past the last", tiles + background("sky", "sky.pcx", "bank = 254\n"),
          "sky needs banks 254 to 256; the last bank is 255.\n"},
         {"a cell of two banks", tiles + background("mixed", "mixed.pcx"),
-         "mixed.pcx: the cell at (1, 1) uses colours of banks 2 and 3.\n"},
+         "mixed.pcx: the cell at (1, 1) (pixels (8, 8) to (15, 15)) uses colours of banks 2 and "
+         "3.\n"},
         {"more banks than allowed", tiles + background("sky", "sky.pcx", "banks = 2\n"),
          "sky.pcx uses 3 banks; at most 2 are allowed.\n"},
         {"larger than the layer", tiles + background("wide", "wide.pcx", "layout = \"64x64\"\n"),
