@@ -335,7 +335,13 @@ bool report_failure(const IndexOutcome& outcome, const char* image_name) {
                      unsigned{outcome.colour.blue}, printable_name(outcome.palette_name).c_str());
         return true;
     case IndexStatus::palette_unreadable:
-        report_failure(outcome.read, outcome.palette_name);
+        // A file past the limit is refused as the image it may be, in the
+        // image's own words, as Infile is.
+        if (outcome.read == ReadOutcome::too_large) {
+            report_failure(ImageOutcome{ImageStatus::too_large}, outcome.palette_name);
+        } else {
+            report_failure(outcome.read, outcome.palette_name);
+        }
         return true;
     case IndexStatus::palette_refused:
         report_palette_source(outcome.source, outcome.palette_name);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,24 @@ TEST(IndexImage, CountsThePixelsTheBoardShowsOtherwise) {
               "art.png: 1 transparent pixel takes colour 6, which the board draws opaque.\n"
               "art.png: 40 transparent pixels take colours other than 0, which the board draws "
               "opaque.\n");
+}
+
+// A palette file past the size an image may have is refused in the image's
+// words, as the same file given as the image is.
+TEST(IndexImage, APaletteFilePastTheLimitIsRefusedAsTooLarge) {
+    const testkit::TempDir dir;
+    const std::filesystem::path big = dir.path() / "big.png";
+    testkit::write_bytes(big, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    std::filesystem::resize_file(big, (std::uintmax_t{256} << 20) + 1);
+    const std::string name = big.string();
+    kit::Image image = colour_image(1, 1, {red});
+    const kit::IndexOutcome outcome =
+        kit::index_image(image, {kit::PaletteFormat::rgbx444, 16, name.c_str()});
+    ASSERT_EQ(outcome.status, kit::IndexStatus::palette_unreadable);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(kit::report_failure(outcome, "art.png"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              name + " is too large (at most 16777216 pixels).\n");
 }
 
 TEST(IndexImage, ImagesOfIndicesKeepThem) {
