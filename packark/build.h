@@ -36,10 +36,18 @@ const kit::CellKind& kind_info(AssetKind kind);
 // The space the assets of a kind share.
 Space space_of_kind(AssetKind kind);
 
+// The space of a kind in the manifest: the kind's own, or with a profile
+// the tile-layer chip's image (`chip` from 0) or the sprite space.
+Space space_of(const Manifest& manifest, AssetKind kind, std::size_t chip);
+
+// The number of tile spaces: the profile's tile-layer chips, or one.
+std::size_t tile_spaces(const Manifest& manifest);
+
 // The files a run writes, in the order it writes them.
 enum class OutputKind {
     tile_rom,
     chip,
+    profile_chip,
     sprite_rom,
     font,
     palette,
@@ -57,6 +65,21 @@ struct Output {
     OutputKind kind;
     std::size_t index; // which chip, sprite ROM, map or background, or the asset of a palette
 };
+
+// A chip file of a profile: its name in the chips' folder, and which
+// region and which of the region's chips it is.
+enum class RegionKind { tiles, sprites, zeros };
+struct ChipFile {
+    std::string name;
+    RegionKind region;
+    std::size_t layer; // of a tile chip: its tile-layer chip, from 0
+    std::size_t chip;  // its place in the region's list
+    std::size_t size;
+};
+
+// Every chip file of the manifest's profile, in the profile's order: the
+// tile-layer chips', the sprites', then the chips left zero; none without.
+std::vector<ChipFile> chip_files(const Manifest& manifest);
 
 std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile);
 
@@ -98,7 +121,20 @@ struct Build {
     std::vector<std::uint8_t> c_header{};
     std::vector<std::uint8_t> asm_header{};
     std::vector<std::uint8_t> depfile{};
+    // With a profile: its spaces, sized by its regions, and its chip files.
+    std::vector<std::vector<std::uint8_t>> tile_spaces{};
+    std::vector<std::uint8_t> sprite_space{};
+    std::vector<std::vector<std::uint8_t>> chips{}; // per chip file
 };
+
+// The space an asset's cells are stored in.
+std::span<std::uint8_t> space_of_asset(const Manifest& manifest, Build& build, std::size_t asset);
+
+// Sizes the profile's spaces, zero at start; nothing without a profile.
+void size_profile_spaces(const Manifest& manifest, Build& build);
+
+// Deals the profile's spaces to its chip files by their layouts.
+void deal_profile_chips(const Manifest& manifest, Build& build);
 
 // Two names of one file, where one of them is written: input and output or
 // two outputs, in the order the manifest, the images, the maps and then the
