@@ -2,24 +2,9 @@
 
 #include "cells.h"
 
-#include <algorithm>
 #include <array>
 
 namespace kit {
-
-namespace {
-
-// Calls `action(c, x, y)` for every whole cell, in reading order.
-template <typename Action> void for_each_cell(MapGrid grid, Action&& action) {
-    std::size_t c = 0;
-    for (int y = 0; y < grid.rows; ++y) {
-        for (int x = 0; x < grid.columns; ++x) {
-            action(c++, x, y);
-        }
-    }
-}
-
-} // namespace
 
 void map_background_cells(const BackgroundPicture& picture, const CellKind& kind,
                           const BackgroundColours& colours, const BackgroundSettings& settings,
@@ -37,7 +22,7 @@ void map_background_cells(const BackgroundPicture& picture, const CellKind& kind
     };
     std::vector<LayerEntry> cells(static_cast<std::size_t>(mapping.cells));
     bool any_empty = false;
-    for_each_cell(grid, [&](std::size_t c, int, int) {
+    for_each_grid_cell(grid, [&](std::size_t c, int, int) {
         if (picture.empty[c] != 0) {
             any_empty = true;
             return;
@@ -64,7 +49,7 @@ void map_background_cells(const BackgroundPicture& picture, const CellKind& kind
     // The flip-screen turns the whole layer by 180 degrees: the last entry
     // shows at the top left.
     const std::size_t count = mapping.entries.size();
-    for_each_cell(grid, [&](std::size_t c, int x, int y) {
+    for_each_grid_cell(grid, [&](std::size_t c, int x, int y) {
         if (picture.empty[c] == 0) {
             const std::size_t place =
                 static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.columns) +

@@ -68,6 +68,17 @@ MapGrid picture_grid(int width, int height, int cell_size);
 // The layout's grid: the picture's, or a whole layer.
 MapGrid layout_grid(MapLayout layout, MapGrid picture);
 
+// Calls `action(c, x, y)` for every cell (x, y) of the grid, in reading
+// order, c counting them from 0.
+template <typename Action> void for_each_grid_cell(MapGrid grid, Action&& action) {
+    std::size_t c = 0;
+    for (int y = 0; y < grid.rows; ++y) {
+        for (int x = 0; x < grid.columns; ++x) {
+            action(c++, x, y);
+        }
+    }
+}
+
 // The cell of the picture's grid that entry `entry` of a map of `count`
 // entries shows, and the entry that holds cell `entry`: the turn is its own
 // inverse.
