@@ -3,7 +3,6 @@
 #include "pcx_write.h"
 #include "png_write.h"
 
-
 namespace viewark {
 
 namespace {
