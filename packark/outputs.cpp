@@ -86,6 +86,10 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
     for (std::size_t i = 0; i < manifest.tiles.chips.size(); ++i) {
         outputs.push_back({manifest.tiles.chips[i], OutputKind::chip, i});
     }
+    const std::vector<ChipFile> chips = chip_files(manifest);
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        outputs.push_back({chips[i].name, OutputKind::profile_chip, i});
+    }
     for (std::size_t i = 0; i < manifest.sprites.roms.size(); ++i) {
         outputs.push_back({manifest.sprites.roms[i], OutputKind::sprite_rom, i});
     }
@@ -175,6 +179,7 @@ kit::OutputRole role_of(OutputKind kind) {
     case OutputKind::tile_rom:
         return kit::OutputRole::tile_rom_image;
     case OutputKind::chip:
+    case OutputKind::profile_chip:
         return kit::OutputRole::chip_file;
     case OutputKind::sprite_rom:
         return kit::OutputRole::sprite_rom_image;
@@ -188,7 +193,7 @@ kit::OutputRole role_of(OutputKind kind) {
     case OutputKind::background_map:
         return kit::OutputRole::map_file;
     case OutputKind::background_palette:
-        return kit::OutputRole::palette_banks;
+        return kit::OutputRole::bank_palettes;
     case OutputKind::c_header:
     case OutputKind::asm_header:
         return kit::OutputRole::header_file;
@@ -226,6 +231,8 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
         return build.roms.tiles;
     case OutputKind::chip:
         return build.roms.chips[output.index];
+    case OutputKind::profile_chip:
+        return build.chips[output.index];
     case OutputKind::sprite_rom:
         return sprite_rom(build, output.index);
     case OutputKind::font:

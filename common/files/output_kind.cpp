@@ -76,7 +76,7 @@ const char* role_words(OutputRole role) {
     case OutputRole::chip_file:
         return "a chip file";
     case OutputRole::palette_file:
-    case OutputRole::palette_banks:
+    case OutputRole::bank_palettes:
         return "a palette file";
     case OutputRole::palette_ram_image:
         return "a palette RAM image";

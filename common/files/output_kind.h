@@ -18,7 +18,7 @@ enum class OutputRole {
     font_file,         // "a font file"
     chip_file,         // "a chip file"
     palette_file,      // "a palette file", 32 bytes
-    palette_banks,     // "a palette file" of one or more banks, of no one length
+    bank_palettes,     // "a palette file" of one or more banks, of no one length
     palette_ram_image, // "a palette RAM image", 8192 bytes
     map_file,          // "a map file"
     picture,           // "a picture", PNG or PCX
