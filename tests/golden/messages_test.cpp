@@ -800,6 +800,38 @@ std::vector<MessageCase> cases() {
          "2.\n",
          1},
 
+        // The manifest's slips, in the kit's words.
+        {"PackarkManifestKeyAfterATable",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\norientation = \"upright\"\n"))},
+         "set.toml, line 3: orientation is not a key of [tiles]; move it above the first table if "
+         "it is the manifest's.\n",
+         1},
+        {"PackarkStringLeftOpen",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\n"))},
+         "set.toml, line 2, column 13: a string must end in its closing quote on the line it "
+         "starts "
+         "and hold no control character but tab (Error while parsing string: unescaped control "
+         "characters other than TAB (U+0009) are explicitly prohibited).\n",
+         1},
+        {"PackarkTableNamedTwice",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"a\"\n[tiles]\nrom = \"b\"\n"))},
+         "set.toml, line 3, column 1: a table is named twice; give each table once (Error while "
+         "parsing table header: cannot redefine existing table 'tiles').\n",
+         1},
+        {"PackarkKeyWithoutEquals",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom \"t.rom\"\n"))},
+         "set.toml, line 2, column 5: a key must be followed by '=' and its value (Error while "
+         "parsing key-value pair: expected '=', saw '\"').\n",
+         1},
+
         // An output that is there and not of its kind, as arguments given
         // in the wrong order leave it: refused before anything is written.
         {"BlitarkPaletteNamedBeforeTheRoms",
