@@ -275,7 +275,7 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),
                        run.offset);
-    scenark::report_mapped(mapping, colours, *run.kind);
+    scenark::report_mapped(picture, mapping, colours, *run.kind);
     return kit::RunOutcome::done;
 }
 

@@ -4,6 +4,7 @@
 #include "converter_messages.h"
 #include "names.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace scenark {
@@ -79,13 +80,21 @@ void report_too_many_characters(const char* name, std::size_t characters) {
                  kit::printable_name(name).c_str(), characters);
 }
 
-void report_mapped(const kit::BackgroundMapping& mapping, const kit::BackgroundColours& colours,
-                   const kit::CellKind& kind) {
+void report_mapped(const kit::BackgroundPicture& picture, const kit::BackgroundMapping& mapping,
+                   const kit::BackgroundColours& colours, const kit::CellKind& kind) {
     const std::size_t tiles = kit::tile_count(mapping.tiles);
     const char* banks = colours.bank_count == 1 ? "bank" : "banks";
     std::printf("Mapped %d %s onto %zu %s (%d reused, %d flipped) in %d %s.\n", mapping.cells,
                 mapping.cells == 1 ? "cell" : "cells", tiles, tiles == 1 ? kind.noun : kind.plural,
                 mapping.reused, mapping.flipped, colours.bank_count, banks);
+    if (picture.from_map) {
+        const auto empty = std::count(picture.empty.begin(), picture.empty.end(), std::uint8_t{1});
+        std::printf("Of the map's cells, %lld %s empty and take%s the blank entry, reusing no "
+                    "tile, and %d %s drawn mirrored by %s flip bits.\n",
+                    static_cast<long long>(empty), empty == 1 ? "is" : "are", empty == 1 ? "s" : "",
+                    picture.mirrored, picture.mirrored == 1 ? "is" : "are",
+                    picture.mirrored == 1 ? "its" : "their");
+    }
     if (colours.packed) {
         std::printf("Packed %d colours into %d %s; no packing needs fewer than %d.\n",
                     colours.colours, colours.bank_count, banks, colours.lower_bound);
