@@ -1,6 +1,7 @@
 #include "object_cut.h"
 
 #include "background_input.h"
+#include "board.h"
 #include "cell_kind.h"
 #include "colour_banks.h"
 
@@ -330,7 +331,7 @@ CutOutcome cut_objects(const kit::Image& sheet, const SheetFrames& frames,
         return outcome;
     }
     const int last_bank = settings.first_bank + cut.colours.bank_count - 1;
-    if (last_bank > kit::tile_layer_banks - 1) {
+    if (last_bank > kit::palette_banks - 1) {
         return {CutStatus::banks_past_end, 0, 0, 0, settings.first_bank, last_bank, {}};
     }
     cut.tiles.side = side;
