@@ -98,7 +98,7 @@ struct BackgroundBuild {
     kit::BackgroundPicture picture;
     kit::BackgroundColours colours;
     kit::BackgroundMapping mapping;
-    kit::BackgroundGrid layout{};
+    kit::MapGrid layout{};
     std::vector<std::uint8_t> map;
 };
 
@@ -190,8 +190,8 @@ struct BackgroundFailure {
     BackgroundProblem problem;
     kit::BackgroundInputOutcome input{};
     kit::BackgroundBankOutcome banks{};
-    kit::BackgroundGrid picture{};
-    kit::BackgroundGrid layer{};
+    kit::MapGrid picture{};
+    kit::MapGrid layer{};
 };
 // Reads each background's input, gives its cells their banks and pens and
 // merges them into tiles, so that its number of tiles and of banks is known.
