@@ -18,6 +18,7 @@
 #include "names.h"
 #include "number.h"
 #include "replace.h"
+#include "run_files.h"
 #include "rom_image.h"
 #include "same_file.h"
 
@@ -218,6 +219,7 @@ void report_written(const viewark::ViewRequest& request, const viewark::PictureP
 }
 
 kit::RunOutcome view(const viewark::ViewRequest& request) {
+    const kit::RunFiles run_files;
     Numbers numbers;
     viewark::PictureFormat format = viewark::PictureFormat::unknown;
     viewark::PicturePlan picture_plan;

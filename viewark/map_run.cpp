@@ -9,6 +9,7 @@
 #include "names.h"
 #include "number.h"
 #include "replace.h"
+#include "run_files.h"
 #include "rom_image.h"
 #include "same_file.h"
 
@@ -262,6 +263,7 @@ void report_written(const MapRequest& request, const MapKind& kind, const MapPla
 } // namespace
 
 kit::RunOutcome run_map(const MapRequest& request) {
+    const kit::RunFiles run_files;
     MapSettings settings;
     std::vector<std::uint8_t> map;
     MapPlan map_plan;

@@ -4,9 +4,14 @@
 #include "temporary_name.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <dirent.h>
+#include <optional>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kit {
@@ -74,6 +79,25 @@ WriteOutcome plan_direct(const ResolvedName& resolved, WritePlan& plan) {
     return WriteOutcome::ok;
 }
 
+// Whether the file is a mount of its own (a bind-mounted file), which no
+// rename can replace: known before anything is written.
+bool is_mount_of_its_own(const WritePlan& plan) {
+#if defined(__linux__) && defined(STATX_MNT_ID)
+    struct statx file {};
+    struct statx folder {};
+    if (statx(plan.folder.get(), plan.last.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) !=
+            0 ||
+        statx(plan.folder.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &folder) != 0) {
+        return false;
+    }
+    return (file.stx_mask & folder.stx_mask & STATX_MNT_ID) != 0 &&
+           file.stx_mnt_id != folder.stx_mnt_id;
+#else
+    (void)plan;
+    return false;
+#endif
+}
+
 // A regular file must have a write permission bit and open for writing; one
 // with other names is written in place, so that every name sees the new
 // content, once the whole content is ready and known to fit.
@@ -90,6 +114,9 @@ WriteOutcome plan_regular(const ResolvedName& resolved, WritePlan& plan) {
     }
     plan.has_old = true;
     plan.way = plan.old.st_nlink > 1 ? WritePlan::Way::in_place : WritePlan::Way::replace;
+    if (plan.way == WritePlan::Way::replace && is_mount_of_its_own(plan)) {
+        return WriteOutcome::cannot_write;
+    }
     return WriteOutcome::ok;
 }
 
@@ -136,7 +163,8 @@ WriteOutcome stage_replacement(const WritePlan& plan, std::span<const std::uint8
     Descriptor file;
     for (int attempt = 0; attempt < temporary_attempts && !file.is_open(); ++attempt) {
         staged.temporary =
-            temporary_name(std::filesystem::path(plan.last), static_cast<unsigned>(random()))
+            temporary_name(std::filesystem::path(plan.last), static_cast<unsigned long>(getpid()),
+                           static_cast<unsigned>(random()))
                 .native();
         // Created exclusively, never through a link, and readable by its
         // owner alone until its content is whole; an ending signal removes
@@ -171,14 +199,66 @@ WriteOutcome stage_replacement(const WritePlan& plan, std::span<const std::uint8
     return WriteOutcome::ok;
 }
 
-bool rename_staged(const WritePlan& plan, StagedFile& staged) {
-    const bool renamed = renameat(plan.folder.get(), staged.temporary.c_str(), plan.folder.get(),
-                                  plan.last.c_str()) == 0;
-    if (renamed) {
-        keep_on_ending_signal(staged.mark);
-        staged.staged = false;
+WriteOutcome check_in_place(const WritePlan& plan, std::size_t size) {
+    if (!fits_file_size_limit(size)) {
+        return WriteOutcome::cannot_write;
     }
-    return renamed;
+#ifdef __linux__
+    // The blocks the content needs are taken now, past the file's end where
+    // it grows, without changing its size; a file system that cannot says
+    // so, and the write finds out.
+    if (size > 0 && fallocate(plan.file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+        (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) {
+        return WriteOutcome::cannot_write;
+    }
+#else
+    (void)plan;
+#endif
+    return WriteOutcome::ok;
+}
+
+bool rename_staged(const WritePlan& plan, StagedFile& staged) {
+    const int folder = plan.folder.get();
+#ifdef RENAME_EXCHANGE
+    if (renameat2(folder, staged.temporary.c_str(), folder, plan.last.c_str(), RENAME_EXCHANGE) ==
+        0) {
+        staged.exchanged = true;
+        return true;
+    }
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return false;
+    }
+#endif
+    // No file to exchange with, or a file system that cannot.
+    struct stat before {};
+    const bool was_there = fstatat(folder, plan.last.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+    if (renameat(folder, staged.temporary.c_str(), folder, plan.last.c_str()) != 0) {
+        return false;
+    }
+    keep_on_ending_signal(staged.mark);
+    staged.staged = false;
+    staged.created = !was_there;
+    return true;
+}
+
+void undo_rename(const WritePlan& plan, StagedFile& staged) {
+    const int folder = plan.folder.get();
+#ifdef RENAME_EXCHANGE
+    if (staged.exchanged &&
+        renameat2(folder, staged.temporary.c_str(), folder, plan.last.c_str(), RENAME_EXCHANGE) ==
+            0) {
+        staged.exchanged = false;
+        return;
+    }
+#endif
+    if (staged.created) {
+        // The new file goes back to its temporary name, to be removed.
+        if (renameat(folder, plan.last.c_str(), folder, staged.temporary.c_str()) == 0) {
+            staged.mark = remove_on_ending_signal(folder, staged.temporary.c_str());
+            staged.staged = true;
+            staged.created = false;
+        }
+    }
 }
 
 void sync_folder(const WritePlan& plan) {
@@ -186,6 +266,8 @@ void sync_folder(const WritePlan& plan) {
 }
 
 void discard_staged(const WritePlan& plan, StagedFile& staged) {
+    staged.exchanged = false;
+    staged.created = false;
     if (!staged.staged) {
         return;
     }
@@ -194,6 +276,31 @@ void discard_staged(const WritePlan& plan, StagedFile& staged) {
     keep_on_ending_signal(staged.mark);
     staged.staged = false;
     release_ending_signals();
+}
+
+void remove_leftover_temporaries(const WritePlan& plan) {
+    Descriptor copy(openat(plan.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* entries = copy.is_open() ? fdopendir(copy.get()) : nullptr;
+    if (entries == nullptr) {
+        return;
+    }
+    copy.release();
+    const unsigned long own = static_cast<unsigned long>(getpid());
+    while (const dirent* entry = readdir(entries)) {
+        const std::optional<unsigned long> writer = writer_of_temporary(entry->d_name);
+        // A writer that is there, or may be (a process of another user:
+        // EPERM), keeps its file.
+        if (!writer || *writer == own || *writer > static_cast<unsigned long>(INT_MAX) ||
+            kill(static_cast<pid_t>(*writer), 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat status {};
+        if (fstatat(plan.folder.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
+            unlinkat(plan.folder.get(), entry->d_name, 0);
+        }
+    }
+    closedir(entries);
 }
 
 WriteOutcome write_through(WritePlan& plan, std::span<const std::uint8_t> bytes) {
@@ -215,8 +322,8 @@ WriteOutcome write_through(WritePlan& plan, std::span<const std::uint8_t> bytes)
     }
     case WritePlan::Way::in_place:
         // Refused before a byte is written when the content cannot fit.
-        if (!fits_file_size_limit(bytes.size())) {
-            return WriteOutcome::cannot_write;
+        if (const WriteOutcome fits = check_in_place(plan, bytes.size()); fits != WriteOutcome::ok) {
+            return fits;
         }
         if ((plan.old.st_mode & (S_ISUID | S_ISGID)) != 0 &&
             fchmod(plan.file.get(), plan.old.st_mode & permission_bits) != 0) {
