@@ -1,6 +1,7 @@
 #include "lock_keys.h"
 
 #include "descriptor.h"
+#include "fault_table.h"
 #include "resolve_posix.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ Taken take(LockHandle handle, const char* name, LockWait& wait) {
     long holder = 0;
     Clock::time_point since = Clock::now();
     for (auto pause = 1ms;; pause = pause < 50ms ? pause * 2 : pause) {
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        if (!injected_failure(SystemCall::lock) && flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
             return Taken::yes;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {

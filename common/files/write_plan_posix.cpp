@@ -1,6 +1,7 @@
 #include "write_plan_posix.h"
 
 #include "attributes_posix.h"
+#include "fault_table.h"
 #include "temporary_name.h"
 
 #include <cerrno>
@@ -29,6 +30,9 @@ bool same_node(const struct stat& first, const struct stat& second) {
 // Flushes what a descriptor holds to its disk. A pipe or a device has
 // nothing to flush, which is no failure.
 bool synced(int descriptor) {
+    if (injected_failure(SystemCall::fsync)) {
+        return false;
+    }
     return fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
 }
 
@@ -54,12 +58,14 @@ bool write_and_sync(int descriptor, std::span<const std::uint8_t> bytes, bool cu
     if (stream == nullptr) {
         return false;
     }
-    bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    written = std::fflush(stream) == 0 && written;
+    bool written = bytes.empty() || (!injected_failure(SystemCall::write) &&
+                                     std::fwrite(bytes.data(), 1, bytes.size(), stream) ==
+                                         bytes.size());
+    written = !injected_failure(SystemCall::flush) && std::fflush(stream) == 0 && written;
     written = std::fclose(stream) == 0 && written;
     if (cut) {
-        written = written && ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0;
+        written = written && !injected_failure(SystemCall::truncate) &&
+                  ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0;
     }
     return written && synced(descriptor);
 }
@@ -69,8 +75,10 @@ bool write_and_sync(int descriptor, std::span<const std::uint8_t> bytes, bool cu
 // run, and its locks, until one comes.
 WriteOutcome plan_direct(const ResolvedName& resolved, WritePlan& plan) {
     plan.way = WritePlan::Way::direct;
-    plan.file.reset(openat(resolved.folder, resolved.last.c_str(),
-                           O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    plan.file.reset(injected_failure(SystemCall::open)
+                        ? -1
+                        : openat(resolved.folder, resolved.last.c_str(),
+                                 O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat now {};
     if (!plan.file.is_open() || fstat(plan.file.get(), &now) != 0 || S_ISREG(now.st_mode) ||
         S_ISDIR(now.st_mode) || fcntl(plan.file.get(), F_SETFL, O_WRONLY) == -1) {
@@ -105,8 +113,10 @@ WriteOutcome plan_regular(const ResolvedName& resolved, WritePlan& plan) {
     if ((resolved.status.st_mode & 0222) == 0) {
         return WriteOutcome::cannot_create;
     }
-    plan.file.reset(openat(resolved.folder, resolved.last.c_str(),
-                           O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    plan.file.reset(injected_failure(SystemCall::open)
+                        ? -1
+                        : openat(resolved.folder, resolved.last.c_str(),
+                                 O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (!plan.file.is_open() || fstat(plan.file.get(), &plan.old) != 0 ||
         !S_ISREG(plan.old.st_mode) || !same_node(plan.old, resolved.status) ||
         fcntl(plan.file.get(), F_SETFL, O_WRONLY) == -1) {
@@ -170,8 +180,10 @@ WriteOutcome stage_replacement(const WritePlan& plan, std::span<const std::uint8
         // owner alone until its content is whole; an ending signal removes
         // it from the moment it exists.
         hold_ending_signals();
-        file.reset(openat(plan.folder.get(), staged.temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        file.reset(injected_failure(SystemCall::open)
+                       ? -1
+                       : openat(plan.folder.get(), staged.temporary.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         const int error = errno;
         if (file.is_open()) {
             staged.mark = remove_on_ending_signal(plan.folder.get(), staged.temporary.c_str());
@@ -207,6 +219,9 @@ WriteOutcome check_in_place(const WritePlan& plan, std::size_t size) {
     // The blocks the content needs are taken now, past the file's end where
     // it grows, without changing its size; a file system that cannot says
     // so, and the write finds out.
+    if (injected_failure(SystemCall::reserve)) {
+        return WriteOutcome::cannot_write;
+    }
     if (size > 0 && fallocate(plan.file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
         (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) {
         return WriteOutcome::cannot_write;
@@ -219,6 +234,9 @@ WriteOutcome check_in_place(const WritePlan& plan, std::size_t size) {
 
 bool rename_staged(const WritePlan& plan, StagedFile& staged) {
     const int folder = plan.folder.get();
+    if (injected_failure(SystemCall::rename)) {
+        return false;
+    }
 #ifdef RENAME_EXCHANGE
     if (renameat2(folder, staged.temporary.c_str(), folder, plan.last.c_str(), RENAME_EXCHANGE) ==
         0) {
@@ -272,7 +290,9 @@ void discard_staged(const WritePlan& plan, StagedFile& staged) {
         return;
     }
     hold_ending_signals();
-    unlinkat(plan.folder.get(), staged.temporary.c_str(), 0);
+    if (!injected_failure(SystemCall::unlink)) {
+        unlinkat(plan.folder.get(), staged.temporary.c_str(), 0);
+    }
     keep_on_ending_signal(staged.mark);
     staged.staged = false;
     release_ending_signals();
