@@ -259,6 +259,6 @@ struct WriteFailure {
 // The locks are let go once the files are in place, before a device or a
 // pipe is written.
 std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build,
-                                         kit::FileLocks& locks);
+                                          kit::FileLocks& locks);
 
 } // namespace packark

@@ -207,7 +207,7 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
 }
 
 std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build,
-                                         kit::FileLocks& locks) {
+                                          kit::FileLocks& locks) {
     kit::OutputSet set;
     for (const Output& output : outputs) {
         make_folders_for(output.name);

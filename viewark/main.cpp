@@ -18,8 +18,8 @@
 #include "names.h"
 #include "number.h"
 #include "replace.h"
-#include "run_files.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <algorithm>

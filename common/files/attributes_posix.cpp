@@ -66,7 +66,8 @@ bool give_owner_and_mode(int file, const struct stat* old) {
         // Not allowed: the group alone may be, when the user belongs to it.
         [[maybe_unused]] const int ignored = fchown(file, static_cast<uid_t>(-1), old->st_gid);
     }
-    return !injected_failure(SystemCall::chmod) && fchmod(file, old->st_mode & permission_bits) == 0;
+    return !injected_failure(SystemCall::chmod) &&
+           fchmod(file, old->st_mode & permission_bits) == 0;
 }
 
 bool fits_file_size_limit(std::uint64_t size) {

@@ -26,4 +26,3 @@ FileIdentity identity_of(const char* name);
 bool same_path(const std::filesystem::path& first, const std::filesystem::path& second);
 
 } // namespace kit
-

@@ -8,8 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <string_view>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -102,7 +102,8 @@ long lock_holder(int descriptor) {
     }
     long holder = 0;
     std::array<char, 256> line{};
-    while (holder == 0 && std::fgets(line.data(), static_cast<int>(line.size()), locks) != nullptr) {
+    while (holder == 0 &&
+           std::fgets(line.data(), static_cast<int>(line.size()), locks) != nullptr) {
         // "3: FLOCK  ADVISORY  WRITE 4242 08:02:1234 0 EOF"; a waiter's line
         // has "->" after the number and is passed over.
         std::array<char, 16> type{};

@@ -4,6 +4,7 @@
 #include "lock.h"
 #include "write_plan_posix.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct OutputSet::State {
         WritePlan plan;
         StagedFile staged;
         std::span<const std::uint8_t> bytes;
+        std::vector<std::uint8_t> old_content; // of a file written in place
     };
     std::vector<Output> outputs;
 };
@@ -39,8 +41,9 @@ void remove_leftovers(std::vector<Output>& outputs) {
         bool seen = false;
         for (std::size_t k = 0; k < n && !seen; ++k) {
             const WritePlan& before = outputs[k].plan;
-            seen = (before.way == WritePlan::Way::replace || before.way == WritePlan::Way::in_place) &&
-                   same_folder(before, plan);
+            seen =
+                (before.way == WritePlan::Way::replace || before.way == WritePlan::Way::in_place) &&
+                same_folder(before, plan);
         }
         if (!seen) {
             remove_leftover_temporaries(plan);
@@ -58,12 +61,29 @@ SetOutcome make_ready(std::vector<Output>& outputs) {
             ready = stage_replacement(output.plan, output.bytes, output.staged);
         } else if (output.plan.way == WritePlan::Way::in_place) {
             ready = check_in_place(output.plan, output.bytes.size());
+            if (ready == WriteOutcome::ok && !keep_old_content(output.plan, output.old_content)) {
+                ready = WriteOutcome::cannot_create;
+            }
         }
         if (ready != WriteOutcome::ok) {
             return {ready, n};
         }
     }
     return {WriteOutcome::ok, 0};
+}
+
+// Puts the old set back: the renames of the outputs before `renamed` are
+// undone, and the files written in place before `written` get their old
+// content.
+void undo_until(std::vector<Output>& outputs, std::size_t renamed, std::size_t written) {
+    for (std::size_t k = std::max(renamed, written); k-- > 0;) {
+        Output& output = outputs[k];
+        if (output.plan.way == WritePlan::Way::replace && k < renamed) {
+            undo_rename(output.plan, output.staged);
+        } else if (output.plan.way == WritePlan::Way::in_place && k < written) {
+            write_through(output.plan, output.old_content);
+        }
+    }
 }
 
 // The renames, while the ending signals are held; when one fails, those
@@ -73,11 +93,7 @@ SetOutcome rename_all(std::vector<Output>& outputs) {
         Output& output = outputs[n];
         if (output.plan.way == WritePlan::Way::replace &&
             !rename_staged(output.plan, output.staged)) {
-            for (std::size_t k = n; k-- > 0;) {
-                if (outputs[k].plan.way == WritePlan::Way::replace) {
-                    undo_rename(outputs[k].plan, outputs[k].staged);
-                }
-            }
+            undo_until(outputs, n, 0);
             return {WriteOutcome::cannot_write, n};
         }
     }
@@ -85,7 +101,8 @@ SetOutcome rename_all(std::vector<Output>& outputs) {
 }
 
 // The files written in place by design, after the renames; the signals
-// are still held.
+// are still held. One that fails (its room was taken before, so hardly
+// ever) is given its old content back, with every rename undone.
 SetOutcome write_in_place(std::vector<Output>& outputs) {
     for (std::size_t n = 0; n < outputs.size(); ++n) {
         Output& output = outputs[n];
@@ -94,6 +111,7 @@ SetOutcome write_in_place(std::vector<Output>& outputs) {
         }
         if (const WriteOutcome written = write_through(output.plan, output.bytes);
             written != WriteOutcome::ok) {
+            undo_until(outputs, outputs.size(), n + 1);
             return {written, n};
         }
     }

@@ -8,9 +8,9 @@
 #include <climits>
 #include <cstddef>
 #include <fcntl.h>
+#include <memory>
 #include <string_view>
 #include <unistd.h>
-#include <memory>
 #include <utility>
 #include <vector>
 

@@ -61,8 +61,8 @@ std::optional<unsigned long> writer_of_temporary(const fs::path& name) {
         return std::nullopt;
     }
     const std::size_t dash = text.size() - end.size() - random_digits - 1;
-    if (text[dash] != '-' || text.find_first_not_of("0123456789abcdef", dash + 1) !=
-                                 text.size() - end.size()) {
+    if (text[dash] != '-' ||
+        text.find_first_not_of("0123456789abcdef", dash + 1) != text.size() - end.size()) {
         return std::nullopt;
     }
     const std::size_t dot = text.rfind('.', dash);

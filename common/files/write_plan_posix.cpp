@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <dirent.h>
-#include <optional>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,9 +58,9 @@ bool write_and_sync(int descriptor, std::span<const std::uint8_t> bytes, bool cu
     if (stream == nullptr) {
         return false;
     }
-    bool written = bytes.empty() || (!injected_failure(SystemCall::write) &&
-                                     std::fwrite(bytes.data(), 1, bytes.size(), stream) ==
-                                         bytes.size());
+    bool written =
+        bytes.empty() || (!injected_failure(SystemCall::write) &&
+                          std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size());
     written = !injected_failure(SystemCall::flush) && std::fflush(stream) == 0 && written;
     written = std::fclose(stream) == 0 && written;
     if (cut) {
@@ -222,7 +222,8 @@ WriteOutcome check_in_place(const WritePlan& plan, std::size_t size) {
     if (injected_failure(SystemCall::reserve)) {
         return WriteOutcome::cannot_write;
     }
-    if (size > 0 && fallocate(plan.file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+    if (size > 0 &&
+        fallocate(plan.file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
         (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) {
         return WriteOutcome::cannot_write;
     }
@@ -262,9 +263,8 @@ bool rename_staged(const WritePlan& plan, StagedFile& staged) {
 void undo_rename(const WritePlan& plan, StagedFile& staged) {
     const int folder = plan.folder.get();
 #ifdef RENAME_EXCHANGE
-    if (staged.exchanged &&
-        renameat2(folder, staged.temporary.c_str(), folder, plan.last.c_str(), RENAME_EXCHANGE) ==
-            0) {
+    if (staged.exchanged && renameat2(folder, staged.temporary.c_str(), folder, plan.last.c_str(),
+                                      RENAME_EXCHANGE) == 0) {
         staged.exchanged = false;
         return;
     }
@@ -296,6 +296,29 @@ void discard_staged(const WritePlan& plan, StagedFile& staged) {
     keep_on_ending_signal(staged.mark);
     staged.staged = false;
     release_ending_signals();
+}
+
+bool keep_old_content(const WritePlan& plan, std::vector<std::uint8_t>& content) {
+    Descriptor file(openat(plan.folder.get(), plan.last.c_str(),
+                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!file.is_open() || fstat(file.get(), &status) != 0 || !same_node(status, plan.old)) {
+        return false;
+    }
+    content.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t got = 0;
+    while (got < content.size()) {
+        const ssize_t now =
+            pread(file.get(), content.data() + got, content.size() - got, static_cast<off_t>(got));
+        if (now < 0 && errno == EINTR) {
+            continue;
+        }
+        if (now <= 0) {
+            return false;
+        }
+        got += static_cast<std::size_t>(now);
+    }
+    return true;
 }
 
 void remove_leftover_temporaries(const WritePlan& plan) {
@@ -342,15 +365,20 @@ WriteOutcome write_through(WritePlan& plan, std::span<const std::uint8_t> bytes)
     }
     case WritePlan::Way::in_place:
         // Refused before a byte is written when the content cannot fit.
-        if (const WriteOutcome fits = check_in_place(plan, bytes.size()); fits != WriteOutcome::ok) {
+        if (const WriteOutcome fits = check_in_place(plan, bytes.size());
+            fits != WriteOutcome::ok) {
             return fits;
         }
         if ((plan.old.st_mode & (S_ISUID | S_ISGID)) != 0 &&
             fchmod(plan.file.get(), plan.old.st_mode & permission_bits) != 0) {
             return WriteOutcome::cannot_create;
         }
-        return write_and_sync(plan.file.get(), bytes, true) ? WriteOutcome::ok
-                                                            : WriteOutcome::cannot_write;
+        // From the first byte, also when the content is written again to
+        // undo a set.
+        return lseek(plan.file.get(), 0, SEEK_SET) == 0 &&
+                       write_and_sync(plan.file.get(), bytes, true)
+                   ? WriteOutcome::ok
+                   : WriteOutcome::cannot_write;
     case WritePlan::Way::direct:
         break;
     }

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kit {
 
@@ -41,7 +42,7 @@ WriteOutcome plan_write(const char* name, WritePlan& plan);
 struct StagedFile {
     std::string temporary;
     TemporaryMark mark;
-    bool staged = false;    // the temporary file is there (new content, or the old after an exchange)
+    bool staged = false; // the temporary file is there (new content, or the old after an exchange)
     bool exchanged = false; // renamed: the old file is under the temporary name
     bool created = false;   // renamed where no file was
 };
@@ -80,6 +81,10 @@ void discard_staged(const WritePlan& plan, StagedFile& staged);
 // left in the plan's folder: the kit's own names (see temporary_name.h)
 // whose writer process is gone, regular files of this process's user.
 void remove_leftover_temporaries(const WritePlan& plan);
+
+// The whole content of a file written in place, as it is before the write,
+// so that a failed write can be undone; false when it cannot be read.
+bool keep_old_content(const WritePlan& plan, std::vector<std::uint8_t>& content);
 
 // Writes the bytes through a plan that is no replacement.
 WriteOutcome write_through(WritePlan& plan, std::span<const std::uint8_t> bytes);
