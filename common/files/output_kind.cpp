@@ -86,6 +86,8 @@ const char* role_words(OutputRole role) {
         return "a picture";
     case OutputRole::header_file:
         return "a header file";
+    case OutputRole::objects_file:
+        return "an objects file";
     case OutputRole::depfile:
         return "a depfile";
     }

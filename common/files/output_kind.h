@@ -23,6 +23,7 @@ enum class OutputRole {
     map_file,          // "a map file"
     picture,           // "a picture", PNG or PCX
     header_file,       // "a header file"
+    objects_file,      // "an objects file"
     depfile,           // "a depfile"
 };
 
