@@ -36,23 +36,27 @@ void remove_leftovers(const std::vector<Output>& outputs) {
         if (plan.way == Way::direct) {
             continue;
         }
-        const bool seen = std::any_of(outputs.begin(), outputs.begin() + static_cast<long>(n),
-                                      [&](const Output& before) {
-                                          return before.plan.way != Way::direct &&
-                                                 before.plan.target.parent_path() ==
-                                                     plan.target.parent_path();
-                                      });
+        const bool seen = std::any_of(
+            outputs.begin(), outputs.begin() + static_cast<long>(n), [&](const Output& before) {
+                return before.plan.way != Way::direct &&
+                       before.plan.target.parent_path() == plan.target.parent_path();
+            });
         if (!seen) {
             remove_windows_leftovers(plan);
         }
     }
 }
 
-// The files written in place before `end` get their old content back.
-void restore_in_place(std::vector<Output>& outputs, std::size_t end) {
-    for (std::size_t k = 0; k < end; ++k) {
-        if (outputs[k].plan.way == Way::in_place) {
-            write_windows_through(outputs[k].plan, outputs[k].plan.old_content);
+// Puts the old set back: the renames of the outputs before `renamed` are
+// undone, and the files written in place before `written` get their old
+// content.
+void undo_until(std::vector<Output>& outputs, std::size_t renamed, std::size_t written) {
+    for (std::size_t k = std::max(renamed, written); k-- > 0;) {
+        WindowsPlan& plan = outputs[k].plan;
+        if (plan.way == Way::replace && k < renamed) {
+            undo_windows_rename(plan);
+        } else if (plan.way == Way::in_place && k < written) {
+            write_windows_through(plan, plan.old_content);
         }
     }
 }
@@ -69,11 +73,9 @@ SetOutcome stage_all(std::vector<Output>& outputs) {
 
 // The renames and the writes in place, while a Ctrl+C waits.
 SetOutcome put_in_place(std::vector<Output>& outputs) {
-    // A rename on Windows cannot be undone: one that fails after others
-    // (another program holding the target past the retries) leaves those
-    // before it new.
     for (std::size_t n = 0; n < outputs.size(); ++n) {
         if (outputs[n].plan.way == Way::replace && !rename_windows_staged(outputs[n].plan)) {
+            undo_until(outputs, n, 0);
             return {WriteOutcome::cannot_write, n};
         }
     }
@@ -83,7 +85,7 @@ SetOutcome put_in_place(std::vector<Output>& outputs) {
         }
         if (const WriteOutcome written = write_windows_through(outputs[n].plan, outputs[n].bytes);
             written != WriteOutcome::ok) {
-            restore_in_place(outputs, n + 1);
+            undo_until(outputs, outputs.size(), n + 1);
             return {written, n};
         }
     }

@@ -2,21 +2,21 @@
 
 #include "access.h"
 #include "cleanup.h"
-#include "handle_windows.h"
 #include "fault_table.h"
+#include "handle_windows.h"
 #include "output_set.h"
 #include "temporary_name.h"
 #include "write_plan_windows.h"
 
 #include <array>
 #include <cstdio>
-#include <optional>
-#include <utility>
 #include <fcntl.h>
 #include <filesystem>
 #include <io.h>
+#include <optional>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace kit {
 
@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 // to the bytes' length.
 bool write_flush_close(std::FILE* stream, std::span<const std::uint8_t> bytes, bool cut,
                        bool close = true) {
-    bool written = bytes.empty() || (!injected_failure(SystemCall::write) &&
-                                     std::fwrite(bytes.data(), 1, bytes.size(), stream) ==
-                                         bytes.size());
+    bool written =
+        bytes.empty() || (!injected_failure(SystemCall::write) &&
+                          std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size());
     written = !injected_failure(SystemCall::flush) && std::fflush(stream) == 0 && written;
     const int descriptor = _fileno(stream);
     if (cut) {
@@ -71,9 +71,8 @@ DWORD link_count(std::FILE* stream) {
 std::FILE* create_temporary(const fs::path& target, fs::path& temporary, TemporaryMark& mark) {
     std::random_device random;
     for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
-        temporary = target.parent_path() /
-                    temporary_name(target.filename(), GetCurrentProcessId(),
-                                   static_cast<unsigned>(random()));
+        temporary = target.parent_path() / temporary_name(target.filename(), GetCurrentProcessId(),
+                                                          static_cast<unsigned>(random()));
         if (injected_failure(SystemCall::open)) {
             return nullptr;
         }
@@ -161,10 +160,11 @@ WindowsPlan::~WindowsPlan() {
 }
 
 WindowsPlan::WindowsPlan(WindowsPlan&& other) noexcept
-    : way(other.way), target(std::move(other.target)),
-      stream(std::exchange(other.stream, nullptr)), old_content(std::move(other.old_content)),
-      temporary(std::move(other.temporary)), mark(other.mark),
-      staged(std::exchange(other.staged, false)) {}
+    : way(other.way), target(std::move(other.target)), stream(std::exchange(other.stream, nullptr)),
+      old_content(std::move(other.old_content)), temporary(std::move(other.temporary)),
+      mark(other.mark), staged(std::exchange(other.staged, false)), backup(std::move(other.backup)),
+      backup_mark(other.backup_mark), backed_up(std::exchange(other.backed_up, false)),
+      created(std::exchange(other.created, false)) {}
 
 WriteOutcome plan_windows_write(const char* name, WindowsPlan& plan) {
     plan.target = resolved_target(name);
@@ -231,15 +231,45 @@ WriteOutcome stage_windows_write(WindowsPlan& plan, std::span<const std::uint8_t
 }
 
 bool rename_windows_staged(WindowsPlan& plan) {
+    std::error_code error;
+    const bool was_there = fs::exists(plan.target, error);
+    if (was_there) {
+        std::random_device random;
+        plan.backup = plan.target.parent_path() / temporary_name(plan.target.filename(),
+                                                                 GetCurrentProcessId(),
+                                                                 static_cast<unsigned>(random()));
+        plan.backed_up = CreateHardLinkW(plan.backup.c_str(), plan.target.c_str(), nullptr) != 0;
+        if (plan.backed_up) {
+            plan.backup_mark = remove_on_ending_signal(plan.backup.c_str());
+        }
+    }
     if (!rename_into_place(plan.temporary, plan.target)) {
         return false;
     }
     keep_on_ending_signal(plan.mark);
     plan.staged = false;
+    plan.created = !was_there;
     return true;
 }
 
+void undo_windows_rename(WindowsPlan& plan) {
+    if (plan.backed_up &&
+        MoveFileExW(plan.backup.c_str(), plan.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        keep_on_ending_signal(plan.backup_mark);
+        plan.backed_up = false;
+    } else if (plan.created) {
+        DeleteFileW(plan.target.c_str());
+    }
+    plan.created = false;
+}
+
 void discard_windows_staged(WindowsPlan& plan) {
+    if (plan.backed_up) {
+        DeleteFileW(plan.backup.c_str());
+        keep_on_ending_signal(plan.backup_mark);
+        plan.backed_up = false;
+    }
+    plan.created = false;
     if (!plan.staged) {
         return;
     }
@@ -272,15 +302,13 @@ void remove_windows_leftovers(const WindowsPlan& plan) {
     const DWORD own = GetCurrentProcessId();
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::optional<unsigned long> writer =
-            writer_of_temporary(entry->path().filename());
+        const std::optional<unsigned long> writer = writer_of_temporary(entry->path().filename());
         if (!writer || *writer == own || *writer > 0xFFFFFFFFul) {
             continue;
         }
         // A writer that is there, or may be (a process this one may not
         // look at), keeps its file.
-        const HANDLE process =
-            OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(*writer));
+        const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(*writer));
         if (process != nullptr) {
             const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
             CloseHandle(process);

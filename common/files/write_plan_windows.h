@@ -22,11 +22,18 @@ struct WindowsPlan {
     };
     Way way = Way::replace;
     std::filesystem::path target;
-    std::FILE* stream = nullptr; // the open file written in place
+    std::FILE* stream = nullptr;           // the open file written in place
     std::vector<std::uint8_t> old_content; // of a file written in place
     std::filesystem::path temporary;
     TemporaryMark mark;
     bool staged = false;
+    // The old file's second name, kept while the set is renamed so that a
+    // rename can be undone, and whether the rename made a file where none
+    // was.
+    std::filesystem::path backup;
+    TemporaryMark backup_mark;
+    bool backed_up = false;
+    bool created = false;
 
     WindowsPlan() = default;
     ~WindowsPlan();
@@ -46,10 +53,16 @@ WriteOutcome plan_windows_write(const char* name, WindowsPlan& plan);
 WriteOutcome stage_windows_write(WindowsPlan& plan, std::span<const std::uint8_t> bytes);
 
 // Renames a staged file over its target (tried again for a while when
-// another program has the target open for a moment).
+// another program has the target open for a moment); the old file keeps a
+// second name, a hard link made first, until discard_windows_staged, so
+// that the rename can be undone (where the file system has hard links).
 bool rename_windows_staged(WindowsPlan& plan);
 
-// Removes a staged file that will not be renamed.
+// Puts the old file back after rename_windows_staged (the new one goes).
+void undo_windows_rename(WindowsPlan& plan);
+
+// Removes a staged file that will not be renamed, and the old file's second
+// name.
 void discard_windows_staged(WindowsPlan& plan);
 
 // Writes a file in place, or a device or a pipe.
