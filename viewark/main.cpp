@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "converter_messages.h"
 #include "map_run.h"
+#include "objects_run.h"
 #include "orientation.h"
 #include "palette_file.h"
 #include "palette_format.h"
@@ -27,6 +28,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -239,6 +241,10 @@ kit::RunOutcome view(const viewark::ViewRequest& request) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    if (argc >= 2 && std::string_view(argv[1]) == viewark::objects_command) {
+        std::fputs(banner, stdout);
+        return kit::exit_status(viewark::run_objects(argc - 1, argv + 1));
+    }
     const viewark::CommandLine line = viewark::read_command_line(argc, argv, KIT_VERSION);
     switch (line.status) {
     case viewark::CommandStatus::version:
