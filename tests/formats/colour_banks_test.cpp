@@ -1,4 +1,5 @@
-// Packing the colour sets of cells into banks of palette RAM.
+// Packing the colour sets of cells into banks of palette RAM, and the
+// colour keys the sets hold.
 #include "colour_banks.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,13 @@ TEST(ColourBanks, TheLowerBoundIsTheFullestCellOrAllColoursOverABank) {
     EXPECT_EQ(kit::bank_lower_bound(cells, 3), 2); // six colours over banks of three
     EXPECT_EQ(kit::bank_lower_bound(cells, 15), 1);
     EXPECT_EQ(kit::bank_lower_bound({}, 15), 0);
+}
+
+// A colour's key, by which sets are ordered, is 0xRRGGBB.
+TEST(ColourBanks, AColoursKeyIsRedGreenBlueFromTheTopByte) {
+    const kit::Rgb colour{0x12, 0xAB, 0xF0};
+    EXPECT_EQ(kit::colour_key(colour), 0x12ABF0u);
+    EXPECT_EQ(kit::colour_of_key(0x12ABF0u), colour);
 }
 
 } // namespace
