@@ -23,17 +23,27 @@ bash .ci/deps/install.sh s390x windows i686
 
 # Skips each build accounts for, as extended regular expressions over the
 # tests' names.
-root_skips='Unreadable|ALinkTheKernelWillNotFollow' # as root, as natively (15-unprivileged)
-# The full and the hanging disk are libraries preloaded into a native Linux
-# program, which a program under an emulator does not load.
+# As root, as natively: 15-unprivileged runs these in the native suites.
+root_skips='Unreadable|ALinkTheKernelWillNotFollow'
+# The full and the hanging disk are libraries preloaded into a native
+# (x86-64) Linux program, which a program of another machine does not load.
 preload_skips='DiskFills|EndedBySignal'
-# Tests that start programs through a shell or make, which run them without
-# the build's emulator, and the C compiler of the build machine.
+# Tests that start programs through a shell or make, which would run them
+# without the build's emulator, or that compile with the build machine's C
+# compiler.
 launcher_skips='PackarkRun\.RunsAtOnceOnOneRomTakeTurns|PackarkRun\.TheCHeaderCompilesAsC|ExampleBuild\.TheMakefilesChain'
+# Under wine: the other programs the tests compare with or make their
+# inputs with (Pillow, ImageMagick, netpbm, Tiled) run on the build machine,
+# outside wine; Windows has no FIFOs, sockets, full device, permission bits
+# or links as POSIX has them; its names hold no control characters.
+wine_skips='Pillow\.|ImageMagick\.|Netpbm\.|RealWriters\.|MapLaws\.|ScenarkTiled\.|ScenarkRun\.PacksTheColoursOfAPictureOfColours'
+wine_skips+='|Fifo|Socket|OnAFullDevice|IsALoopOfLinks|Replacement\.'
+wine_skips+='|WriteFile\.(ReplacesTheFileALinkPointsTo|AReplacedFileKeepsItsPermissionBits|DevicesAreWrittenDirectly)'
+wine_skips+='|OverTwoLines|NamedWithControls|NamedWithATab'
 declare -A accounted=(
   [s390x]="$root_skips|$preload_skips|$launcher_skips"
-  [windows]="$root_skips|$preload_skips|$launcher_skips"
-  [i686]="$root_skips"
+  [windows]="$root_skips|$preload_skips|$launcher_skips|$wine_skips"
+  [i686]="$root_skips|$preload_skips"
 )
 presets=(s390x windows i686)
 
