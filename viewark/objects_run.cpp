@@ -11,6 +11,7 @@
 #include "palette_ram.h"
 #include "replace.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <array>
@@ -233,6 +234,7 @@ void report_written(const ObjectsRequest& request, const kit::ObjectList& list,
 } // namespace
 
 kit::RunOutcome run_objects(int argc, const char* const* argv) {
+    const kit::RunFiles run_files;
     ObjectsRequest request;
     kit::ObjectList list;
     ObjectsPlan objects_plan;
