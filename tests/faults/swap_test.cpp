@@ -340,6 +340,33 @@ TEST(BindMount, ANameNotThereYetIsOneFileThroughEitherMountOfItsFolder) {
     umount((dir / "mnt").c_str());
 }
 
+// A file mounted over an output (a bind mount of a file) cannot be replaced
+// by a rename: that is known before anything is written, and the run
+// writes nothing.
+TEST(BindMount, AnOutputThatIsAMountIsRefusedBeforeAnyIsWritten) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a bind mount needs root";
+    }
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "art.pcx", art());
+    const Bytes old_rom = testkit::patterned_bytes(rom_size, 1);
+    const Bytes old_palette = testkit::patterned_bytes(32, 2);
+    testkit::write_bytes(dir / "tiles.rom", old_rom);
+    testkit::write_bytes(dir / "pal.bin", old_palette);
+    testkit::write_bytes(dir / "source.bin", old_palette);
+    if (mount((dir / "source.bin").c_str(), (dir / "pal.bin").c_str(), nullptr, MS_BIND, nullptr) !=
+        0) {
+        GTEST_SKIP() << "this machine allows no bind mount here";
+    }
+    const testkit::RunResult result =
+        testkit::run_program(CHIPARK_PATH, {"0", "art.pcx", "tiles.rom", "pal.bin"}, dir.path());
+    umount((dir / "pal.bin").c_str());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "PCX to Taito F2 tile converter.\nUnable to write pal.bin\n");
+    EXPECT_EQ(testkit::read_bytes(dir / "tiles.rom"), old_rom) << "no output is written";
+    EXPECT_EQ(testkit::read_bytes(dir / "source.bin"), old_palette);
+}
+
 #endif
 
 } // namespace
