@@ -118,7 +118,8 @@ void expect_old_or_new(const LimitCase& c, const fs::path& dir, const std::vecto
     if (result.status != 0) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(now, old_set) << "a failed run leaves the old set";
-        EXPECT_EQ(lines_of(result.output), banner_lines + 1) << result.output;
+        EXPECT_EQ(lines_of(result.output + result.errors), banner_lines + 1)
+            << result.output << result.errors;
     }
 }
 
