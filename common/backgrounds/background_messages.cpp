@@ -35,6 +35,9 @@ void report_tiled(const TiledOutcome& tiled, const std::string& file) {
     case TiledStatus::not_orthogonal:
         std::printf("%s: the map is %s; the board's layers are orthogonal.\n", n, d);
         return;
+    case TiledStatus::no_orientation:
+        std::printf("%s: the map names no orientation; the board's layers are orthogonal.\n", n);
+        return;
     case TiledStatus::infinite:
         std::printf("%s: the map is infinite; give it a fixed size.\n", n);
         return;
@@ -60,6 +63,15 @@ void report_tiled(const TiledOutcome& tiled, const std::string& file) {
         return;
     case TiledStatus::no_image:
         std::printf("%s: the tileset is not drawn from one image.\n", n);
+        return;
+    case TiledStatus::nul_in_name:
+        std::printf("%s holds a NUL character in a name.\n", n);
+        return;
+    case TiledStatus::too_large:
+        std::printf("%s is too large or nested too deeply to be read as a Tiled file.\n", n);
+        return;
+    case TiledStatus::out_of_memory:
+        std::printf("There is not enough memory to read %s.\n", n);
         return;
     }
 }

@@ -41,6 +41,9 @@ bool report_failure(const ImageOutcome& outcome, std::string_view name) {
     case ImageStatus::damaged_png:
         std::printf("%s is a damaged PNG image.\n", named);
         return true;
+    case ImageStatus::out_of_memory:
+        std::printf("There is not enough memory to read %s.\n", named);
+        return true;
     }
     return true;
 }
