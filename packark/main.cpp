@@ -15,6 +15,8 @@
 #include "messages.h"
 #include "rom_image.h"
 
+#include <new>
+
 namespace {
 
 // The ROM files' buffers, zero at start: pages that no asset and no base
@@ -103,5 +105,12 @@ int main(int argc, char** argv) {
     if (packark::print_answer(command)) {
         return 0;
     }
-    return kit::exit_status(pack(options));
+    // The readers tell of memory they could not have; any other allocation
+    // that fails is told of the manifest the run builds.
+    try {
+        return kit::exit_status(pack(options));
+    } catch (const std::bad_alloc&) {
+        kit::report_out_of_memory(options.manifest);
+        return 1;
+    }
 }

@@ -92,7 +92,7 @@ bool report_failure(const ManifestRead& read, const std::string& name) {
         return true;
     }
     if (read.out_of_memory) {
-        std::printf("There is not enough memory to read %s.\n", kit::printable_name(name).c_str());
+        kit::report_out_of_memory(name);
         return true;
     }
     if (read.error) {

@@ -1,6 +1,7 @@
 #include "background_messages.h"
 
 #include "image_messages.h"
+#include "messages.h"
 #include "names.h"
 
 #include <cstdio>
@@ -71,7 +72,7 @@ void report_tiled(const TiledOutcome& tiled, const std::string& file) {
         std::printf("%s is too large or nested too deeply to be read as a Tiled file.\n", n);
         return;
     case TiledStatus::out_of_memory:
-        std::printf("There is not enough memory to read %s.\n", n);
+        report_out_of_memory(file);
         return;
     }
 }

@@ -87,6 +87,11 @@ void report_not_number(std::string_view text) {
     std::printf("%.*s is not a number.\n", length_of(shown), shown.data());
 }
 
+void report_out_of_memory(std::string_view name) {
+    const std::string shown = printable_name(name);
+    std::printf("There is not enough memory to read %.*s.\n", length_of(shown), shown.data());
+}
+
 void report_same_file(std::string_view first, std::string_view second) {
     const std::string one = printable_name(first);
     const std::string other = printable_name(second);

@@ -82,4 +82,8 @@ void report_not_number(std::string_view text);
 // "FIRST and SECOND are the same file.", the two names as they were typed.
 void report_same_file(std::string_view first, std::string_view second);
 
+// "There is not enough memory to read NAME.": an allocation failed while the
+// file NAME was read, or while the run worked on what it read from it.
+void report_out_of_memory(std::string_view name);
+
 } // namespace kit

@@ -42,7 +42,7 @@ bool report_failure(const ImageOutcome& outcome, std::string_view name) {
         std::printf("%s is a damaged PNG image.\n", named);
         return true;
     case ImageStatus::out_of_memory:
-        std::printf("There is not enough memory to read %s.\n", named);
+        report_out_of_memory(name);
         return true;
     }
     return true;
