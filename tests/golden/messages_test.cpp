@@ -73,6 +73,9 @@ std::string banner_of(const std::string& program) {
     if (program == "viewark") {
         return "Taito F2 ROM viewer.\n";
     }
+    if (program == "scenark") {
+        return "Picture and Tiled map to Taito F2 background converter.\n";
+    }
     return "";
 }
 
@@ -677,6 +680,36 @@ std::vector<MessageCase> cases() {
          {"map", "-c", "1", "m\n.map", "t.rom", "out.png"},
          {file("m\n.map", {}), file("t.rom", Bytes(64, 0))},
          "m\\n.map holds no entries.\n",
+         1},
+
+        // The readers of Tiled maps: what they refuse of a map's shape and
+        // names, and a name shown with its bidirectional controls escaped.
+        {"ScenarkMapNamesNoOrientation",
+         "scenark",
+         {"0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"type\":\"map\",\"tilewidth\":8,\"tileheight\":8}"))},
+         "m.tmj: the map names no orientation; the board's layers are orthogonal.\n",
+         1},
+        {"ScenarkMapNestedTooDeeply",
+         "scenark",
+         {"0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"layers\":" + std::string(65, '[') + std::string(65, ']') + "}"))},
+         "m.tmj is too large or nested too deeply to be read as a Tiled file.\n",
+         1},
+        {"ScenarkMapWithANulInAName",
+         "scenark",
+         {"0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":8,"
+                             "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"width\":1,"
+                             "\"height\":1,\"data\":[1]}],\"tilesets\":[{\"firstgid\":1,"
+                             "\"source\":\"t\\u0000.tsj\"}]}"))},
+         "m.tmj holds a NUL character in a name.\n",
+         1},
+        {"ScenarkPictureNamedWithARightToLeftOverride",
+         "scenark",
+         {"0", "a\u202Egnp.pcx", "t.rom", "t.map"},
+         {},
+         "Unable to open a\\xe2\\x80\\xaegnp.pcx\n",
          1},
     };
 }
