@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "names.h"
+
 #include <CLI/CLI.hpp>
 
 #include <string>
@@ -15,6 +17,9 @@ const char* const help_lines[] = {
     "  -q, --quiet     print no listing of where the assets went",
     "  --depfile FILE  also write a Make rule: the outputs, made from the manifest and images",
     "  --checksums     print each output's name, size, CRC32 and SHA-1 as a ROM set lists them",
+    "  --listing xml|dat  print the set's listing in place of the assets': the emulators' XML",
+    "                  or a ROM manager's data file",
+    "  --profiles      list the board profiles a manifest may name, and build nothing",
     "  -h, --help      print this help",
     "  --version       print the version",
     "See man packark.",
@@ -35,10 +40,12 @@ OptionsOutcome parse_options(int argc, char** argv, Options& options) {
     CLI::App app{"", "packark"};
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", "packark " KIT_VERSION);
-    app.add_option("MANIFEST", options.manifest)->required();
+    app.add_option("MANIFEST", options.manifest);
     app.add_flag("-q,--quiet", options.quiet);
     app.add_option("--depfile", options.depfile);
     app.add_flag("--checksums", options.checksums);
+    app.add_flag("--profiles", options.profiles);
+    app.add_option("--listing", options.listing);
     // CLI11 reports the end of parsing by exceptions: a request for help or
     // for the version, or a command line it refuses.
     try {
@@ -49,6 +56,13 @@ OptionsOutcome parse_options(int argc, char** argv, Options& options) {
         return {OptionsStatus::version, "packark " KIT_VERSION "\n"};
     } catch (const CLI::ParseError& error) {
         return {OptionsStatus::refused, error.what()};
+    }
+    if (options.manifest.empty() && !options.profiles) {
+        return {OptionsStatus::refused, "MANIFEST is required"};
+    }
+    if (!options.listing.empty() && options.listing != "xml" && options.listing != "dat") {
+        return {OptionsStatus::refused, "--listing takes \"xml\" or \"dat\", not \"" +
+                                            kit::printable_name(options.listing) + "\""};
     }
     return {OptionsStatus::run, {}};
 }
