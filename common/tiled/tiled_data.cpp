@@ -103,8 +103,7 @@ bool inflate_exactly(std::span<const std::uint8_t> packed, std::size_t length,
         stream.avail_out = 1;
         status = inflate(&stream, Z_FINISH);
     }
-    const bool whole =
-        status == Z_STREAM_END && stream.total_out == length && stream.avail_in == 0;
+    const bool whole = status == Z_STREAM_END && stream.total_out == length && stream.avail_in == 0;
     inflateEnd(&stream);
     return whole;
 }

@@ -35,16 +35,10 @@ class BoundedBuilder {
   public:
     explicit BoundedBuilder(Json& document) : builder_(document, false) {}
 
-    bool over_limits() const {
-        return over_;
-    }
+    bool over_limits() const { return over_; }
 
-    bool null() {
-        return spend(value_cost) && builder_.null();
-    }
-    bool boolean(bool value) {
-        return spend(value_cost) && builder_.boolean(value);
-    }
+    bool null() { return spend(value_cost) && builder_.null(); }
+    bool boolean(bool value) { return spend(value_cost) && builder_.boolean(value); }
     bool number_integer(Json::number_integer_t value) {
         return spend(value_cost) && builder_.number_integer(value);
     }
@@ -63,16 +57,12 @@ class BoundedBuilder {
     bool key(Json::string_t& value) {
         return spend(member_cost + value.size()) && builder_.key(value);
     }
-    bool start_object(std::size_t length) {
-        return enter() && builder_.start_object(length);
-    }
+    bool start_object(std::size_t length) { return enter() && builder_.start_object(length); }
     bool end_object() {
         --depth_;
         return builder_.end_object();
     }
-    bool start_array(std::size_t length) {
-        return enter() && builder_.start_array(length);
-    }
+    bool start_array(std::size_t length) { return enter() && builder_.start_array(length); }
     bool end_array() {
         --depth_;
         return builder_.end_array();

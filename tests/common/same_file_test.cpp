@@ -222,8 +222,10 @@ TEST(Messages, ANameIsShownOnOneLineWhateverItHolds) {
         {"bell\x01\x1f\x7f", "bell\\x01\\x1f\\x7f"},
         {"C:\\roms\\ない.pcx", "C:\\roms\\ない.pcx"},
         {"evil\u202Egnp.rom", "evil\\xe2\\x80\\xaegnp.rom"},
-        {"\u202A\u202B\u202C\u202D", "\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad"},
-        {"\u2066a\u2067b\u2068c\u2069", "\\xe2\\x81\\xa6a\\xe2\\x81\\xa7b\\xe2\\x81\\xa8c\\xe2\\x81\\xa9"},
+        {"\u202A\u202B\u202C\u202D",
+         "\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad"},
+        {"\u2066a\u2067b\u2068c\u2069",
+         "\\xe2\\x81\\xa6a\\xe2\\x81\\xa7b\\xe2\\x81\\xa8c\\xe2\\x81\\xa9"},
         {"\u2029\u202F\u2065\u206A\xe2\x80", "\u2029\u202F\u2065\u206A\xe2\x80"},
     };
     for (const auto& [name, shown] : names) {
