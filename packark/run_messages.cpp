@@ -86,6 +86,9 @@ bool report_failure(const ManifestRead& read, const std::string& name) {
     case kit::ReadOutcome::failed:
         kit::report(kit::FileMessage::unable_to_read, name);
         return true;
+    case kit::ReadOutcome::out_of_memory:
+        kit::report_out_of_memory(name);
+        return true;
     case kit::ReadOutcome::too_large:
         std::printf("%s is larger than %" PRIu64 " bytes, the most a manifest may hold.\n",
                     kit::printable_name(name).c_str(), manifest_byte_limit);

@@ -27,6 +27,9 @@ bool read_input(const std::string& name, std::vector<std::uint8_t>& bytes, std::
     case ReadOutcome::too_large:
         status = ImageStatus::too_large;
         break;
+    case ReadOutcome::out_of_memory:
+        status = ImageStatus::out_of_memory;
+        break;
     case ReadOutcome::not_a_file:
     case ReadOutcome::failed:
         break;

@@ -37,7 +37,8 @@ enum class FileMessage {
     unable_to_create,
     unable_to_write,
     unable_to_lock,
-    invalid
+    invalid,
+    out_of_memory, // "There is not enough memory to read NAME."
 };
 
 void report(FileMessage message, std::string_view name);
@@ -56,7 +57,8 @@ constexpr int exit_status(RunOutcome outcome) {
 // The message of a read that failed, by the one rule for inputs: a name that
 // is not there or cannot be opened is "Unable to open NAME"; one that is
 // there but is no file to read (a folder, a FIFO, a socket), or could not be
-// read whole, is "Unable to read NAME". Nothing for ok.
+// read whole, is "Unable to read NAME"; one whose bytes the memory could not
+// hold is "There is not enough memory to read NAME.". Nothing for ok.
 FileMessage message_of(ReadOutcome outcome);
 
 // A read that failed, as message_of tells.

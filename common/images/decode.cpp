@@ -49,13 +49,7 @@ ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image) {
 
 ImageOutcome load_image_file(const char* name, Image& image) {
     std::vector<std::uint8_t> file;
-    FileRead read{ReadOutcome::failed, 0, 0};
-    try {
-        read = read_whole_file(name, file, image_file_limit);
-    } catch (const std::bad_alloc&) {
-        return {ImageStatus::out_of_memory};
-    }
-    switch (read.outcome) {
+    switch (read_whole_file(name, file, image_file_limit).outcome) {
     case ReadOutcome::ok:
         return decode_image(file, image);
     case ReadOutcome::missing:
@@ -63,6 +57,8 @@ ImageOutcome load_image_file(const char* name, Image& image) {
         return {ImageStatus::cannot_open};
     case ReadOutcome::too_large:
         return {ImageStatus::too_large};
+    case ReadOutcome::out_of_memory:
+        return {ImageStatus::out_of_memory};
     case ReadOutcome::not_a_file:
     case ReadOutcome::failed:
         break;

@@ -250,6 +250,7 @@ TEST(Messages, AReadThatFailedIsReportedByTheOneRuleForInputs) {
         {kit::ReadOutcome::not_a_file, "Unable to read in.bin\n"},
         {kit::ReadOutcome::failed, "Unable to read in.bin\n"},
         {kit::ReadOutcome::too_large, "Unable to read in.bin\n"},
+        {kit::ReadOutcome::out_of_memory, "There is not enough memory to read in.bin.\n"},
     };
     for (const auto& [outcome, message] : outcomes) {
         testing::internal::CaptureStdout();
