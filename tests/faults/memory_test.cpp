@@ -91,7 +91,7 @@ std::string repeated(const std::string& piece, std::size_t times) {
 
 const std::string too_large = " is too large or nested too deeply to be read as a Tiled file.\n";
 
-// An input shape, the file that holds it and what the run must end with.
+// An input shape, the file that holds it and the message the run ends with.
 // The text is made only when the shape is written: the kernel counts the
 // test's own memory at the fork in the child's peak, so the test holds no
 // large text while a child runs.
@@ -99,7 +99,7 @@ struct Shape {
     const char* title;
     std::string name;
     std::function<std::string()> text;
-    std::string ending; // the last line the run prints
+    std::string message; // the line the run ends with
 };
 
 std::vector<Shape> shapes() {
@@ -142,13 +142,11 @@ std::vector<Shape> shapes() {
     };
 }
 
-// The last line of the text, with its line feed.
-std::string last_line(const std::string& text) {
-    if (text.size() < 2) {
-        return text;
-    }
-    const std::size_t feed = text.rfind('\n', text.size() - 2);
-    return feed == std::string::npos ? text : text.substr(feed + 1);
+// Whether the text holds the line whole. Standard output and standard
+// error go to one file, so that a message is found whichever the program
+// writes it on, their order left to their buffering.
+bool says(const std::string& text, const std::string& line) {
+    return text.starts_with(line) || text.find("\n" + line) != std::string::npos;
 }
 
 TEST(Memory, EveryShapeOfTiledFileIsReadWithinEightTimesItsSizeAnd64MB) {
@@ -159,7 +157,7 @@ TEST(Memory, EveryShapeOfTiledFileIsReadWithinEightTimesItsSizeAnd64MB) {
         const Measured run =
             run_measured(SCENARK_PATH, {"0", shape.name, "t.rom", "t.map"}, dir.path());
         EXPECT_EQ(run.status, 1) << run.said;
-        EXPECT_EQ(last_line(run.said), shape.ending);
+        EXPECT_TRUE(says(run.said, shape.message)) << run.said;
         EXPECT_LE(run.peak, 8 * size + 64 * megabyte)
             << "a file of " << size << " bytes took " << run.peak << " bytes";
         fs::remove(dir / shape.name);
@@ -192,7 +190,7 @@ TEST(Memory, ASmallMapNamingAHugeTilesetStaysWithinTheBoundOfTheMap) {
         const Measured run =
             run_measured(SCENARK_PATH, {"0", "map.tmx", "t.rom", "t.map"}, dir.path());
         EXPECT_EQ(run.status, 1) << run.said;
-        EXPECT_EQ(last_line(run.said), "huge.tsx" + too_large);
+        EXPECT_TRUE(says(run.said, "huge.tsx" + too_large)) << run.said;
         EXPECT_LE(run.peak, 8 * map.size() + 64 * megabyte);
     }
 }
@@ -225,7 +223,8 @@ TEST(Memory, AnAllocationThatFailsIsToldOfTheFileBeingRead) {
         SCOPED_TRACE(file);
         const Measured run = run_measured(program, args, dir.path(), 100 * megabyte);
         EXPECT_EQ(run.status, 1) << run.said;
-        EXPECT_EQ(last_line(run.said), "There is not enough memory to read " + file + ".\n");
+        EXPECT_TRUE(says(run.said, "There is not enough memory to read " + file + ".\n"))
+            << run.said;
         EXPECT_EQ(testkit::read_bytes(dir / "t.rom"), testkit::Bytes(524288, 0));
         EXPECT_FALSE(fs::exists(dir / "t.map"));
         EXPECT_FALSE(fs::exists(dir / "sky.map"));

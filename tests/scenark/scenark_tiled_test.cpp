@@ -111,7 +111,7 @@ std::string text_of(const Bytes& bytes) {
 
 class ScenarkTiled : public testkit::ProgramTest {
   protected:
-    ScenarkTiled() : ProgramTest(SCENARK_PATH) {}
+    ScenarkTiled() : ProgramTest(SCENARK_PATH, testkit::Messages::on_errors) {}
 
     // The tileset's image, 4 x 2 tiles of random pixels: the top row's from
     // ten colours, the bottom row's from ten others, about one pixel in six
