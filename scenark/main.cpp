@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,8 +234,8 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
 }
 
 // Converts the picture as the command line asks, each step printing why it
-// stopped.
-kit::RunOutcome convert(int argc, char** argv) {
+// stopped; `reading` names the picture or map once the command line does.
+kit::RunOutcome convert(int argc, char** argv, const char*& reading) {
     const kit::RunFiles run_files;
     scenark::Command command;
     const scenark::CommandOutcome read = scenark::read_command(argc, argv, command);
@@ -244,6 +245,7 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     const kit::BackgroundSettings& options = command.options;
     Run run = take_arguments(command);
+    reading = run.infile;
     if (!take_offset(command, run) || !check_distinct_files(run)) {
         return kit::RunOutcome::failed;
     }
@@ -290,5 +292,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fputs(banner, stdout);
-    return kit::exit_status(convert(argc, argv));
+    // The readers tell of memory they could not have; any other allocation
+    // that fails is told of the file the run works on.
+    const char* reading = argv[0];
+    try {
+        return kit::exit_status(convert(argc, argv, reading));
+    } catch (const std::bad_alloc&) {
+        kit::report_out_of_memory(reading);
+        return 1;
+    }
 }

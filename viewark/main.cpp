@@ -27,6 +27,7 @@
 #include <array>
 #include <cinttypes>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -268,5 +269,14 @@ int main(int argc, char** argv) {
         break;
     }
     std::fputs(banner, stdout);
-    return kit::exit_status(line.map ? viewark::run_map(*line.map) : view(line.request));
+    // The readers tell of memory they could not have; an allocation of the
+    // drawing that fails is told of the map or ROM image drawn.
+    try {
+        return kit::exit_status(line.map ? viewark::run_map(*line.map) : view(line.request));
+    } catch (const std::bad_alloc&) {
+        const std::vector<std::string>& roms = line.request.rom_names;
+        kit::report_out_of_memory(line.map ? line.map->map_name
+                                           : (roms.empty() ? std::string(argv[0]) : roms.front()));
+        return 1;
+    }
 }

@@ -38,7 +38,8 @@ enum class FileMessage {
     unable_to_create,
     unable_to_write,
     unable_to_lock,
-    invalid
+    invalid,
+    out_of_memory, // "There is not enough memory to read NAME."
 };
 
 void report(FileMessage message, std::string_view name);
@@ -57,7 +58,8 @@ constexpr int exit_status(RunOutcome outcome) {
 // The message of a read that failed, by the one rule for inputs: a name that
 // is not there or cannot be opened is "Unable to open NAME"; one that is
 // there but is no file to read (a folder, a FIFO, a socket), or could not be
-// read whole, is "Unable to read NAME". Nothing for ok.
+// read whole, is "Unable to read NAME"; one whose bytes the memory could not
+// hold is "There is not enough memory to read NAME.". Nothing for ok.
 FileMessage message_of(ReadOutcome outcome);
 
 // A read that failed, as message_of tells.
@@ -94,5 +96,9 @@ void report_not_number(std::string_view text);
 
 // "FIRST and SECOND are the same file.", the two names as they were typed.
 void report_same_file(std::string_view first, std::string_view second);
+
+// "There is not enough memory to read NAME.": an allocation failed while the
+// file NAME was read, or while the run worked on what it read from it.
+void report_out_of_memory(std::string_view name);
 
 } // namespace kit

@@ -43,6 +43,7 @@ RomLoadOutcome load_rom_region(const RomRegion& region, std::span<std::uint8_t> 
     case ReadOutcome::cannot_open:
     case ReadOutcome::failed:
     case ReadOutcome::too_large:
+    case ReadOutcome::out_of_memory: // a read into the ROM's own buffer takes none
         return {RomLoad::unreadable, read.size};
     }
     if (read.size > region.length) {

@@ -984,6 +984,36 @@ std::vector<MessageCase> cases() {
          "Cut 2 frames into 2 parts on 1 sprite (1 reused, 0 flipped).\n"
          "Listed 2 frames of 2 entries in o.obj.\n",
          0},
+
+        // The readers of Tiled maps: what they refuse of a map's shape and
+        // names, and a name shown with its bidirectional controls escaped.
+        {"ScenarkMapNamesNoOrientation",
+         "scenark",
+         {"0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"type\":\"map\",\"tilewidth\":8,\"tileheight\":8}"))},
+         "m.tmj: the map names no orientation; the board's layers are orthogonal.\n",
+         1},
+        {"ScenarkMapNestedTooDeeply",
+         "scenark",
+         {"0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"layers\":" + std::string(65, '[') + std::string(65, ']') + "}"))},
+         "m.tmj is too large or nested too deeply to be read as a Tiled file.\n",
+         1},
+        {"ScenarkMapWithANulInAName",
+         "scenark",
+         {"0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":8,"
+                             "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"width\":1,"
+                             "\"height\":1,\"data\":[1]}],\"tilesets\":[{\"firstgid\":1,"
+                             "\"source\":\"t\\u0000.tsj\"}]}"))},
+         "m.tmj holds a NUL character in a name.\n",
+         1},
+        {"ScenarkPictureNamedWithARightToLeftOverride",
+         "scenark",
+         {"0", "a\u202Egnp.pcx", "t.rom", "t.map"},
+         {},
+         "Unable to open a\\xe2\\x80\\xaegnp.pcx\n",
+         1},
     };
 }
 
