@@ -1,20 +1,37 @@
 #include "background_settings.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kit {
 
+const char* background_layout_name(BackgroundLayout layout) {
+    switch (layout) {
+    case BackgroundLayout::picture:
+        break;
+    case BackgroundLayout::layer_64x64:
+        return "64x64";
+    case BackgroundLayout::layer_128x64:
+        return "128x64";
+    }
+    return "picture";
+}
+
 std::optional<BackgroundLayout> background_layout_named(std::string_view name) {
-    if (name == "picture") {
-        return BackgroundLayout::picture;
-    }
-    if (name == "64x64") {
-        return BackgroundLayout::layer_64x64;
-    }
-    if (name == "128x64") {
-        return BackgroundLayout::layer_128x64;
+    for (const BackgroundLayout layout : background_layouts) {
+        if (name == background_layout_name(layout)) {
+            return layout;
+        }
     }
     return std::nullopt;
+}
+
+std::string background_layout_list(const ListStyle& style) {
+    std::vector<const char*> names;
+    for (const BackgroundLayout layout : background_layouts) {
+        names.push_back(background_layout_name(layout));
+    }
+    return word_list(names, style);
 }
 
 BackgroundGrid picture_grid(int width, int height, int cell_size) {

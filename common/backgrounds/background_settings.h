@@ -7,9 +7,12 @@
 #include "orientation.h"
 #include "palette_format.h"
 #include "tile_dedup.h"
+#include "word_lists.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kit {
@@ -18,8 +21,18 @@ namespace kit {
 // whole layer of 64 or 128 columns by 64 rows.
 enum class BackgroundLayout { picture, layer_64x64, layer_128x64 };
 
-// "picture", "64x64" or "128x64"; none for another word.
+// Every layout, in the order the kit lists them; the first is the default.
+inline constexpr std::array background_layouts = {
+    BackgroundLayout::picture, BackgroundLayout::layer_64x64, BackgroundLayout::layer_128x64};
+
+// "picture", "64x64" or "128x64".
+const char* background_layout_name(BackgroundLayout layout);
+
+// The layout of that name; none for another word.
 std::optional<BackgroundLayout> background_layout_named(std::string_view name);
+
+// The names of the layouts, as word_list writes them.
+std::string background_layout_list(const ListStyle& style = {});
 
 // The banks a layer chooses among: 256 for the tile layers, 64 for the
 // text layer.

@@ -82,6 +82,29 @@ bool report_unwritable(const char* name) {
     return true;
 }
 
+bool report_failure(const OptionScanOutcome& scan, const CommandWords& words) {
+    const std::string word = scan.word == nullptr ? "" : printable_name(scan.word);
+    switch (scan.status) {
+    case OptionScan::read:
+        return false;
+    case OptionScan::unknown_option:
+        std::printf("%s is not an option of %s.\n", word.c_str(), words.program);
+        return true;
+    case OptionScan::missing_value:
+        std::printf("%s needs a value.\n", word.c_str());
+        return true;
+    case OptionScan::late_option:
+        std::printf("%s is an option; options go before the arguments.\n", word.c_str());
+        return true;
+    case OptionScan::refused:
+        return true;
+    case OptionScan::wrong_count:
+        break;
+    }
+    std::printf("%s\n", words.usage);
+    return true;
+}
+
 void report_not_number(std::string_view text) {
     const std::string shown = printable_name(text);
     std::printf("%.*s is not a number.\n", length_of(shown), shown.data());

@@ -21,6 +21,7 @@
 
 #include "access.h"
 #include "lock.h"
+#include "long_options.h"
 #include "output_set.h"
 #include "replace.h"
 #include "same_file.h"
@@ -75,6 +76,20 @@ bool report_failure(const std::optional<FilePair>& same, std::span<const RunFile
 // "Unable to create NAME" for an output that can never be written (see
 // can_ever_be_written); true exactly when it was printed.
 bool report_unwritable(const char* name);
+
+// The words a program's command line refusals name: its name and its usage
+// line.
+struct CommandWords {
+    const char* program; // "chipark"
+    const char* usage;   // "Command syntax is: Chipark Offset Infile Rom [Palette]"
+};
+
+// A command line the scan refused, in the same words in every program:
+// "--bogus is not an option of chipark.", "--palette-format needs a
+// value.", "--upright is an option; options go before the arguments.", or
+// the usage line for too few or too many arguments. A value the program
+// refused (`refused`) is the program's to tell: nothing is printed for it.
+bool report_failure(const OptionScanOutcome& scan, const CommandWords& words);
 
 // "TEXT is not a number.": an argument that should be an offset.
 void report_not_number(std::string_view text);

@@ -1,19 +1,14 @@
 #include "converter.h"
 
 #include "cells.h"
-#include "converter_messages.h"
 #include "decode.h"
-#include "image_messages.h"
 #include "indexing.h"
 #include "lock.h"
-#include "messages.h"
 #include "palette_file.h"
 #include "same_file.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <string>
 
 namespace kit {
 
@@ -21,51 +16,48 @@ namespace {
 
 // A file that does not exist leaves its region zero; one that exists but
 // cannot be read, or holds more than its region, stops the run.
-bool preload_regions(std::span<const RomRegion> regions, std::span<std::uint8_t> rom) {
+bool preload_regions(std::span<const RomRegion> regions, std::span<std::uint8_t> rom,
+                     ConverterOutcome& outcome) {
     for (const RomRegion& region : regions) {
-        if (report_failure(load_rom_region(region, rom), region)) {
+        outcome.preload = load_rom_region(region, rom);
+        if (outcome.preload.status != RomLoad::loaded &&
+            outcome.preload.status != RomLoad::missing) {
+            outcome.step = ConverterStep::preload;
+            outcome.region = &region;
             return false;
         }
     }
     return true;
 }
 
-// The palette file's name, or an empty name when none is given; an empty
-// argument is said to save no palette.
-std::string take_palette_name(const char* given) {
-    if (given == nullptr) {
-        return {};
-    }
-    std::string name = given;
-    if (name.empty()) {
-        report_palette_not_saved();
-    }
-    return name;
-}
-
 // Decodes the image and gives its pixels their indices.
-bool load_image(const ConverterRun& run, const CellKind& kind, Image& image) {
-    if (report_failure(load_image_file(run.image_name, image), run.image_name)) {
+bool load_image(const ConverterRun& run, const CellKind& kind, Image& image,
+                ConverterOutcome& outcome) {
+    outcome.image = load_image_file(run.image_name, image);
+    if (outcome.image.status != ImageStatus::decoded) {
+        outcome.step = ConverterStep::image;
         return false;
     }
     const IndexRule rule = {run.options.palette_format, 1 << kind.colour_bits,
                             run.options.palette_from};
-    return !report_failure(index_image(image, rule), run.image_name);
-}
-
-bool apply_width_rule(const Image& image, const CellKind& kind) {
-    if (!width_fits_cells(image, kind.cell_size)) {
-        report_width_rule(kind);
+    outcome.index = index_image(image, rule);
+    if (outcome.index.status != IndexStatus::indexed) {
+        outcome.step = ConverterStep::indexing;
         return false;
     }
     return true;
 }
 
-bool check_room(const Image& image, const CellKind& kind, std::int64_t start,
-                std::size_t capacity) {
-    const std::int64_t cells = cell_count(image, kind.cell_size);
-    if (!cells_fit(cells, start, kind.cell_bytes, capacity)) {
-        report_no_room(kind, cells, start);
+// The width rule and the room in the space, once the image is read.
+bool check_cells(const Image& image, const CellKind& kind, std::int64_t start, std::size_t capacity,
+                 ConverterOutcome& outcome) {
+    if (!width_fits_cells(image, kind.cell_size)) {
+        outcome.step = ConverterStep::width;
+        return false;
+    }
+    outcome.cells = cell_count(image, kind.cell_size);
+    if (!cells_fit(outcome.cells, start, kind.cell_bytes, capacity)) {
+        outcome.step = ConverterStep::room;
         return false;
     }
     return true;
@@ -73,27 +65,38 @@ bool check_room(const Image& image, const CellKind& kind, std::int64_t start,
 
 // Writes the palette file when it is named, then every region in order;
 // stops at the first output that fails.
-bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
-                   PaletteFormat format, std::span<const RomRegion> regions,
-                   std::span<const std::uint8_t> rom) {
-    if (!palette_name.empty() &&
-        report_failure(write_palette_file(palette_name.c_str(), palette, format), palette_name)) {
-        return false;
+bool write_outputs(const ConverterRun& run, const ImagePalette& palette,
+                   std::span<const std::uint8_t> rom, ConverterOutcome& outcome) {
+    if (run.palette_name != nullptr && run.palette_name[0] != '\0') {
+        outcome.write = write_palette_file(run.palette_name, palette, run.options.palette_format);
+        if (outcome.write != WriteOutcome::ok) {
+            outcome.step = ConverterStep::palette;
+            return false;
+        }
     }
-    for (const RomRegion& region : regions) {
-        if (report_failure(rom_save(region, rom), region.name)) {
+    for (const RomRegion& region : run.regions) {
+        outcome.write = rom_save(region, rom);
+        if (outcome.write != WriteOutcome::ok) {
+            outcome.step = ConverterStep::rom;
+            outcome.region = &region;
             return false;
         }
     }
     return true;
 }
 
-using RunFileList = std::array<RunFile, most_locked_files + 3>;
 using NameList = std::array<const char*, most_locked_files>;
 
-// The run's files: the palette that fixes the indices when one is named, the
-// image, the ROM files, the palette file when one is named.
-std::span<const RunFile> list_files(const ConverterRun& run, RunFileList& files) {
+std::span<const char* const> list_region_names(std::span<const RomRegion> regions,
+                                               NameList& names) {
+    std::transform(regions.begin(), regions.end(), names.begin(),
+                   [](const RomRegion& region) { return region.name; });
+    return std::span(names).first(regions.size());
+}
+
+} // namespace
+
+std::span<const RunFile> list_run_files(const ConverterRun& run, RunFileList& files) {
     std::size_t count = 0;
     if (run.options.palette_from != nullptr) {
         files[count++] = {run.options.palette_from, FileRole::input};
@@ -108,15 +111,6 @@ std::span<const RunFile> list_files(const ConverterRun& run, RunFileList& files)
     return std::span(files).first(count);
 }
 
-std::span<const char* const> list_region_names(std::span<const RomRegion> regions,
-                                               NameList& names) {
-    std::transform(regions.begin(), regions.end(), names.begin(),
-                   [](const RomRegion& region) { return region.name; });
-    return std::span(names).first(regions.size());
-}
-
-} // namespace
-
 void store_cells(const Image& image, const CellKind& kind, Orientation orientation,
                  std::size_t start, std::span<std::uint8_t> rom) {
     std::array<std::uint8_t, largest_cell_pixels> buffer{};
@@ -128,36 +122,41 @@ void store_cells(const Image& image, const CellKind& kind, Orientation orientati
     });
 }
 
-RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
-                         std::span<std::uint8_t> rom) {
+ConverterOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& image,
+                               std::span<std::uint8_t> rom, LockWaitNotice notice) {
+    ConverterOutcome outcome;
     if (kind.cell_size < 1 || kind.cell_size > largest_cell_size ||
         run.regions.size() > most_locked_files) {
-        return RunOutcome::failed;
+        outcome.step = ConverterStep::impossible;
+        return outcome;
     }
     RunFileList list;
-    const std::span<const RunFile> files = list_files(run, list);
-    if (report_failure(find_same_files(files), files)) {
-        return RunOutcome::failed;
+    const std::span<const RunFile> files = list_run_files(run, list);
+    outcome.same = find_same_files(files);
+    if (outcome.same) {
+        outcome.step = ConverterStep::same_files;
+        return outcome;
     }
     // The ROM files stay locked from before their preload until their new
     // content is in place, so that runs on one ROM image take turns.
     NameList names;
     FileLocks locks;
-    if (report_failure(lock_for_update(list_region_names(run.regions, names), locks)) ||
-        !preload_regions(run.regions, rom)) {
-        return RunOutcome::failed;
+    outcome.lock = lock_for_update(list_region_names(run.regions, names), locks, notice);
+    if (!outcome.lock.locked) {
+        outcome.step = ConverterStep::lock;
+        return outcome;
     }
-    const std::string palette_name = take_palette_name(run.palette_name);
-    if (!load_image(run, kind, image) || !apply_width_rule(image, kind) ||
-        !check_room(image, kind, run.start, rom.size())) {
-        return RunOutcome::failed;
+    if (!preload_regions(run.regions, rom, outcome)) {
+        return outcome;
+    }
+    outcome.palette_not_saved = run.palette_name != nullptr && run.palette_name[0] == '\0';
+    if (!load_image(run, kind, image, outcome) ||
+        !check_cells(image, kind, run.start, rom.size(), outcome)) {
+        return outcome;
     }
     store_cells(image, kind, run.options.orientation, static_cast<std::size_t>(run.start), rom);
-    if (!write_outputs(palette_name, image.palette, run.options.palette_format, run.regions, rom)) {
-        return RunOutcome::failed;
-    }
-    report_stored(kind, cell_count(image, kind.cell_size), run.start);
-    return RunOutcome::done;
+    write_outputs(run, image.palette, rom, outcome);
+    return outcome;
 }
 
 } // namespace kit

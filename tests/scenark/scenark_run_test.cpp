@@ -442,7 +442,7 @@ TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
          "65536 is not a tile code from 0 to 65535.\n"},
         {"unknown option",
          {"--flip", "0", "art.pcx", "tiles.rom", "map.bin"},
-         "--flip is not an option.\n"},
+         "--flip is not an option of scenark.\n"},
         {"missing value", {"--bank"}, "--bank needs a value.\n"},
         {"option after the files",
          {"0", "art.pcx", "tiles.rom", "map.bin", "--upright"},

@@ -1,0 +1,52 @@
+#include "word_lists.h"
+
+#include "cell_kind.h"
+#include "orientation.h"
+#include "palette_format.h"
+
+#include <vector>
+
+namespace kit {
+
+std::string word_list(std::span<const char* const> words, const ListStyle& style) {
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == words.size() ? style.last : ", ";
+        }
+        list += style.quote;
+        list += words[i];
+        list += style.quote;
+        if (i == 0 && style.default_note != nullptr) {
+            list += style.default_note;
+        }
+    }
+    return list;
+}
+
+std::string palette_format_list(const ListStyle& style) {
+    std::vector<const char*> names;
+    for (const PaletteCodec& codec : palette_codecs) {
+        names.push_back(codec.name);
+    }
+    return word_list(names, style);
+}
+
+std::string orientation_list(const ListStyle& style) {
+    std::vector<const char*> names;
+    for (const Orientation orientation : orientations) {
+        names.push_back(orientation_name(orientation));
+    }
+    return word_list(names, style);
+}
+
+std::string space_command_list(std::span<const char* const> more, const ListStyle& style) {
+    std::vector<const char*> names;
+    for (const CellKind* kind : cell_kinds) {
+        names.push_back(kind->space_command);
+    }
+    names.insert(names.end(), more.begin(), more.end());
+    return word_list(names, style);
+}
+
+} // namespace kit
