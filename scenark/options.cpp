@@ -143,6 +143,7 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
     case kit::OptionScan::refused:
         return refusal;
     case kit::OptionScan::wrong_count:
+    case kit::OptionScan::repeated: // neither comes from a scan of long options alone
         return {CommandStatus::wrong_count, nullptr};
     }
     if (CommandOutcome taken = take_numbers(numbers, command.options);

@@ -46,13 +46,13 @@ inline constexpr std::size_t bank_bytes = 2 * bank_colours;
 struct MapKind {
     const kit::CellKind* cells; // the tiles, or the font's characters
     std::size_t entry_bytes;    // 4, or 2 for the text layer
-    const char* bank_noun;      // "bank", or "colour" for the text layer
+    const char* bank_noun;      // "bank", for the tile and the text layers alike
     std::size_t banks;          // the banks an entry can name
 };
 
 inline constexpr MapKind background_map = {&kit::tile_kind, kit::layer_entry_bytes, "bank",
                                            most_banks};
-inline constexpr MapKind text_map = {&kit::character_kind, kit::text_entry_bytes, "colour",
+inline constexpr MapKind text_map = {&kit::character_kind, kit::text_entry_bytes, "bank",
                                      kit::text_colours};
 
 // How the entries lie: the picture's own rows of cells, or a whole layer of

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ enum class OptionScan {
     late_option,    // `word`, an option, follows the positional arguments
     refused,        // the caller's `take` refused a value; it holds why
     wrong_count,    // too few or too many positional arguments (see count_arguments)
+    repeated,       // `word` gives an option given before (see OptionRules::once)
 };
 
 struct OptionScanOutcome {
@@ -43,6 +45,7 @@ struct OptionScanOutcome {
 struct OptionRules {
     bool short_options = false; // "-q" is an option word; else any "-..." is an argument
     bool anywhere = false;      // options may follow the arguments, until "--"
+    bool once = false;          // an option given twice is refused; else the last counts
 };
 
 // An option's name and its value when written in the same word: after "="
@@ -71,6 +74,7 @@ OptionScanOutcome scan_options(std::span<const char* const> arguments, const Opt
     OptionScanOutcome outcome;
     bool ended = false;
     bool arguments_begun = false;
+    std::set<std::string_view> taken; // the names given, under `once`
     for (std::size_t next = arguments.empty() ? 0 : 1; next < arguments.size();) {
         const char* word = arguments[next++];
         const std::string_view text = word;
@@ -99,6 +103,9 @@ OptionScanOutcome scan_options(std::span<const char* const> arguments, const Opt
                 return {OptionScan::missing_value, word, {}};
             }
             option.value = arguments[next++];
+        }
+        if (rules.once && !taken.insert(option.name).second) {
+            return {OptionScan::repeated, word, {}};
         }
         if (!take(option.name, option.value)) {
             return {OptionScan::refused, word, {}};

@@ -82,26 +82,34 @@ bool report_unwritable(const char* name) {
     return true;
 }
 
-bool report_failure(const OptionScanOutcome& scan, const CommandWords& words) {
+std::string refusal_text(const OptionScanOutcome& scan, const CommandWords& words) {
     const std::string word = scan.word == nullptr ? "" : printable_name(scan.word);
     switch (scan.status) {
     case OptionScan::read:
-        return false;
-    case OptionScan::unknown_option:
-        std::printf("%s is not an option of %s.\n", word.c_str(), words.program);
-        return true;
-    case OptionScan::missing_value:
-        std::printf("%s needs a value.\n", word.c_str());
-        return true;
-    case OptionScan::late_option:
-        std::printf("%s is an option; options go before the arguments.\n", word.c_str());
-        return true;
     case OptionScan::refused:
-        return true;
-    case OptionScan::wrong_count:
         break;
+    case OptionScan::unknown_option:
+        return word + " is not an option of " + words.program + ".";
+    case OptionScan::missing_value:
+        return word + " needs a value.";
+    case OptionScan::late_option:
+        return word + " is an option; options go before the arguments.";
+    case OptionScan::wrong_count:
+        return words.usage;
+    case OptionScan::repeated:
+        return word + " is given twice.";
     }
-    std::printf("%s\n", words.usage);
+    return {};
+}
+
+bool report_failure(const OptionScanOutcome& scan, const CommandWords& words) {
+    if (scan.status == OptionScan::read) {
+        return false;
+    }
+    const std::string text = refusal_text(scan, words);
+    if (!text.empty()) {
+        std::printf("%s\n", text.c_str());
+    }
     return true;
 }
 

@@ -28,6 +28,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kit {
@@ -86,10 +87,15 @@ struct CommandWords {
 
 // A command line the scan refused, in the same words in every program:
 // "--bogus is not an option of chipark.", "--palette-format needs a
-// value.", "--upright is an option; options go before the arguments.", or
-// the usage line for too few or too many arguments. A value the program
+// value.", "--upright is an option; options go before the arguments.",
+// "-o is given twice." (where a program takes each option once), or the
+// usage line for too few or too many arguments. A value the program
 // refused (`refused`) is the program's to tell: nothing is printed for it.
 bool report_failure(const OptionScanOutcome& scan, const CommandWords& words);
+
+// The line report_failure prints for the scan, without its newline; empty
+// for a scan that read the command line or for `refused`.
+std::string refusal_text(const OptionScanOutcome& scan, const CommandWords& words);
 
 // "TEXT is not a number.": an argument that should be an offset.
 void report_not_number(std::string_view text);

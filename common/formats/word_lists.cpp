@@ -12,7 +12,7 @@ std::string word_list(std::span<const char* const> words, const ListStyle& style
     std::string list;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0) {
-            list += i + 1 == words.size() ? style.last : ", ";
+            list += i + 1 == words.size() ? style.last : style.between;
         }
         list += style.quote;
         list += words[i];

@@ -9,12 +9,13 @@
 namespace kit {
 
 // How a list is written: each word between `quote`s, `default_note` (as
-// " (the default)") after the first word when given, ", " between the words
-// and `last` before the last one.
+// " (the default)") after the first word when given, `between` between the
+// words and `last` before the last one.
 struct ListStyle {
     const char* quote = "";
     const char* default_note = nullptr;
     const char* last = " or ";
+    const char* between = ", ";
 };
 
 std::string word_list(std::span<const char* const> words, const ListStyle& style = {});

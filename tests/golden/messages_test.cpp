@@ -664,7 +664,7 @@ std::vector<MessageCase> cases() {
          "viewark",
          {"tiles", "-p", "p\n.pal", "t.rom", "out.png"},
          {file("t.rom", Bytes(64, 0)), file("p\n.pal", Bytes(31, 0))},
-         "p\\n.pal is not a 32-byte palette file.\n",
+         "p\\n.pal is neither a 32-byte palette file nor an 8,192-byte palette RAM image.\n",
          1},
         {"ViewarkWroteNamedOverTwoLines",
          "viewark",
