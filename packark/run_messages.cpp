@@ -62,7 +62,7 @@ bool report_failure(const OptionsOutcome& outcome) {
     if (outcome.status != OptionsStatus::refused) {
         return false;
     }
-    std::printf("%s. See packark --help.\n", outcome.text.c_str());
+    std::printf("%s\n", outcome.text.c_str());
     return true;
 }
 

@@ -97,7 +97,7 @@ std::string refusal_text(const OptionScanOutcome& scan, const CommandWords& word
     case OptionScan::wrong_count:
         return words.usage;
     case OptionScan::repeated:
-        return word + " is given twice.";
+        return printable_name(split_long_option(scan.word).name) + " is given twice.";
     }
     return {};
 }

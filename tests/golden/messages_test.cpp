@@ -213,7 +213,7 @@ std::vector<MessageCase> cases() {
          "packark",
          {"set.toml", "extra"},
          {file("set.toml", {})},
-         "The following argument was not expected: extra. See packark --help.\n",
+         "Command syntax is: packark [options] MANIFEST\n",
          1},
 
         // The converters' options; "--" and a negative offset.
