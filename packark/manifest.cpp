@@ -3,6 +3,7 @@
 #include "manifest_checks.h"
 #include "manifest_scan.h"
 #include "manifest_values.h"
+#include "word_lists.h"
 
 #include "access.h"
 
@@ -99,9 +100,10 @@ void read_background(Reader& reader, const toml::table& table) {
     Background background;
     background.output = file_name(reader, table, "output", label, true);
     background.palette = file_name(reader, table, "palette", label, false);
-    background.layout = word_of(reader, table, "layout", "\"picture\", \"64x64\" or \"128x64\"",
-                                kit::background_layout_named)
-                            .value_or(kit::BackgroundLayout::picture);
+    background.layout =
+        word_of(reader, table, "layout", kit::background_layout_list({.quote = "\""}),
+                kit::background_layout_named)
+            .value_or(kit::BackgroundLayout::picture);
     background.dedup =
         word_of(reader, table, "dedup", "\"none\", \"exact\" or \"flips\"", kit::dedup_named)
             .value_or(kit::Dedup::flips);
@@ -222,13 +224,13 @@ void read_header(Reader& reader, const toml::node& node) {
 
 void read_words(Reader& reader, const toml::table& root) {
     Manifest& manifest = reader.manifest;
-    manifest.orientation =
-        word_of(reader, root, "orientation", "\"flipped\" or \"upright\"", kit::orientation_named)
-            .value_or(kit::Orientation::flipped);
-    manifest.palette_format = word_of(reader, root, "palette_format",
-                                      "\"rgbx444\", \"rgbx444-lsb\", \"xrgb555\" or \"xbgr555\"",
-                                      kit::palette_format_named)
-                                  .value_or(kit::PaletteFormat::rgbx444);
+    manifest.orientation = word_of(reader, root, "orientation",
+                                   kit::orientation_list({.quote = "\""}), kit::orientation_named)
+                               .value_or(kit::Orientation::flipped);
+    manifest.palette_format =
+        word_of(reader, root, "palette_format", kit::palette_format_list({.quote = "\""}),
+                kit::palette_format_named)
+            .value_or(kit::PaletteFormat::rgbx444);
 }
 
 // The sections in the order their assets are listed: tiles, backgrounds,

@@ -1,5 +1,8 @@
 #include "map_run.h"
 
+#include "background_settings.h"
+#include "word_lists.h"
+
 #include "map_picture.h"
 #include "picture_file.h"
 
@@ -38,12 +41,24 @@ void report_too_large(const MapRequest& request) {
                 shown(request.out_name).c_str(), kit::image_byte_limit);
 }
 
+// The layouts of a whole layer, "64x64 or 128x64": every one but the
+// picture's own.
+std::string whole_layer_layouts() {
+    std::vector<const char*> names;
+    for (const kit::BackgroundLayout layout : kit::background_layouts) {
+        if (layout != kit::BackgroundLayout::picture) {
+            names.push_back(kit::background_layout_name(layout));
+        }
+    }
+    return kit::word_list(names);
+}
+
 bool read_layout(const MapRequest& request, MapSettings& settings) {
     if (request.layout) {
         const std::optional<MapLayout> layout = map_layout_named(*request.layout);
         if (!layout) {
-            std::printf("%s is not a layout (picture, 64x64 or 128x64).\n",
-                        shown(*request.layout).c_str());
+            std::printf("%s is not a layout (%s).\n", shown(*request.layout).c_str(),
+                        kit::background_layout_list().c_str());
             return false;
         }
         settings.layout = *layout;
@@ -56,8 +71,8 @@ bool read_layout(const MapRequest& request, MapSettings& settings) {
         return true;
     }
     if (!request.columns) {
-        std::printf("A picture map needs --columns, its cells to a row (or --layout 64x64 or "
-                    "128x64).\n");
+        std::printf("A picture map needs --columns, its cells to a row (or --layout %s).\n",
+                    whole_layer_layouts().c_str());
         return false;
     }
     const std::optional<std::int64_t> columns = kit::parse_offset(request.columns->c_str());
