@@ -19,27 +19,17 @@ std::int64_t cell_bytes(AssetKind kind) {
     return static_cast<std::int64_t>(kind_info(kind).cell_bytes);
 }
 
-// The assets of one kind, by their indices in the manifest.
-std::vector<std::size_t> assets_of_kind(const Manifest& manifest, AssetKind kind) {
+// The assets of one kind in one of its spaces, by their indices in the
+// manifest.
+std::vector<std::size_t> assets_of_kind(const Manifest& manifest, AssetKind kind,
+                                        std::size_t chip) {
     std::vector<std::size_t> indices;
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
-        if (manifest.assets[i].kind == kind) {
+        if (manifest.assets[i].kind == kind && manifest.assets[i].chip == chip) {
             indices.push_back(i);
         }
     }
     return indices;
-}
-
-std::span<std::uint8_t> space_of(AssetKind kind, Build& build) {
-    switch (kind) {
-    case AssetKind::tile:
-        return build.roms.tiles;
-    case AssetKind::sprite:
-        return build.roms.sprites;
-    case AssetKind::character:
-        return build.roms.font;
-    }
-    return {};
 }
 
 bool starts_on_a_cell(const Manifest& manifest, const Build& build, std::size_t asset) {
@@ -69,7 +59,7 @@ void encode_background(const Manifest& manifest, Build& build, std::size_t asset
                               background.layout, code, background.mapping);
     kit::store_background_tiles(background.mapping, kit::tile_kind, manifest.orientation,
                                 static_cast<std::size_t>(build.placed[asset].start),
-                                build.roms.tiles);
+                                space_of_asset(manifest, build, asset));
     background.map = kit::background_map_bytes(background.mapping, false);
 }
 
@@ -127,25 +117,41 @@ std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build) {
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<PlacementFailure> place_space(const Manifest& manifest, Build& build, AssetKind kind,
+                                            std::size_t chip) {
+    const std::vector<std::size_t> members = assets_of_kind(manifest, kind, chip);
+    std::vector<Request> requests;
+    requests.reserve(members.size());
+    for (const std::size_t i : members) {
+        requests.push_back({manifest.assets[i].at, build.cells[i]});
+    }
+    std::vector<Extent> placed(members.size());
+    PlacementOutcome outcome = place(space_of(manifest, kind, chip), requests, placed);
+    if (outcome.problem != PlacementProblem::none) {
+        outcome.request = members[outcome.request];
+        outcome.other = members[outcome.other];
+        return PlacementFailure{outcome};
+    }
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        build.placed[members[k]] = placed[k];
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<PlacementFailure> place_assets(const Manifest& manifest, Build& build) {
     build.placed.assign(manifest.assets.size(), {});
-    for (const AssetKind kind : {AssetKind::tile, AssetKind::sprite, AssetKind::character}) {
-        const std::vector<std::size_t> members = assets_of_kind(manifest, kind);
-        std::vector<Request> requests;
-        requests.reserve(members.size());
-        for (const std::size_t i : members) {
-            requests.push_back({manifest.assets[i].at, build.cells[i]});
+    for (std::size_t chip = 0; chip < tile_spaces(manifest); ++chip) {
+        if (auto failure = place_space(manifest, build, AssetKind::tile, chip)) {
+            return failure;
         }
-        std::vector<Extent> placed(members.size());
-        const Space space = space_of_kind(kind);
-        PlacementOutcome outcome = place(space, requests, placed);
-        if (outcome.problem != PlacementProblem::none) {
-            outcome.request = members[outcome.request];
-            outcome.other = members[outcome.other];
-            return PlacementFailure{outcome};
-        }
-        for (std::size_t k = 0; k < members.size(); ++k) {
-            build.placed[members[k]] = placed[k];
+    }
+    for (const AssetKind kind : {AssetKind::sprite, AssetKind::character}) {
+        if (auto failure = place_space(manifest, build, kind, 0)) {
+            return failure;
         }
     }
     return std::nullopt;
@@ -205,6 +211,7 @@ std::int64_t first_code(const Manifest& manifest, const Build& build, std::size_
 }
 
 void encode_assets(const Manifest& manifest, Build& build) {
+    size_profile_spaces(manifest, build);
     build.palettes.assign(manifest.assets.size(), {});
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
@@ -215,22 +222,23 @@ void encode_assets(const Manifest& manifest, Build& build) {
         const kit::Image& image = build.images[build.image_of[i]];
         kit::store_cells(image, kind_info(asset.kind), manifest.orientation,
                          static_cast<std::size_t>(build.placed[i].start),
-                         space_of(asset.kind, build));
+                         space_of_asset(manifest, build, i));
         build.palettes[i] = kit::palette_file_bytes(image.palette, manifest.palette_format);
     }
     if (!manifest.palette.file.empty()) {
-        build.palette_ram.assign(palette_ram_size, 0);
+        build.palette_ram.assign(kit::palette_ram_bytes, 0);
         for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
             const std::span<const std::uint8_t> palette = palette_of(manifest, build, i);
-            const auto at = static_cast<std::size_t>(build.banks[i]) * kit::palette_bank_bytes;
+            const auto at = kit::palette_bank_offset(static_cast<std::size_t>(build.banks[i]));
             std::copy(palette.begin(), palette.end(),
-                      build.palette_ram.begin() + static_cast<std::ptrdiff_t>(at));
+                      std::span(build.palette_ram).subspan(at).begin());
         }
     }
     if (!manifest.tiles.chips.empty()) {
         const RomBuffers& roms = build.roms;
         kit::split_rom(roms.tiles, {roms.chips[0], roms.chips[1], roms.chips[2], roms.chips[3]});
     }
+    deal_profile_chips(manifest, build);
 }
 
 } // namespace packark

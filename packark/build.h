@@ -18,6 +18,7 @@
 #include "image.h"
 #include "indexing.h"
 #include "palette_file.h"
+#include "palette_ram.h"
 #include "replace.h"
 
 #include <array>
@@ -35,10 +36,18 @@ const kit::CellKind& kind_info(AssetKind kind);
 // The space the assets of a kind share.
 Space space_of_kind(AssetKind kind);
 
+// The space of a kind in the manifest: the kind's own, or with a profile
+// the tile-layer chip's image (`chip` from 0) or the sprite space.
+Space space_of(const Manifest& manifest, AssetKind kind, std::size_t chip);
+
+// The number of tile spaces: the profile's tile-layer chips, or one.
+std::size_t tile_spaces(const Manifest& manifest);
+
 // The files a run writes, in the order it writes them.
 enum class OutputKind {
     tile_rom,
     chip,
+    profile_chip,
     sprite_rom,
     font,
     palette,
@@ -57,6 +66,21 @@ struct Output {
     std::size_t index; // which chip, sprite ROM, map or background, or the asset of a palette
 };
 
+// A chip file of a profile: its name in the chips' folder, and which
+// region and which of the region's chips it is.
+enum class RegionKind { tiles, sprites, zeros };
+struct ChipFile {
+    std::string name;
+    RegionKind region;
+    std::size_t layer; // of a tile chip: its tile-layer chip, from 0
+    std::size_t chip;  // its place in the region's list
+    std::size_t size;
+};
+
+// Every chip file of the manifest's profile, in the profile's order: the
+// tile-layer chips', the sprites', then the chips left zero; none without.
+std::vector<ChipFile> chip_files(const Manifest& manifest);
+
 std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile);
 
 // The fixed buffers of the ROM files, zero at start, which the program owns.
@@ -67,9 +91,6 @@ struct RomBuffers {
     std::span<std::uint8_t, kit::character_kind.space> font;
     std::array<kit::ChipBytes, 4> chips; // odd 1, even 1, odd 2, even 2
 };
-
-// The palette RAM image: 4,096 words, the 256 banks of 16 colours.
-inline constexpr std::size_t palette_ram_size = 8192;
 
 // A background as it is made: its input drawn as a picture, its cells'
 // banks and pens, its tiles and entries, and the map file's bytes.
@@ -94,13 +115,26 @@ struct Build {
     std::vector<Extent> placed{};        // per asset: where it lies in its space
     std::vector<std::array<std::uint8_t, kit::palette_file_size>> palettes{}; // per asset
     std::vector<int> banks{};                      // per asset, with a palette RAM image
-    std::vector<std::uint8_t> palette_ram{};       // palette_ram_size bytes, or none
+    std::vector<std::uint8_t> palette_ram{};       // kit::palette_ram_bytes, or none
     std::vector<std::vector<std::uint8_t>> maps{}; // per map: its tile words
     std::vector<BackgroundBuild> backgrounds{};    // per background
     std::vector<std::uint8_t> c_header{};
     std::vector<std::uint8_t> asm_header{};
     std::vector<std::uint8_t> depfile{};
+    // With a profile: its spaces, sized by its regions, and its chip files.
+    std::vector<std::vector<std::uint8_t>> tile_spaces{};
+    std::vector<std::uint8_t> sprite_space{};
+    std::vector<std::vector<std::uint8_t>> chips{}; // per chip file
 };
+
+// The space an asset's cells are stored in.
+std::span<std::uint8_t> space_of_asset(const Manifest& manifest, Build& build, std::size_t asset);
+
+// Sizes the profile's spaces, zero at start; nothing without a profile.
+void size_profile_spaces(const Manifest& manifest, Build& build);
+
+// Deals the profile's spaces to its chip files by their layouts.
+void deal_profile_chips(const Manifest& manifest, Build& build);
 
 // Two names of one file, where one of them is written: input and output or
 // two outputs, in the order the manifest, the images, the maps and then the

@@ -5,14 +5,17 @@
 // that none overlaps another, and writes nothing unless every check has
 // passed; then it lists where each asset went.
 #include "build.h"
+#include "listing.h"
 #include "manifest.h"
 #include "options.h"
+#include "profile_reader.h"
 #include "reports.h"
 #include "run_messages.h"
 
 #include "console.h"
 #include "lock.h"
 #include "messages.h"
+#include "names.h"
 #include "rom_image.h"
 
 namespace {
@@ -82,12 +85,28 @@ kit::RunOutcome pack(const packark::Options& options) {
     if (report_failure(packark::write_outputs(outputs, build))) {
         return kit::RunOutcome::failed;
     }
-    if (!options.quiet) {
+    if (options.listing == "xml") {
+        std::fputs(packark::xml_listing(manifest, outputs, build).c_str(), stdout);
+    } else if (options.listing == "dat") {
+        std::fputs(packark::dat_listing(manifest, outputs, build).c_str(), stdout);
+    } else if (!options.quiet) {
         packark::print_listing(manifest, build);
     }
     if (options.checksums) {
         packark::print_checksums(outputs, build);
     }
+    return kit::RunOutcome::done;
+}
+
+// Lists the kit's board profiles: "NAME  PALETTE  rotation R  DESCRIPTION".
+kit::RunOutcome list_profiles() {
+    const std::string folder = packark::profile_folder();
+    const std::string text = packark::profiles_listing(folder);
+    if (text.empty()) {
+        std::printf("No board profiles are in %s.\n", kit::printable_name(folder).c_str());
+        return kit::RunOutcome::failed;
+    }
+    std::fputs(text.c_str(), stdout);
     return kit::RunOutcome::done;
 }
 
@@ -102,6 +121,9 @@ int main(int argc, char** argv) {
     }
     if (packark::print_answer(command)) {
         return 0;
+    }
+    if (options.profiles) {
+        return kit::exit_status(list_profiles());
     }
     return kit::exit_status(pack(options));
 }

@@ -3,6 +3,8 @@
 #include "manifest_checks.h"
 #include "manifest_scan.h"
 #include "manifest_values.h"
+#include "profile_reader.h"
+#include "profile_table.h"
 #include "word_lists.h"
 
 #include "access.h"
@@ -43,9 +45,28 @@ auto word_of(Reader& reader, const toml::table& table, std::string_view key, std
     return value;
 }
 
+// `chip` of a tile asset: which of the profile's tile-layer chips takes it,
+// from 1; without a profile there is one.
+std::size_t tile_chip(Reader& reader, const toml::table& table) {
+    const std::optional<Profile>& profile = reader.manifest.profile;
+    const std::int64_t chips =
+        profile ? std::max<std::int64_t>(1, static_cast<std::int64_t>(profile->tiles.size())) : 1;
+    return static_cast<std::size_t>(
+        number_in(reader, table, "chip", 1, chips, "a tile-layer chip").value_or(1) - 1);
+}
+
 void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::string_view label) {
-    check_keys(reader, table, {"name", "image", "at", "palette", "palette_from", "bank"}, label);
+    if (kind == AssetKind::tile) {
+        check_keys(reader, table,
+                   {"name", "image", "at", "palette", "palette_from", "bank", "chip"}, label);
+    } else {
+        check_keys(reader, table, {"name", "image", "at", "palette", "palette_from", "bank"},
+                   label);
+    }
     Asset asset;
+    if (kind == AssetKind::tile) {
+        asset.chip = tile_chip(reader, table);
+    }
     asset.kind = kind;
     asset.line = line_of(table);
     asset.name = asset_name(reader, table, label, nullptr);
@@ -81,9 +102,10 @@ void read_background(Reader& reader, const toml::table& table) {
     constexpr std::string_view label = "[[background]]";
     check_keys(reader, table,
                {"name", "source", "output", "at", "bank", "banks", "palette", "layout", "dedup",
-                "pack", "blank"},
+                "pack", "blank", "chip"},
                label);
     Asset asset;
+    asset.chip = tile_chip(reader, table);
     asset.kind = AssetKind::tile;
     asset.line = line_of(table);
     asset.name = asset_name(reader, table, label, nullptr);
@@ -114,7 +136,7 @@ void read_background(Reader& reader, const toml::table& table) {
     if (const auto blank = number_in(reader, table, "blank", 0, 65535, "a tile code")) {
         background.blank = static_cast<std::uint16_t>(*blank);
     }
-    if (reader.manifest.tiles.rom.empty()) {
+    if (reader.manifest.tiles.rom.empty() && !reader.manifest.profile) {
         note(reader, {ManifestProblem::no_tile_rom, asset.line, {}});
     }
     reader.manifest.assets.push_back(std::move(asset));
@@ -132,12 +154,28 @@ void read_backgrounds(Reader& reader, const toml::node& node) {
     }
 }
 
+// The keys that name ROM files, which a profile's chip files replace.
+void refuse_with_profile(Reader& reader, const toml::table& section, Keys keys,
+                         std::string_view label) {
+    for (const std::string_view key : keys) {
+        if (const toml::node* node = section.get(key)) {
+            note(reader, {ManifestProblem::with_profile, line_of(*node),
+                          std::string(label) + " " + std::string(key)});
+        }
+    }
+}
+
 void read_tiles(Reader& reader, const toml::node& node) {
     const toml::table* section = table_of(reader, node, "tiles");
     if (section == nullptr) {
         return;
     }
     check_keys(reader, *section, {"rom", "base", "chips", "asset"}, "[tiles]");
+    if (reader.manifest.profile) {
+        refuse_with_profile(reader, *section, {"rom", "base", "chips"}, "[tiles]");
+        read_assets(reader, *section, AssetKind::tile, "[[tiles.asset]]");
+        return;
+    }
     TileRom& tiles = reader.manifest.tiles;
     tiles.rom = file_name(reader, *section, "rom", "[tiles]", true);
     tiles.base = file_name(reader, *section, "base", "[tiles]", false);
@@ -151,6 +189,11 @@ void read_sprites(Reader& reader, const toml::node& node) {
         return;
     }
     check_keys(reader, *section, {"roms", "base", "asset"}, "[sprites]");
+    if (reader.manifest.profile) {
+        refuse_with_profile(reader, *section, {"roms", "base"}, "[sprites]");
+        read_assets(reader, *section, AssetKind::sprite, "[[sprites.asset]]");
+        return;
+    }
     SpriteRoms& sprites = reader.manifest.sprites;
     constexpr std::string_view two_names = "a list of 2 file names";
     sprites.roms = file_names(reader, *section, "roms", 2, two_names);
@@ -233,14 +276,72 @@ void read_words(Reader& reader, const toml::table& root) {
             .value_or(kit::PaletteFormat::rgbx444);
 }
 
+// `profile`: the name of one of the kit's profiles, or "custom" for the
+// board the [custom] table describes; `chips`: the folder of its chip
+// files, the manifest's own unless named. A profile's palette format is the
+// manifest's unless it names its own.
+void read_profile(Reader& reader, const toml::table& root) {
+    const toml::node* node = root.get("profile");
+    const toml::node* custom = root.get("custom");
+    if (node == nullptr) {
+        if (custom != nullptr) {
+            note(reader, {ManifestProblem::custom_alone, line_of(*custom), {}});
+        }
+        if (const toml::node* chips = root.get("chips")) {
+            note(reader, {ManifestProblem::missing_key, line_of(*chips), "profile",
+                          "a manifest with chips"});
+        }
+        return;
+    }
+    const std::optional<std::string> name = string_of(reader, *node, "profile");
+    if (!name) {
+        return;
+    }
+    Profile profile;
+    if (*name == "custom") {
+        if (custom == nullptr) {
+            note(reader, {ManifestProblem::missing_key, line_of(*node), "[custom]",
+                          "a manifest with profile = \"custom\""});
+            return;
+        }
+        if (const toml::table* table = table_of(reader, *custom, "custom")) {
+            read_profile_table(reader, *table, "[custom]", profile);
+        }
+        profile.name = "custom";
+    } else {
+        if (custom != nullptr) {
+            note(reader, {ManifestProblem::custom_alone, line_of(*custom), {}});
+        }
+        ProfileLoad load = load_profile(*name, profile_folder());
+        if (load.status == ProfileStatus::unknown) {
+            note(reader, {ManifestProblem::unknown_profile, line_of(*node), *name});
+            return;
+        }
+        if (load.status == ProfileStatus::refused) {
+            note(reader, {ManifestProblem::bad_profile, line_of(*node), *name, load.message});
+            return;
+        }
+        profile = std::move(load.profile);
+    }
+    if (root.get("palette_format") == nullptr) {
+        reader.manifest.palette_format = profile.palette_format;
+    }
+    reader.manifest.chips_folder = reader.folder;
+    if (root.get("chips") != nullptr) {
+        reader.manifest.chips_folder = file_name(reader, root, "chips", "the manifest", false);
+    }
+    reader.manifest.profile = std::move(profile);
+}
+
 // The sections in the order their assets are listed: tiles, backgrounds,
 // sprites, font.
 void read_sections(Reader& reader, const toml::table& root) {
     check_keys(reader, root,
-               {"orientation", "palette_format", "tiles", "background", "sprites", "font", "map",
-                "palette", "header"},
+               {"orientation", "palette_format", "profile", "chips", "custom", "tiles",
+                "background", "sprites", "font", "map", "palette", "header"},
                "the manifest");
     read_words(reader, root);
+    read_profile(reader, root);
     if (const toml::node* node = root.get("tiles")) {
         read_tiles(reader, *node);
     }

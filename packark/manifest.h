@@ -7,8 +7,10 @@
 
 #include "access.h"
 #include "background_settings.h"
+#include "board.h"
 #include "orientation.h"
 #include "palette_format.h"
+#include "profile.h"
 #include "tile_dedup.h"
 
 #include <cstdint>
@@ -35,6 +37,7 @@ struct Asset {
     // Of a background's tiles: its index among the manifest's backgrounds,
     // whose `image` is the picture or the Tiled map.
     std::optional<std::size_t> background{};
+    std::size_t chip = 0; // of a tile asset with a profile: which tile-layer chip, from 0
 };
 
 // A background: a picture or a Tiled map made into unique tiles (its asset,
@@ -45,14 +48,14 @@ struct Background {
     kit::BackgroundLayout layout = kit::BackgroundLayout::picture;
     kit::Dedup dedup = kit::Dedup::flips;
     bool pack = false;
-    int most_banks = 256;
+    int most_banks = kit::palette_banks;
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
 };
 
 // The banks of palette RAM: the tile layers and the sprites choose among
 // 256, the text layer (the font) among the first 64.
-inline constexpr int palette_banks = 256;
-inline constexpr int text_layer_banks = 64;
+using kit::palette_banks;
+using kit::text_layer_banks;
 
 // The tile ROM; `rom` is empty when the manifest has no tiles.
 struct TileRom {
@@ -101,7 +104,9 @@ struct HeaderFiles {
 };
 
 struct Manifest {
-    std::string name; // the manifest file, as given
+    std::string name;               // the manifest file, as given
+    std::optional<Profile> profile; // the board, whose chip files are the outputs
+    std::string chips_folder;       // with a profile: the folder of its chip files
     kit::Orientation orientation = kit::Orientation::flipped;
     kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
     std::vector<Asset> assets; // the tile assets in order, then the backgrounds' tiles, then the
@@ -136,6 +141,12 @@ enum class ManifestProblem {
     not_ascii_escape, // a character that is not ASCII follows a backslash in a multi-line string
     bad_table_name,   // a table's name starts with neither a key nor a quote
     too_many_items,   // the manifest holds more tables, lists and keys than a manifest may
+    bad_chips,        // the chips of region `subject` break rule `other`
+    bad_chip_name,    // `subject` is not a plain file name for a chip
+    unknown_profile,  // `subject` names no profile of the kit
+    bad_profile,      // the kit's profile `subject` is refused: `other` says why
+    with_profile,     // `subject` has no place in a manifest with a profile
+    custom_alone,     // a [custom] table without profile = "custom"
 };
 
 struct ManifestError {

@@ -136,6 +136,25 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
         text += "the manifest holds more than " + std::to_string(most_manifest_items) +
                 " tables, lists, list items and keys";
         break;
+    case ManifestProblem::bad_chips:
+        text += subject + ": " + other;
+        break;
+    case ManifestProblem::bad_chip_name:
+        text += "\"" + subject +
+                "\" is not a chip file's name (letters, digits, '.', '_' and '-', no folders)";
+        break;
+    case ManifestProblem::unknown_profile:
+        text += "\"" + subject + "\" is not a board profile (packark --profiles lists them)";
+        break;
+    case ManifestProblem::bad_profile:
+        text += "the profile " + subject + " is refused: " + other;
+        break;
+    case ManifestProblem::with_profile:
+        text += subject + " has no place with a profile, whose chip files are the outputs";
+        break;
+    case ManifestProblem::custom_alone:
+        text += "[custom] describes a board only with profile = \"custom\"";
+        break;
     case ManifestProblem::header_clash:
         text += subject + " and " + other + " give the same name " +
                 printable(header_identifier(error.subject)) + " in the header";

@@ -2,6 +2,7 @@
 
 #include "long_options.h"
 #include "messages.h"
+#include "names.h"
 
 #include <span>
 #include <string>
@@ -20,6 +21,9 @@ const char* const help_lines[] = {
     "  -q, --quiet     print no listing of where the assets went",
     "  --depfile FILE  also write a Make rule: the outputs, made from the manifest and images",
     "  --checksums     print each output's name, size, CRC32 and SHA-1 as a ROM set lists them",
+    "  --listing xml|dat  print the set's listing in place of the assets': the emulators' XML",
+    "                  or a ROM manager's data file",
+    "  --profiles      list the board profiles a manifest may name, and build nothing",
     "  -h, --help      print this help",
     "  --version       print the version",
     "See man packark.",
@@ -55,14 +59,20 @@ OptionsOutcome parse_options(int argc, char** argv, Options& options) {
     kit::OptionScanOutcome scan = kit::scan_options(
         arguments, {.short_options = true, .anywhere = true, .once = true},
         [](std::string_view name) {
-            if (name == "-q" || name == "--quiet" || name == "--checksums") {
+            if (name == "-q" || name == "--quiet" || name == "--checksums" ||
+                name == "--profiles") {
                 return kit::OptionKind::flag;
             }
-            return name == "--depfile" ? kit::OptionKind::with_value : kit::OptionKind::none;
+            return name == "--depfile" || name == "--listing" ? kit::OptionKind::with_value
+                                                              : kit::OptionKind::none;
         },
         [&](std::string_view name, const char* value) {
             if (name == "--depfile") {
                 options.depfile = value;
+            } else if (name == "--listing") {
+                options.listing = value;
+            } else if (name == "--profiles") {
+                options.profiles = true;
             } else if (name == "--checksums") {
                 options.checksums = true;
             } else {
@@ -70,11 +80,18 @@ OptionsOutcome parse_options(int argc, char** argv, Options& options) {
             }
             return true;
         });
-    kit::count_arguments(scan, 1, 1);
+    // --profiles lists the profiles; a manifest is then optional.
+    kit::count_arguments(scan, options.profiles ? 0 : 1, 1);
     if (scan.status != kit::OptionScan::read) {
         return {OptionsStatus::refused, kit::refusal_text(scan, {"packark", usage})};
     }
-    options.manifest = scan.positionals[0];
+    if (!scan.positionals.empty()) {
+        options.manifest = scan.positionals[0];
+    }
+    if (!options.listing.empty() && options.listing != "xml" && options.listing != "dat") {
+        return {OptionsStatus::refused, "--listing takes \"xml\" or \"dat\", not \"" +
+                                            kit::printable_name(options.listing) + "\"."};
+    }
     return {OptionsStatus::run, {}};
 }
 

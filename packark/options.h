@@ -10,6 +10,8 @@ struct Options {
     std::string depfile; // empty: none
     bool quiet = false;
     bool checksums = false; // print each output's size, CRC32 and SHA-1
+    bool profiles = false;  // list the kit's board profiles and build nothing
+    std::string listing;    // "xml" or "dat": print the set's listing; empty: none
 };
 
 enum class OptionsStatus {

@@ -85,6 +85,10 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
     for (std::size_t i = 0; i < manifest.tiles.chips.size(); ++i) {
         outputs.push_back({manifest.tiles.chips[i], OutputKind::chip, i});
     }
+    const std::vector<ChipFile> chips = chip_files(manifest);
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        outputs.push_back({chips[i].name, OutputKind::profile_chip, i});
+    }
     for (std::size_t i = 0; i < manifest.sprites.roms.size(); ++i) {
         outputs.push_back({manifest.sprites.roms[i], OutputKind::sprite_rom, i});
     }
@@ -182,6 +186,8 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
         return build.roms.tiles;
     case OutputKind::chip:
         return build.roms.chips[output.index];
+    case OutputKind::profile_chip:
+        return build.chips[output.index];
     case OutputKind::sprite_rom:
         return sprite_rom(build, output.index);
     case OutputKind::font:

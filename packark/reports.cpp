@@ -89,16 +89,23 @@ std::string free_range_text(const kit::CellKind& info, const Extent& range) {
 }
 
 // The line of the free ranges of one space the run writes.
-std::string free_line(const Manifest& manifest, const Build& build, AssetKind kind) {
+// With a profile of two tile-layer chips, the second's space is "the tile
+// ROM 2".
+std::string free_line(const Manifest& manifest, const Build& build, AssetKind kind,
+                      std::size_t chip = 0) {
     std::vector<Extent> taken;
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
-        if (manifest.assets[i].kind == kind) {
+        if (manifest.assets[i].kind == kind && manifest.assets[i].chip == chip) {
             taken.push_back(build.placed[i]);
         }
     }
     const kit::CellKind& info = kind_info(kind);
-    const std::vector<Extent> ranges = free_ranges(space_of_kind(kind), taken);
-    std::string text = std::string("free in ") + info.space_name + ": ";
+    const std::vector<Extent> ranges = free_ranges(space_of(manifest, kind, chip), taken);
+    std::string text = std::string("free in ") + info.space_name;
+    if (chip > 0) {
+        text += " " + std::to_string(chip + 1);
+    }
+    text += ": ";
     if (ranges.empty()) {
         return text + "none\n";
     }
@@ -107,6 +114,8 @@ std::string free_line(const Manifest& manifest, const Build& build, AssetKind ki
     }
     return text + "\n";
 }
+
+} // namespace
 
 // A name inside an attribute of XML: '&', '<', '>' and '"' as entities.
 std::string xml_text(std::string_view text) {
@@ -132,6 +141,8 @@ std::string xml_text(std::string_view text) {
     return escaped;
 }
 
+namespace {
+
 // What the listing adds for a background: its banks and its map, "  banks
 // 2 to 7, map 64x64 in out/level.map".
 std::string background_text(const Manifest& manifest, const Build& build, std::size_t asset) {
@@ -149,6 +160,8 @@ std::string background_text(const Manifest& manifest, const Build& build, std::s
     return text + manifest.backgrounds[index].output;
 }
 
+} // namespace
+
 std::uint32_t crc32_of(std::span<const std::uint8_t> bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
     std::size_t at = 0;
@@ -160,8 +173,6 @@ std::uint32_t crc32_of(std::span<const std::uint8_t> bytes) {
     }
     return static_cast<std::uint32_t>(crc);
 }
-
-} // namespace
 
 std::string listing(const Manifest& manifest, const Build& build) {
     const int width = longest_name(manifest);
@@ -184,6 +195,12 @@ std::string listing(const Manifest& manifest, const Build& build) {
     }
     if (!manifest.tiles.rom.empty()) {
         text += free_line(manifest, build, AssetKind::tile);
+    }
+    if (manifest.profile) {
+        for (std::size_t chip = 0; chip < tile_spaces(manifest); ++chip) {
+            text += free_line(manifest, build, AssetKind::tile, chip);
+        }
+        text += free_line(manifest, build, AssetKind::sprite);
     }
     if (!manifest.sprites.roms.empty()) {
         text += free_line(manifest, build, AssetKind::sprite);

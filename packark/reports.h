@@ -55,6 +55,12 @@ std::optional<MakeNameFailure> name_make_cannot_take(const Manifest& manifest,
                                                      std::span<const Output> outputs,
                                                      std::span<const std::string> also_read);
 
+// A text inside an attribute of XML: '&', '<', '>' and '"' as entities.
+std::string xml_text(std::string_view text);
+
+// The CRC32 of the bytes, as zlib and the ROM sets' listings give it.
+std::uint32_t crc32_of(std::span<const std::uint8_t> bytes);
+
 // The bytes of a text, to write.
 std::vector<std::uint8_t> bytes_of_text(const std::string& text);
 

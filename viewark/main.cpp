@@ -13,11 +13,11 @@
 #include "picture_file.h"
 
 #include "access.h"
-#include "background_settings.h"
 #include "console.h"
 #include "messages.h"
 #include "names.h"
 #include "number.h"
+#include "palette_ram.h"
 #include "replace.h"
 #include "rom_image.h"
 #include "same_file.h"
@@ -36,9 +36,7 @@ const char* const banner = "Taito F2 ROM viewer.\n";
 std::array<std::uint8_t, kit::largest_space> space;
 kit::Image picture;
 // A palette file, or a palette RAM image of 256 banks of 32 bytes.
-constexpr std::size_t palette_ram_size =
-    std::size_t{kit::tile_layer_banks} * kit::palette_file_size;
-std::array<std::uint8_t, palette_ram_size> palette_ram;
+std::array<std::uint8_t, kit::palette_ram_bytes> palette_ram;
 
 // The numbers and words of the command line, checked.
 struct Numbers {
@@ -107,8 +105,7 @@ bool read_bank(const viewark::ViewRequest& request, Numbers& numbers) {
         return false;
     }
     const std::int64_t most =
-        (request.layout == &kit::character_kind ? kit::text_layer_banks : kit::tile_layer_banks) -
-        1;
+        (request.layout == &kit::character_kind ? kit::text_layer_banks : kit::palette_banks) - 1;
     const std::optional<std::int64_t> bank = kit::parse_offset(request.bank_text->c_str());
     if (!bank || *bank < 0 || *bank > most) {
         std::printf("%s is not a bank from 0 to %lld.\n",
@@ -244,11 +241,11 @@ bool read_palette(const viewark::ViewRequest& request, const Numbers& numbers,
                     shown.c_str());
         return false;
     }
-    const std::size_t first =
-        ram ? static_cast<std::size_t>(*numbers.bank) * kit::palette_file_size : 0;
-    const std::span<const std::uint8_t, kit::palette_file_size> bank(palette_ram.data() + first,
-                                                                     kit::palette_file_size);
-    palette = kit::palette_of_file(bank, numbers.palette_format);
+    // A palette file is one bank, as bank 0 of a palette RAM image.
+    const std::size_t bank = ram ? static_cast<std::size_t>(*numbers.bank) : 0;
+    palette = kit::palette_of_file(
+        kit::palette_ram_bank(std::span<const std::uint8_t>(palette_ram), bank),
+        numbers.palette_format);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "map_picture.h"
 
+#include "colour_key.h"
 #include "colours.h"
 
 #include <algorithm>
@@ -18,14 +19,9 @@ int place_of(std::span<const kit::Rgb> kept, kit::Rgb colour) {
     return found == kept.end() ? -1 : static_cast<int>(found - kept.begin());
 }
 
-std::uint32_t key_of(kit::Rgb colour) {
-    return static_cast<std::uint32_t>(colour.red) << 16 |
-           static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
-}
-
 // The places in palette RAM that a pixel shows.
-std::array<bool, most_ram_colours> places_drawn(std::span<const std::uint16_t> drawn) {
-    std::array<bool, most_ram_colours> seen{};
+std::array<bool, kit::palette_ram_words> places_drawn(std::span<const std::uint16_t> drawn) {
+    std::array<bool, kit::palette_ram_words> seen{};
     for (const std::uint16_t place : drawn) {
         seen[place] = true;
     }
@@ -66,11 +62,11 @@ void index_by_bank(std::span<const std::uint16_t> drawn, const PaletteRam& palet
 // caller has ruled out) take index 0.
 void index_by_colour(std::span<const std::uint16_t> drawn, const PaletteRam& palette,
                      kit::Image& image) {
-    const std::array<bool, most_ram_colours> seen = places_drawn(drawn);
+    const std::array<bool, kit::palette_ram_words> seen = places_drawn(drawn);
     std::array<kit::Rgb, kit::palette_colours> kept{};
     std::size_t count = 0;
-    std::array<std::uint8_t, most_ram_colours> index_of{};
-    for (std::size_t place = 0; place < most_ram_colours; ++place) {
+    std::array<std::uint8_t, kit::palette_ram_words> index_of{};
+    for (std::size_t place = 0; place < kit::palette_ram_words; ++place) {
         if (!seen[place]) {
             continue;
         }
@@ -93,11 +89,11 @@ void index_by_colour(std::span<const std::uint16_t> drawn, const PaletteRam& pal
 }
 
 std::size_t distinct_colours(std::span<const std::uint16_t> drawn, const PaletteRam& palette) {
-    const std::array<bool, most_ram_colours> seen = places_drawn(drawn);
-    std::vector<std::uint32_t> keys;
-    for (std::size_t place = 0; place < most_ram_colours; ++place) {
+    const std::array<bool, kit::palette_ram_words> seen = places_drawn(drawn);
+    std::vector<kit::ColourKey> keys;
+    for (std::size_t place = 0; place < kit::palette_ram_words; ++place) {
         if (seen[place]) {
-            keys.push_back(key_of(palette.colours[place]));
+            keys.push_back(kit::colour_key(palette.colours[place]));
         }
     }
     std::sort(keys.begin(), keys.end());
@@ -221,22 +217,6 @@ MapUse map_use(std::span<const MapEntry> entries) {
         }
     }
     return use;
-}
-
-bool is_palette_ram_length(std::uint64_t length) {
-    return length > 0 && length % bank_bytes == 0;
-}
-
-PaletteRam palette_ram_of(const MapKind& kind, std::span<const std::uint8_t> file,
-                          kit::PaletteFormat format) {
-    PaletteRam ram;
-    const std::size_t bytes = std::min(file.size(), palette_ram_bytes(kind));
-    ram.banks = bytes / bank_bytes;
-    for (std::size_t i = 0; i < ram.banks * bank_colours; ++i) {
-        const auto word = static_cast<std::uint16_t>(file[2 * i] << 8 | file[2 * i + 1]);
-        ram.colours[i] = kit::decode_colour(format, word);
-    }
-    return ram;
 }
 
 PaletteRam grey_palette_ram(const MapKind& kind) {

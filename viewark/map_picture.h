@@ -20,6 +20,7 @@
 #include "layer_entry.h"
 #include "orientation.h"
 #include "palette_format.h"
+#include "palette_ram.h"
 
 #include <array>
 #include <cstddef>
@@ -31,16 +32,9 @@
 
 namespace viewark {
 
-// The banks an entry can name: eight bits.
-inline constexpr std::size_t most_banks = 256;
-// The most colours of palette RAM a map can name: 256 banks of 16 (the
-// text layer names fewer).
-inline constexpr std::size_t most_ram_colours = 4096;
-
-// The colours of a bank of palette RAM, for every layer.
-inline constexpr std::size_t bank_colours = 16;
-// The bytes of a bank of palette RAM: a word a colour.
-inline constexpr std::size_t bank_bytes = 2 * bank_colours;
+// The banks an entry can name, and the colours of a bank, for every layer.
+inline constexpr auto most_banks = static_cast<std::size_t>(kit::palette_banks);
+inline constexpr auto bank_colours = static_cast<std::size_t>(kit::palette_bank_colours);
 
 // What a map's entries are and what they draw.
 struct MapKind {
@@ -53,7 +47,7 @@ struct MapKind {
 inline constexpr MapKind background_map = {&kit::tile_kind, kit::layer_entry_bytes, "bank",
                                            most_banks};
 inline constexpr MapKind text_map = {&kit::character_kind, kit::text_entry_bytes, "bank",
-                                     kit::text_colours};
+                                     kit::text_layer_banks};
 
 // How the entries lie: the picture's own rows of cells, or a whole layer of
 // 64 x 64 or 128 x 64 cells.
@@ -119,24 +113,12 @@ struct MapUse {
 
 MapUse map_use(std::span<const MapEntry> entries);
 
-// The colours of palette RAM, bank after bank, and how many banks it has.
-struct PaletteRam {
-    std::array<kit::Rgb, most_ram_colours> colours{};
-    std::size_t banks = 0;
-};
+using kit::PaletteRam;
 
 // The bytes of palette RAM a map's banks can name.
 constexpr std::size_t palette_ram_bytes(const MapKind& kind) {
-    return kind.banks * bank_bytes;
+    return kit::palette_bank_offset(kind.banks);
 }
-
-// Whether a file of this length is a palette RAM image: whole banks, at
-// least one.
-bool is_palette_ram_length(std::uint64_t length);
-
-// The banks of a palette RAM image, up to the banks the kind can name.
-PaletteRam palette_ram_of(const MapKind& kind, std::span<const std::uint8_t> file,
-                          kit::PaletteFormat format);
 
 // Every bank the grey ramp of the kind's pens, black to white; the colours
 // past a character's 4 pens black.

@@ -209,11 +209,13 @@ bool read_palette(const MapRequest& request, const MapSettings& settings, const 
     if (kit::report_failure(read.outcome, *request.palette_name)) {
         return false;
     }
-    if (!is_palette_ram_length(read.size)) {
-        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(), bank_bytes);
+    if (!kit::is_palette_ram_length(read.size)) {
+        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(),
+                    kit::palette_bank_bytes);
         return false;
     }
-    palette = palette_ram_of(kind, std::span(file).first(read.length), settings.palette_format);
+    palette = kit::read_palette_ram(std::span(file).first(read.length), settings.palette_format,
+                                    kind.banks);
     if (static_cast<std::size_t>(use.highest_bank) >= palette.banks) {
         std::printf("%s holds %zu %s%s; the map uses %s %d.\n", name.c_str(), palette.banks,
                     kind.bank_noun, palette.banks == 1 ? "" : "s", kind.bank_noun,

@@ -4,6 +4,7 @@
 // and palette words of the board.
 #pragma once
 
+#include "board.h"
 #include "orientation.h"
 #include "palette_format.h"
 #include "tile_dedup.h"
@@ -34,11 +35,6 @@ std::optional<BackgroundLayout> background_layout_named(std::string_view name);
 // The names of the layouts, as word_list writes them.
 std::string background_layout_list(const ListStyle& style = {});
 
-// The banks a layer chooses among: 256 for the tile layers, 64 for the
-// text layer.
-inline constexpr int tile_layer_banks = 256;
-inline constexpr int text_layer_banks = 64;
-
 // The columns and rows of cells or entries.
 struct BackgroundGrid {
     int columns;
@@ -54,7 +50,7 @@ BackgroundGrid layout_grid(BackgroundLayout layout, BackgroundGrid picture);
 struct BackgroundSettings {
     Dedup dedup = Dedup::flips;
     bool pack = false; // pack the colours into banks even for a picture of indices
-    int most_banks = tile_layer_banks;
+    int most_banks = palette_banks;
     int first_bank = 0;                 // added to every bank number
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
     BackgroundLayout layout = BackgroundLayout::picture;

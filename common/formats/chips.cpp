@@ -66,4 +66,91 @@ void weave_rom(const ChipInputs& chips, std::span<std::uint8_t, chip_image_size>
     weave_part(chips.odd_rom1, chips.even_rom1, image.first<chip_pair_size>());
 }
 
+namespace {
+
+// Where byte `at` of the space lies: which chip and which byte of it.
+struct ChipByte {
+    std::size_t chip;
+    std::size_t offset;
+};
+
+ChipByte chip_byte(ChipLayout layout, std::size_t size, std::size_t at) {
+    if (layout == ChipLayout::byte_pairs) {
+        const std::size_t pair = at / (2 * size);
+        const std::size_t within = at % (2 * size);
+        return {2 * pair + within % 2, within / 2};
+    }
+    return {at / size, at % size};
+}
+
+// The bytes that both the space and the chips hold.
+std::size_t shared_length(std::size_t space, std::size_t count, std::size_t size) {
+    return std::min(space, count * size);
+}
+
+} // namespace
+
+const char* chip_layout_name(ChipLayout layout) {
+    switch (layout) {
+    case ChipLayout::words_swapped:
+        return "words-swapped";
+    case ChipLayout::byte_pairs:
+        return "byte-pairs";
+    case ChipLayout::halves:
+        return "halves";
+    case ChipLayout::single:
+        return "single";
+    }
+    return "single";
+}
+
+std::optional<ChipLayout> chip_layout_named(std::string_view name) {
+    for (const ChipLayout layout : {ChipLayout::words_swapped, ChipLayout::byte_pairs,
+                                    ChipLayout::halves, ChipLayout::single}) {
+        if (name == chip_layout_name(layout)) {
+            return layout;
+        }
+    }
+    return std::nullopt;
+}
+
+bool layout_fits(ChipLayout layout, std::size_t count) {
+    switch (layout) {
+    case ChipLayout::single:
+        return count == 1;
+    case ChipLayout::byte_pairs:
+        return count > 0 && count % 2 == 0;
+    case ChipLayout::words_swapped:
+    case ChipLayout::halves:
+        return count > 0;
+    }
+    return false;
+}
+
+void deal_chips(ChipLayout layout, std::span<const std::uint8_t> space,
+                std::span<const std::span<std::uint8_t>> chips) {
+    if (chips.empty()) {
+        return;
+    }
+    const std::size_t size = chips.front().size();
+    const std::size_t length = shared_length(space.size(), chips.size(), size);
+    for (std::size_t at = 0; at < length; ++at) {
+        const ChipByte place = chip_byte(layout, size, at);
+        chips[place.chip][place.offset] = space[at];
+    }
+}
+
+void gather_chips(ChipLayout layout, std::span<const std::span<const std::uint8_t>> chips,
+                  std::span<std::uint8_t> space) {
+    if (chips.empty()) {
+        return;
+    }
+    const std::size_t size = chips.front().size();
+    const std::size_t length = shared_length(space.size(), chips.size(), size);
+    for (std::size_t at = 0; at < length; ++at) {
+        const ChipByte place = chip_byte(layout, size, at);
+        space[at] = chips[place.chip][place.offset];
+    }
+}
+
 } // namespace kit

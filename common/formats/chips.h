@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -43,5 +46,44 @@ void split_rom(std::span<const std::uint8_t> input, const ChipOutputs& chips);
 // reads them: OddRom1 and OddRom2 in the second quarter of their halves,
 // EvenRom2 in the first quarter.
 void weave_rom(const ChipInputs& chips, std::span<std::uint8_t, chip_image_size> image);
+
+// How a board's sockets take a space of graphics bytes (a tile image, the
+// sprite space) as chip files:
+//   words-swapped  chips one after another, each holding 16-bit words low
+//                  byte first, the order the kit's spaces already hold
+//   byte-pairs     chips in pairs, one pair for each part of the space: the
+//                  first chip of a pair takes the part's even bytes, the
+//                  second its odd bytes
+//   halves         chips one after another
+//   single         one chip, the whole space
+// In every layout the chips hold the space's bytes once each, so dealing a
+// space to its chips and gathering them back are inverses.
+enum class ChipLayout { words_swapped, byte_pairs, halves, single };
+
+// The layout's name: "words-swapped", "byte-pairs", "halves", "single".
+const char* chip_layout_name(ChipLayout layout);
+
+// The layout of that name; none for another word.
+std::optional<ChipLayout> chip_layout_named(std::string_view name);
+
+// The words that name the layouts, for a refusal: "\"words-swapped\",
+// \"byte-pairs\", \"halves\" or \"single\"".
+inline constexpr std::string_view chip_layout_words =
+    "\"words-swapped\", \"byte-pairs\", \"halves\" or \"single\"";
+
+// Whether `count` chips of `size` bytes each can take a space that way: a
+// single layout has one chip, byte pairs an even number of them.
+bool layout_fits(ChipLayout layout, std::size_t count);
+
+// Deals the space to the chips, all of one size, in the layout; a space
+// shorter than the chips leaves the rest of them as they were. The chips
+// take at most count * size bytes of the space.
+void deal_chips(ChipLayout layout, std::span<const std::uint8_t> space,
+                std::span<const std::span<std::uint8_t>> chips);
+
+// Gathers the chips, all of one size, back into the space in the layout,
+// as far as the space reaches.
+void gather_chips(ChipLayout layout, std::span<const std::span<const std::uint8_t>> chips,
+                  std::span<std::uint8_t> space);
 
 } // namespace kit
