@@ -464,3 +464,19 @@ TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The help shows the command of a tile layer and the one of --text, which
+// takes no Offset.
+TEST_F(ScenarkRun, HelpShowsBothFormsOfTheCommand) {
+    const testkit::RunResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("\nCommand syntax is: Scenark [options] Offset Infile Rom Mapfile "
+                               "[Palettes]\nCommand syntax is: Scenark --text [options] Infile "
+                               "Font Mapfile [Palettes]\n"),
+              std::string::npos)
+        << help.output;
+}
+
+} // namespace

@@ -282,6 +282,43 @@ TEST_F(ViewarkRun, ThePictureHasColumnsOfCellsAGreyRampAndBlankCellsAfterTheCoun
     }
 }
 
+// A bank of a palette RAM image draws as the 32 bytes at bank x 32 cut out
+// into a palette file of their own, in every format; --first CODE starts
+// where -o CODE x cell bytes does.
+TEST_F(ViewarkRun, ABankOfPaletteRamAndAFirstCodeDrawAsTheirBytesAndOffsetsDo) {
+    const Bytes ram = random_bytes(8192, 31);
+    put("ram.bin", ram);
+    const struct {
+        const Kind& kind;
+        int bank;
+        const char* format;
+        const char* first;
+        const char* offset;
+    } cases[] = {
+        {tiles, 3, "rgbx444", "256", "8192"},
+        {sprites, 255, "xbgr555", "4097", "524416"},
+        {font, 63, "rgbx444-lsb", "17", "272"},
+        {font, 0, "xrgb555", "0", "0"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.kind.command) + " bank " + std::to_string(c.bank);
+        for (std::size_t f = 0; f < c.kind.files.size(); ++f) {
+            put(c.kind.files[f], random_bytes(c.kind.file_size, 40 + static_cast<unsigned>(f)));
+        }
+        const auto from = ram.begin() + 32 * c.bank;
+        put("bank.pal", Bytes(from, from + 32));
+        const std::vector<std::string> common = {"--palette-format", c.format, "-n", "5"};
+        std::vector<std::string> by_ram = common;
+        by_ram.insert(by_ram.end(),
+                      {"-p", "ram.bin", "--bank", std::to_string(c.bank), "--first", c.first});
+        std::vector<std::string> by_file = common;
+        by_file.insert(by_file.end(), {"-p", "bank.pal", "-o", c.offset});
+        view(c.kind, by_ram, "ram.png", label);
+        view(c.kind, by_file, "file.png", label);
+        EXPECT_TRUE(testkit::same_bytes(get("ram.png"), get("file.png"))) << label;
+    }
+}
+
 TEST_F(ViewarkRun, RomFilesAreReadAsTheConvertersPreloadThem) {
     const struct {
         const char* name;
