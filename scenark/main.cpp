@@ -59,6 +59,7 @@ std::vector<std::string> help_lines() {
 bool answered_scenark_help(int argc, char** argv) {
     const std::vector<std::string> lines = help_lines();
     std::vector<const char*> arguments;
+    arguments.reserve(lines.size());
     for (const std::string& line : lines) {
         arguments.push_back(line.c_str());
     }

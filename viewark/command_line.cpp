@@ -107,6 +107,7 @@ const std::array<SubcommandMaker, 1> more_subcommands = {map_subcommand};
 
 std::vector<Subcommand> all_subcommands() {
     std::vector<Subcommand> commands;
+    commands.reserve(kit::cell_kinds.size() + more_subcommands.size());
     for (const kit::CellKind* kind : kit::cell_kinds) {
         commands.push_back(cells_subcommand(*kind));
     }

@@ -28,6 +28,7 @@ std::optional<BackgroundLayout> background_layout_named(std::string_view name) {
 
 std::string background_layout_list(const ListStyle& style) {
     std::vector<const char*> names;
+    names.reserve(background_layouts.size());
     for (const BackgroundLayout layout : background_layouts) {
         names.push_back(background_layout_name(layout));
     }

@@ -26,6 +26,7 @@ std::string word_list(std::span<const char* const> words, const ListStyle& style
 
 std::string palette_format_list(const ListStyle& style) {
     std::vector<const char*> names;
+    names.reserve(palette_codecs.size());
     for (const PaletteCodec& codec : palette_codecs) {
         names.push_back(codec.name);
     }
@@ -34,6 +35,7 @@ std::string palette_format_list(const ListStyle& style) {
 
 std::string orientation_list(const ListStyle& style) {
     std::vector<const char*> names;
+    names.reserve(orientations.size());
     for (const Orientation orientation : orientations) {
         names.push_back(orientation_name(orientation));
     }
@@ -42,6 +44,7 @@ std::string orientation_list(const ListStyle& style) {
 
 std::string space_command_list(std::span<const char* const> more, const ListStyle& style) {
     std::vector<const char*> names;
+    names.reserve(cell_kinds.size() + more.size());
     for (const CellKind* kind : cell_kinds) {
         names.push_back(kind->space_command);
     }

@@ -54,8 +54,8 @@ bool take_run(const CellKind& kind, std::span<const char* const> args,
 std::vector<std::string> converter_help_lines(const CellKind& kind) {
     std::vector<std::string> lines = {
         "Options, before the arguments:",
-        "  --upright              store the cells upright, to show as drawn on a screen not "
-        "flipped",
+        std::string("  --upright              store the cells upright, to show as drawn on a "
+                    "screen not flipped"),
         "  --palette-format NAME  " + palette_format_list({.default_note = " (the default)"}),
         "  --palette-from FILE    a palette whose colours fix the image's indices",
         "  --                     ends the options",
@@ -78,6 +78,7 @@ int converter_main(const CellKind& kind, const char* version, int argc, const ch
     use_binary_stdout();
     const std::vector<std::string> lines = converter_help_lines(kind);
     std::vector<const char*> arguments;
+    arguments.reserve(lines.size());
     for (const std::string& line : lines) {
         arguments.push_back(line.c_str());
     }
