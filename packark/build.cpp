@@ -60,7 +60,7 @@ void encode_background(const Manifest& manifest, Build& build, std::size_t asset
     kit::store_background_tiles(background.mapping, kit::tile_kind, manifest.orientation,
                                 static_cast<std::size_t>(build.placed[asset].start),
                                 space_of_asset(manifest, build, asset));
-    background.map = kit::background_map_bytes(background.mapping, false);
+    background.map = kit::layer_map_bytes(background.mapping.entries, kit::EntryKind::background);
 }
 
 } // namespace

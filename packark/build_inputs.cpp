@@ -135,8 +135,7 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
             return BackgroundFailure{i, BackgroundProblem::width};
         }
         const kit::BackgroundSettings settings = settings_of(manifest, i, 0);
-        const kit::BackgroundGrid cells =
-            kit::picture_grid(image.width, image.height, kind.cell_size);
+        const kit::MapGrid cells = kit::picture_grid(image.width, image.height, kind.cell_size);
         if (cells.columns * cells.rows == 0) {
             return BackgroundFailure{i, BackgroundProblem::no_cell};
         }

@@ -122,10 +122,9 @@ void read_background(Reader& reader, const toml::table& table) {
     Background background;
     background.output = file_name(reader, table, "output", label, true);
     background.palette = file_name(reader, table, "palette", label, false);
-    background.layout =
-        word_of(reader, table, "layout", kit::background_layout_list({.quote = "\""}),
-                kit::background_layout_named)
-            .value_or(kit::BackgroundLayout::picture);
+    background.layout = word_of(reader, table, "layout", kit::map_layout_list({.quote = "\""}),
+                                kit::map_layout_named)
+                            .value_or(kit::MapLayout::picture);
     background.dedup =
         word_of(reader, table, "dedup", "\"none\", \"exact\" or \"flips\"", kit::dedup_named)
             .value_or(kit::Dedup::flips);

@@ -45,7 +45,7 @@ struct Asset {
 struct Background {
     std::string output;  // the layer map to write
     std::string palette; // the palette RAM image of its banks alone, or empty
-    kit::BackgroundLayout layout = kit::BackgroundLayout::picture;
+    kit::MapLayout layout = kit::MapLayout::picture;
     kit::Dedup dedup = kit::Dedup::flips;
     bool pack = false;
     int most_banks = kit::palette_banks;

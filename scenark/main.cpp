@@ -17,6 +17,7 @@
 #include "output_set.h"
 #include "program_help.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "scenark_messages.h"
 #include "word_lists.h"
 
@@ -42,7 +43,7 @@ std::vector<std::string> help_lines() {
         "  --bank B               added to every bank number (default 0)",
         "  --pack                 pack the colours into banks even for an image of indices",
         "  --blank CODE           the tile of empty map cells and of the rest of a layer",
-        "  --layout NAME          " + kit::background_layout_list({.default_note = " (default)"}) +
+        "  --layout NAME          " + kit::map_layout_list({.default_note = " (default)"}) +
             ": the map file's grid",
         "  --text                 characters of a font file and text-layer entries",
         "  --upright              store and lay out upright, to show on a screen not flipped",
@@ -165,8 +166,8 @@ bool check_width(const Run& run) {
     return true;
 }
 
-bool check_layout(const Run& run, kit::BackgroundLayout layout, kit::BackgroundGrid& grid) {
-    const kit::BackgroundGrid cells =
+bool check_layout(const Run& run, kit::MapLayout layout, kit::MapGrid& grid) {
+    const kit::MapGrid cells =
         kit::picture_grid(picture.image.width, picture.image.height, run.kind->cell_size);
     grid = kit::layout_grid(layout, cells);
     if (cells.columns > grid.columns || cells.rows > grid.rows) {
@@ -209,8 +210,9 @@ bool check_room(const Run& run) {
 
 // Every output is made complete before any takes its place, so that a
 // failure leaves every file as it was.
-bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
-    const std::vector<std::uint8_t> map = kit::background_map_bytes(mapping, text);
+bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit::FileLocks& locks) {
+    const std::vector<std::uint8_t> map = kit::layer_map_bytes(
+        mapping.entries, text ? kit::EntryKind::text : kit::EntryKind::background);
     const std::span<const std::uint8_t> rom_bytes =
         std::span(rom).subspan(region.first, region.length);
     const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 3> outputs = {
@@ -226,7 +228,7 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
         }
         ++staged;
     }
-    const kit::SetOutcome committed = set.commit();
+    const kit::SetOutcome committed = set.commit(&locks);
     if (committed.outcome != kit::WriteOutcome::ok) {
         const char* failed = committed.failed < staged ? outputs[committed.failed].first : run.rom;
         return !kit::report_failure(committed.outcome, failed);
@@ -237,6 +239,7 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
 // Converts the picture as the command line asks, each step printing why it
 // stopped.
 kit::RunOutcome convert(int argc, char** argv) {
+    const kit::RunFiles run_files;
     scenark::Command command;
     const scenark::CommandOutcome read = scenark::read_command(argc, argv, command);
     if (scenark::report_failure(read, command.options.text,
@@ -257,7 +260,7 @@ kit::RunOutcome convert(int argc, char** argv) {
         return kit::RunOutcome::failed;
     }
     run.palettes = take_palettes(run.palettes);
-    kit::BackgroundGrid layout{};
+    kit::MapGrid layout{};
     if (!load_picture(run) || !check_files_read(run) || !check_width(run) ||
         !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
         return kit::RunOutcome::failed;
@@ -272,7 +275,7 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     kit::store_background_tiles(mapping, *run.kind, options.orientation,
                                 static_cast<std::size_t>(run.offset), rom);
-    if (!write_outputs(run, region, options.text)) {
+    if (!write_outputs(run, region, options.text, locks)) {
         return kit::RunOutcome::failed;
     }
     kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),

@@ -47,7 +47,7 @@ bool report_failure(const CommandOutcome& outcome, bool text, const char* usage)
         return true;
     case CommandStatus::unknown_layout:
         std::printf("%s is not a layout (%s).\n", word.c_str(),
-                    kit::background_layout_list().c_str());
+                    kit::map_layout_list().c_str());
         return true;
     case CommandStatus::bad_number: {
         const NumberRange range = range_of(outcome.option, text);

@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "background_settings.h"
+#include "layer_map.h"
 #include "long_options.h"
 #include "messages.h"
 #include "names.h"
@@ -88,7 +88,7 @@ Subcommand map_subcommand() {
              "every bank)"},
             {nullptr, "--palette-format", "NAME", format_help("the palette words")},
             {nullptr, "--layout", "NAME",
-             kit::background_layout_list(
+             kit::map_layout_list(
                  {.default_note = " (default: the picture's rows of cells)"}) +
                  " (a whole layer)"},
             {"-c", "--columns", "N", "cells to a row of the picture; needed with --layout picture"},

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "converter_messages.h"
 #include "map_run.h"
+#include "objects_run.h"
 #include "orientation.h"
 #include "palette_file.h"
 #include "palette_format.h"
@@ -20,6 +21,7 @@
 #include "palette_ram.h"
 #include "replace.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -295,6 +298,7 @@ void report_written(const viewark::ViewRequest& request, const viewark::PictureP
 }
 
 kit::RunOutcome view(const viewark::ViewRequest& request) {
+    const kit::RunFiles run_files;
     Numbers numbers;
     viewark::PictureFormat format = viewark::PictureFormat::unknown;
     viewark::PicturePlan picture_plan;
@@ -314,6 +318,10 @@ kit::RunOutcome view(const viewark::ViewRequest& request) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    if (argc >= 2 && std::string_view(argv[1]) == viewark::objects_command) {
+        std::fputs(banner, stdout);
+        return kit::exit_status(viewark::run_objects(argc - 1, argv + 1));
+    }
     const viewark::CommandLine line = viewark::read_command_line(argc, argv, KIT_VERSION);
     switch (line.status) {
     case viewark::CommandStatus::version:

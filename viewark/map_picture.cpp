@@ -9,8 +9,6 @@ namespace viewark {
 
 namespace {
 
-constexpr std::int64_t layer_rows = 64;
-
 using CellPixels = std::array<std::uint8_t, kit::largest_cell_pixels>;
 
 // The colour's place among the distinct colours kept so far, or -1.
@@ -113,33 +111,9 @@ void fill_colours(std::span<const std::uint16_t> drawn, const PaletteRam& palett
 
 } // namespace
 
-std::optional<MapLayout> map_layout_named(std::string_view name) {
-    if (name == "picture") {
-        return MapLayout::picture;
-    }
-    if (name == "64x64") {
-        return MapLayout::layer_64x64;
-    }
-    if (name == "128x64") {
-        return MapLayout::layer_128x64;
-    }
-    return std::nullopt;
-}
-
-std::int64_t layer_columns(MapLayout layout) {
-    switch (layout) {
-    case MapLayout::picture:
-        break;
-    case MapLayout::layer_64x64:
-        return 64;
-    case MapLayout::layer_128x64:
-        return 128;
-    }
-    return 0;
-}
-
 std::int64_t layer_cells(MapLayout layout) {
-    return layer_columns(layout) * layer_rows;
+    const kit::MapGrid grid = kit::layout_grid(layout, {0, 0});
+    return std::int64_t{grid.columns} * grid.rows;
 }
 
 MapPlanOutcome plan_map(const MapKind& kind, std::size_t map_bytes, MapLayout layout,
@@ -147,15 +121,15 @@ MapPlanOutcome plan_map(const MapKind& kind, std::size_t map_bytes, MapLayout la
     if (map_bytes == 0) {
         return MapPlanOutcome::no_entries;
     }
-    if (map_bytes % kind.entry_bytes != 0) {
+    if (map_bytes % entry_bytes(kind) != 0) {
         return MapPlanOutcome::part_entry;
     }
-    const auto entries = static_cast<std::int64_t>(map_bytes / kind.entry_bytes);
+    const auto entries = static_cast<std::int64_t>(map_bytes / entry_bytes(kind));
     if (layout != MapLayout::picture) {
         if (entries != layer_cells(layout)) {
             return MapPlanOutcome::not_layer_size;
         }
-        columns = layer_columns(layout);
+        columns = kit::layout_grid(layout, {0, 0}).columns;
     } else if (columns < 1) {
         return MapPlanOutcome::no_columns;
     } else if (entries % columns != 0) {
@@ -168,22 +142,6 @@ MapPlanOutcome plan_map(const MapKind& kind, std::size_t map_bytes, MapLayout la
     }
     plan = {columns, entries / columns, columns * size, entries / columns * size};
     return MapPlanOutcome::planned;
-}
-
-std::vector<MapEntry> read_map_entries(const MapKind& kind, std::span<const std::uint8_t> map) {
-    std::vector<MapEntry> entries(map.size() / kind.entry_bytes);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::span<const std::uint8_t> bytes = map.subspan(i * kind.entry_bytes);
-        if (kind.entry_bytes == kit::text_entry_bytes) {
-            const kit::TextEntry entry = kit::read_text_entry(bytes.first<kit::text_entry_bytes>());
-            entries[i] = {entry.character, entry.colour, entry.flips};
-        } else {
-            const kit::LayerEntry entry =
-                kit::read_layer_entry(bytes.first<kit::layer_entry_bytes>());
-            entries[i] = {entry.code, entry.bank, entry.flips};
-        }
-    }
-    return entries;
 }
 
 std::size_t cell_codes(const MapKind& kind) {
@@ -248,8 +206,7 @@ std::vector<std::uint16_t> draw_map(const MapKind& kind, const MapPlan& plan,
             cells, orientation,
             space.subspan(std::size_t{entry.code} * cells.cell_bytes, cells.cell_bytes), cell);
         // A flipped map holds the picture's grid turned: the last cell first.
-        const std::size_t at =
-            orientation == kit::Orientation::flipped ? entries.size() - 1 - i : i;
+        const std::size_t at = kit::grid_place(i, entries.size(), orientation);
         const std::size_t left = at % columns * size;
         const std::size_t top = at / columns * size;
         const std::size_t bank_start = std::size_t{entry.bank} * bank_colours;

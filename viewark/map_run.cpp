@@ -1,6 +1,5 @@
 #include "map_run.h"
 
-#include "background_settings.h"
 #include "word_lists.h"
 
 #include "map_picture.h"
@@ -13,6 +12,7 @@
 #include "number.h"
 #include "replace.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <cinttypes>
@@ -44,21 +44,15 @@ void report_too_large(const MapRequest& request) {
 // The layouts of a whole layer, "64x64 or 128x64": every one but the
 // picture's own.
 std::string whole_layer_layouts() {
-    std::vector<const char*> names;
-    for (const kit::BackgroundLayout layout : kit::background_layouts) {
-        if (layout != kit::BackgroundLayout::picture) {
-            names.push_back(kit::background_layout_name(layout));
-        }
-    }
-    return kit::word_list(names);
+    return kit::map_layout_list({}, true);
 }
 
 bool read_layout(const MapRequest& request, MapSettings& settings) {
     if (request.layout) {
-        const std::optional<MapLayout> layout = map_layout_named(*request.layout);
+        const std::optional<MapLayout> layout = kit::map_layout_named(*request.layout);
         if (!layout) {
             std::printf("%s is not a layout (%s).\n", shown(*request.layout).c_str(),
-                        kit::background_layout_list().c_str());
+                        kit::map_layout_list().c_str());
             return false;
         }
         settings.layout = *layout;
@@ -132,7 +126,7 @@ bool read_map(const MapRequest& request, const MapSettings& settings,
               std::vector<std::uint8_t>& map) {
     const MapKind& kind = *settings.kind;
     const std::uint64_t cell_pixels = kit::cell_pixels(*kind.cells);
-    const std::uint64_t limit = kit::image_byte_limit / cell_pixels * kind.entry_bytes;
+    const std::uint64_t limit = kit::image_byte_limit / cell_pixels * entry_bytes(kind);
     const kit::FileRead read = kit::read_whole_file(request.map_name.c_str(), map, limit);
     if (read.outcome == kit::ReadOutcome::too_large) {
         report_too_large(request);
@@ -153,20 +147,20 @@ bool plan(const MapRequest& request, const MapSettings& settings, std::size_t ma
         return false;
     case MapPlanOutcome::part_entry:
         std::printf("%s is not a whole number of %zu-byte entries.\n", map.c_str(),
-                    kind.entry_bytes);
+                    entry_bytes(kind));
         return false;
     case MapPlanOutcome::no_columns:
         std::printf("Columns must be 1 or more, not %s.\n", shown(*request.columns).c_str());
         return false;
     case MapPlanOutcome::part_row:
         std::printf("%s holds %zu entries, not whole rows of %lld.\n", map.c_str(),
-                    map_bytes / kind.entry_bytes, static_cast<long long>(settings.columns));
+                    map_bytes / entry_bytes(kind), static_cast<long long>(settings.columns));
         return false;
     case MapPlanOutcome::not_layer_size:
         std::printf("%s is %zu bytes long; a %s layer map is %lld.\n", map.c_str(), map_bytes,
                     request.layout->c_str(),
                     static_cast<long long>(layer_cells(settings.layout)) *
-                        static_cast<long long>(kind.entry_bytes));
+                        static_cast<long long>(entry_bytes(kind)));
         return false;
     case MapPlanOutcome::too_large:
         report_too_large(request);
@@ -188,7 +182,7 @@ bool check_codes(const MapRequest& request, const MapKind& kind,
         return true;
     }
     std::printf("%s: the entry at byte 0x%zX names %s %u; %s holds %zu.\n",
-                shown(request.map_name).c_str(), *outside * kind.entry_bytes, kind.cells->noun,
+                shown(request.map_name).c_str(), *outside * entry_bytes(kind), kind.cells->noun,
                 static_cast<unsigned>(entries[*outside].code), kind.cells->space_name,
                 cell_codes(kind));
     return false;
@@ -279,6 +273,7 @@ void report_written(const MapRequest& request, const MapKind& kind, const MapPla
 } // namespace
 
 kit::RunOutcome run_map(const MapRequest& request) {
+    const kit::RunFiles run_files;
     MapSettings settings;
     std::vector<std::uint8_t> map;
     MapPlan map_plan;
@@ -288,7 +283,7 @@ kit::RunOutcome run_map(const MapRequest& request) {
         return kit::RunOutcome::failed;
     }
     const MapKind& kind = *settings.kind;
-    const std::vector<MapEntry> entries = read_map_entries(kind, map);
+    const std::vector<MapEntry> entries = kit::read_layer_map(map, kind.entries);
     const MapUse use = map_use(entries);
     PaletteRam palette;
     std::vector<std::uint8_t> space;

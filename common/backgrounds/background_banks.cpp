@@ -13,16 +13,6 @@ namespace kit {
 
 namespace {
 
-// Calls `action(c, x, y)` for every whole cell, in reading order.
-template <typename Action> void for_each_cell(BackgroundGrid grid, Action&& action) {
-    std::size_t c = 0;
-    for (int y = 0; y < grid.rows; ++y) {
-        for (int x = 0; x < grid.columns; ++x) {
-            action(c++, x, y);
-        }
-    }
-}
-
 // The pen bits a bank holds: 4 for every layer.
 constexpr int bank_pen_bits = 4;
 
@@ -31,7 +21,7 @@ constexpr int bank_pen_bits = 4;
 // the highest used, and of each the colours of the pens the kind has, the
 // rest zero.
 BackgroundBankOutcome banks_by_index(const BackgroundPicture& picture, const CellKind& kind,
-                                     BackgroundGrid grid, const BackgroundSettings& settings,
+                                     MapGrid grid, const BackgroundSettings& settings,
                                      BackgroundColours& colours) {
     const int side = kind.cell_size;
     const std::size_t size = cell_pixels(kind);
@@ -40,7 +30,7 @@ BackgroundBankOutcome banks_by_index(const BackgroundPicture& picture, const Cel
     const std::span<std::uint8_t> cell = std::span(buffer).first(size);
     int highest = -1;
     BackgroundBankOutcome outcome;
-    for_each_cell(grid, [&](std::size_t c, int x, int y) {
+    for_each_grid_cell(grid, [&](std::size_t c, int x, int y) {
         if (outcome.status != BackgroundBankStatus::assigned || picture.empty[c] != 0) {
             return;
         }
@@ -90,7 +80,7 @@ BackgroundBankOutcome banks_by_index(const BackgroundPicture& picture, const Cel
 // Colours, or --pack: each cell's opaque colours, reduced to what the
 // palette format keeps, are packed into banks; a clear pixel is pen 0.
 BackgroundBankOutcome banks_by_packing(const BackgroundPicture& picture, const CellKind& kind,
-                                       BackgroundGrid grid, const BackgroundSettings& settings,
+                                       MapGrid grid, const BackgroundSettings& settings,
                                        BackgroundColours& colours) {
     const int side = kind.cell_size;
     const std::size_t size = cell_pixels(kind);
@@ -99,7 +89,7 @@ BackgroundBankOutcome banks_by_packing(const BackgroundPicture& picture, const C
     // Each pixel's colour key, with clear pixels marked apart.
     constexpr ColourKey clear = 0xFF000000u;
     std::vector<ColourKey> keys(cells * size, clear);
-    for_each_cell(grid, [&](std::size_t c, int x, int y) {
+    for_each_grid_cell(grid, [&](std::size_t c, int x, int y) {
         if (picture.empty[c] != 0) {
             return;
         }
@@ -166,8 +156,7 @@ BackgroundBankOutcome assign_background_banks(const BackgroundPicture& picture,
                                               const CellKind& kind,
                                               const BackgroundSettings& settings,
                                               BackgroundColours& colours) {
-    const BackgroundGrid grid =
-        picture_grid(picture.image.width, picture.image.height, kind.cell_size);
+    const MapGrid grid = picture_grid(picture.image.width, picture.image.height, kind.cell_size);
     const auto cells = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
     colours = {};
     colours.pens.assign(cells * cell_pixels(kind), 0);

@@ -1,6 +1,7 @@
 #include "word_lists.h"
 
 #include "cell_kind.h"
+#include "layer_map.h"
 #include "orientation.h"
 #include "palette_format.h"
 
@@ -38,6 +39,17 @@ std::string orientation_list(const ListStyle& style) {
     names.reserve(orientations.size());
     for (const Orientation orientation : orientations) {
         names.push_back(orientation_name(orientation));
+    }
+    return word_list(names, style);
+}
+
+std::string map_layout_list(const ListStyle& style, bool whole_layers) {
+    std::vector<const char*> names;
+    names.reserve(map_layouts.size());
+    for (const MapLayoutInfo& layout : map_layouts) {
+        if (!whole_layers || layout.layout != MapLayout::picture) {
+            names.push_back(layout.name);
+        }
     }
     return word_list(names, style);
 }

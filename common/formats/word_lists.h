@@ -26,6 +26,10 @@ std::string palette_format_list(const ListStyle& style = {});
 // The names of the orientations, "flipped" first.
 std::string orientation_list(const ListStyle& style = {});
 
+// The names of the layouts of a layer map, "picture" first; with
+// `whole_layers`, only those of a whole layer.
+std::string map_layout_list(const ListStyle& style = {}, bool whole_layers = false);
+
 // The words that name the spaces of the kinds of cell ("tiles, sprites,
 // font"), then `more` (viewark's other subcommands).
 std::string space_command_list(std::span<const char* const> more, const ListStyle& style = {});

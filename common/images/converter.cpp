@@ -4,7 +4,9 @@
 #include "decode.h"
 #include "indexing.h"
 #include "lock.h"
+#include "output_set.h"
 #include "palette_file.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <algorithm>
@@ -63,24 +65,40 @@ bool check_cells(const Image& image, const CellKind& kind, std::int64_t start, s
     return true;
 }
 
-// Writes the palette file when it is named, then every region in order;
-// stops at the first output that fails.
+// Writes the palette file when it is named and every region as one set (see
+// output_set.h); the first output that fails, in that order, ends the run.
+// The locks are let go once the files are in place, before a device or a
+// pipe is written.
 bool write_outputs(const ConverterRun& run, const ImagePalette& palette,
-                   std::span<const std::uint8_t> rom, ConverterOutcome& outcome) {
+                   std::span<const std::uint8_t> rom, FileLocks& locks,
+                   ConverterOutcome& outcome) {
+    OutputSet set;
+    const PaletteFile palette_bytes = palette_file_bytes(palette, run.options.palette_format);
+    std::array<const char*, most_locked_files + 1> staged{};
+    std::size_t count = 0;
+    const auto failed = [&](const char* name, ConverterStep step) {
+        outcome.step = step;
+        outcome.failed_name = name;
+        return false;
+    };
     if (run.palette_name != nullptr && run.palette_name[0] != '\0') {
-        outcome.write = write_palette_file(run.palette_name, palette, run.options.palette_format);
+        outcome.write = set.stage(run.palette_name, palette_bytes);
         if (outcome.write != WriteOutcome::ok) {
-            outcome.step = ConverterStep::palette;
-            return false;
+            return failed(run.palette_name, ConverterStep::palette);
         }
+        staged[count++] = run.palette_name;
     }
     for (const RomRegion& region : run.regions) {
-        outcome.write = rom_save(region, rom);
+        outcome.write = set.stage(region.name, rom.subspan(region.first, region.length));
         if (outcome.write != WriteOutcome::ok) {
-            outcome.step = ConverterStep::rom;
-            outcome.region = &region;
-            return false;
+            return failed(region.name, ConverterStep::rom);
         }
+        staged[count++] = region.name;
+    }
+    const SetOutcome committed = set.commit(&locks);
+    outcome.write = committed.outcome;
+    if (outcome.write != WriteOutcome::ok) {
+        return failed(staged[committed.failed], ConverterStep::rom);
     }
     return true;
 }
@@ -130,6 +148,7 @@ ConverterOutcome run_converter(const CellKind& kind, const ConverterRun& run, Im
         outcome.step = ConverterStep::impossible;
         return outcome;
     }
+    RunFiles run_files;
     RunFileList list;
     const std::span<const RunFile> files = list_run_files(run, list);
     outcome.same = find_same_files(files);
@@ -155,7 +174,7 @@ ConverterOutcome run_converter(const CellKind& kind, const ConverterRun& run, Im
         return outcome;
     }
     store_cells(image, kind, run.options.orientation, static_cast<std::size_t>(run.start), rom);
-    write_outputs(run, image.palette, rom, outcome);
+    write_outputs(run, image.palette, rom, locks, outcome);
     return outcome;
 }
 

@@ -58,6 +58,7 @@ struct ConverterOutcome {
     ImageOutcome image{};
     IndexOutcome index{};
     WriteOutcome write{};
+    const char* failed_name = nullptr; // the output that was not written
     std::int64_t cells = 0; // the image's whole cells, once it is read
 };
 

@@ -114,9 +114,8 @@ bool report_failure(const ConverterOutcome& outcome, const CellKind& kind,
         report_no_room(kind, outcome.cells, run.start);
         return true;
     case ConverterStep::palette:
-        return report_failure(outcome.write, run.palette_name);
     case ConverterStep::rom:
-        return report_failure(outcome.write, outcome.region->name);
+        return report_failure(outcome.write, outcome.failed_name);
     case ConverterStep::impossible:
         break;
     }

@@ -3,7 +3,7 @@
 // program's help and in each refusal that lists what it takes. The names
 // come from the registries, so that an entry added there and left out of a
 // list by hand fails here.
-#include "background_settings.h"
+#include "layer_map.h"
 #include "cell_kind.h"
 #include "files.h"
 #include "orientation.h"
@@ -36,8 +36,8 @@ std::vector<std::string> palette_format_names() {
 
 std::vector<std::string> layout_names() {
     std::vector<std::string> names;
-    for (const kit::BackgroundLayout layout : kit::background_layouts) {
-        names.emplace_back(kit::background_layout_name(layout));
+    for (const kit::MapLayoutInfo& layout : kit::map_layouts) {
+        names.emplace_back(layout.name);
     }
     return names;
 }

@@ -76,6 +76,9 @@ std::string banner_of(const std::string& program) {
     if (program == "scenark") {
         return "Picture and Tiled map to Taito F2 background converter.\n";
     }
+    if (program == "objark") {
+        return "Sheet to Taito F2 sprite object converter.\n";
+    }
     return "";
 }
 
@@ -163,6 +166,20 @@ Entry socket_file(const std::string& name) {
 std::vector<Entry> chips() {
     return {file("o1", Bytes(131072, 1)), file("e1", Bytes(131072, 2)),
             file("o2", Bytes(131072, 3)), file("e2", Bytes(131072, 4))};
+}
+
+// 32 x 16 pixels of indices: the left cell of bank 0, the right of bank 1.
+Bytes two_bank_pixels() {
+    Bytes pixels(32 * 16);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i % 32 < 16 ? 1 : 17);
+    }
+    return pixels;
+}
+
+// The programs that say their refusals and notes on standard error.
+bool speaks_on_errors(const std::string& program) {
+    return program == "objark";
 }
 
 std::vector<MessageCase> cases() {
@@ -792,6 +809,64 @@ std::vector<MessageCase> cases() {
          {file("m\n.map", {}), file("t.rom", Bytes(64, 0))},
          "m\\n.map holds no entries.\n",
          1},
+        // Objark: its refusals go to standard error, its banner and report
+        // lines to standard output.
+        {"ObjarkTooManyArguments",
+         "objark",
+         {"128", "art.pcx", "a.rom", "b.rom", "o.obj", "o.pal", "extra"},
+         {sprite},
+         usage_line,
+         1},
+        {"ObjarkSpriteZero",
+         "objark",
+         {"0", "art.pcx", "a.rom", "b.rom", "o.obj"},
+         {sprite},
+         "0: sprite 0 is never drawn by the board; start at byte 128 or later.\n",
+         1},
+        {"ObjarkNotAWholeSprite",
+         "objark",
+         {"0x90", "art.pcx", "a.rom", "b.rom", "o.obj"},
+         {sprite},
+         "0x90 is not a multiple of 128.\n",
+         1},
+        {"ObjarkUnknownDedup",
+         "objark",
+         {"--dedup", "some", "128", "art.pcx", "a.rom", "b.rom", "o.obj"},
+         {sprite},
+         "some is not a dedup mode (none, exact or flips).\n",
+         1},
+        {"ObjarkBadFrameSize",
+         "objark",
+         {"--frame", "0x16", "128", "art.pcx", "a.rom", "b.rom", "o.obj"},
+         {sprite},
+         "0x16 is not a frame size such as 32x32.\n",
+         1},
+        {"ObjarkBadOrigin",
+         "objark",
+         {"--origin", "8", "128", "art.pcx", "a.rom", "b.rom", "o.obj"},
+         {sprite},
+         "8 is not an origin such as 16,31.\n",
+         1},
+        {"ObjarkBadBank",
+         "objark",
+         {"--bank", "256", "128", "art.pcx", "a.rom", "b.rom", "o.obj"},
+         {sprite},
+         "256 is not a bank from 0 to 255.\n",
+         1},
+        {"ObjarkBanksPastTheEnd",
+         "objark",
+         {"--bank", "255", "128", "two-banks.pcx", "a.rom", "b.rom", "o.obj"},
+         {file("two-banks.pcx", testkit::pcx_256(32, 16, two_bank_pixels(), {}))},
+         "Banks 255 to 256 pass the last bank, 255.\n",
+         1},
+        {"ObjarkReport",
+         "objark",
+         {"--frame", "16x8", "128", "art.pcx", "a.rom", "b.rom", "o.obj"},
+         {sprite},
+         "Stored 1 sprite (code 1) in bytes 0x80 to 0xFF; the next free byte is 0x100.\n"
+         "Cut 2 frames into 2 parts on 1 sprite (1 reused, 0 flipped).\n"
+         "Listed 2 frames of 2 entries in o.obj.\n",
+         0},
     };
 }
 
@@ -889,15 +964,21 @@ TEST_P(Messages, PrintsItsLinesWithItsStatusAndARefusalChangesNoFile) {
     }
     std::string expected = c.output;
     if (expected == usage_line) {
-        expected = testkit::run_program(*program, {}, dir.path()).output;
+        const testkit::RunResult bare = testkit::run_program(*program, {}, dir.path());
+        expected = bare.output + (speaks_on_errors(c.program) ? bare.errors : "");
         expected.erase(0, banner_of(c.program).size());
         EXPECT_TRUE(expected.starts_with("Command syntax is: ")) << expected;
     }
     const testkit::Snapshot before = testkit::snapshot(dir.path());
     const testkit::RunResult result = testkit::run_program(*program, c.args, dir.path());
-    EXPECT_EQ(result.output, banner_of(c.program) + expected);
+    if (speaks_on_errors(c.program)) {
+        // The banner and reports come first, on standard output.
+        EXPECT_EQ(result.output + result.errors, banner_of(c.program) + expected);
+    } else {
+        EXPECT_EQ(result.output, banner_of(c.program) + expected);
+        EXPECT_EQ(result.errors, "");
+    }
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.errors, "");
     if (c.status != 0) {
         EXPECT_EQ(testkit::snapshot(dir.path()), before) << "a refused run changed a file";
     }
