@@ -4,6 +4,7 @@
 #include "long_options.h"
 #include "messages.h"
 #include "names.h"
+#include "objects_run.h"
 #include "word_lists.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct Subcommand {
     std::vector<FileText> files;
     std::vector<OptionText> options;
     const kit::CellKind* cells = nullptr; // the kind it draws, for a subcommand of cells
+    bool own_reader = false;              // its words go to the subcommand itself (objects)
 };
 
 const char* const out_help = "the picture to write: NAME.png or NAME.pcx";
@@ -88,8 +90,7 @@ Subcommand map_subcommand() {
              "every bank)"},
             {nullptr, "--palette-format", "NAME", format_help("the palette words")},
             {nullptr, "--layout", "NAME",
-             kit::map_layout_list(
-                 {.default_note = " (default: the picture's rows of cells)"}) +
+             kit::map_layout_list({.default_note = " (default: the picture's rows of cells)"}) +
                  " (a whole layer)"},
             {"-c", "--columns", "N", "cells to a row of the picture; needed with --layout picture"},
             {nullptr, "--text", nullptr,
@@ -100,10 +101,31 @@ Subcommand map_subcommand() {
         }};
 }
 
+// The objects subcommand reads its own words (objects_run.cpp); it is here
+// for the lists and the help.
+Subcommand objects_subcommand() {
+    Subcommand command{objects_command,
+                       "Draws every frame of an Objects file that objark wrote, from the sprite "
+                       "ROMs, as the board shows it.",
+                       {{"Objects", "the Objects file"},
+                        {"Rom1", "the ROM image of bytes 0 to 524,287"},
+                        {"Rom2", "the ROM image of bytes 524,288 to 1,048,575"},
+                        {"OUT", out_help}},
+                       {
+                           {nullptr, "--palette", "FILE",
+                            "the palette RAM image (default: a grey ramp in every bank)"},
+                           {nullptr, "--palette-format", "NAME", format_help("the palette words")},
+                           {nullptr, "--upright", nullptr,
+                            "the sprites are stored upright (the converters' --upright)"},
+                       }};
+    command.own_reader = true;
+    return command;
+}
+
 // The subcommands after those of the kinds of cell, each made by its
 // function; a new subcommand is one more entry.
 using SubcommandMaker = Subcommand (*)();
-const std::array<SubcommandMaker, 1> more_subcommands = {map_subcommand};
+const std::array<SubcommandMaker, 2> more_subcommands = {map_subcommand, objects_subcommand};
 
 std::vector<Subcommand> all_subcommands() {
     std::vector<Subcommand> commands;
@@ -279,6 +301,9 @@ CommandLine read_command_line(int argc, const char* const* argv, const char* ver
     const std::span<const char* const> rest = arguments.subspan(1);
     if (asks_for_help(rest.subspan(1))) {
         return {CommandStatus::help, subcommand_help(command), {}, {}};
+    }
+    if (command.own_reader) {
+        return {CommandStatus::own_reader, {}, {}, {}};
     }
     ReadOptions options;
     kit::OptionScanOutcome scan = kit::scan_options(

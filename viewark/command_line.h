@@ -41,10 +41,11 @@ struct MapRequest {
 };
 
 enum class CommandStatus {
-    run,     // the request is complete
-    help,    // `text` is the help to print
-    version, // `text` is the version line to print
-    refused, // `text` is the one-line reason
+    run,        // the request is complete
+    help,       // `text` is the help to print
+    version,    // `text` is the version line to print
+    refused,    // `text` is the one-line reason
+    own_reader, // the subcommand reads its own words (objects)
 };
 
 struct CommandLine {

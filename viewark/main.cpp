@@ -318,10 +318,6 @@ kit::RunOutcome view(const viewark::ViewRequest& request) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
-    if (argc >= 2 && std::string_view(argv[1]) == viewark::objects_command) {
-        std::fputs(banner, stdout);
-        return kit::exit_status(viewark::run_objects(argc - 1, argv + 1));
-    }
     const viewark::CommandLine line = viewark::read_command_line(argc, argv, KIT_VERSION);
     switch (line.status) {
     case viewark::CommandStatus::version:
@@ -335,6 +331,9 @@ int main(int argc, char** argv) {
         std::fputs(banner, stdout);
         std::printf("%s\n", line.text.c_str());
         return 1;
+    case viewark::CommandStatus::own_reader:
+        std::fputs(banner, stdout);
+        return kit::exit_status(viewark::run_objects(argc - 1, argv + 1));
     case viewark::CommandStatus::run:
         break;
     }

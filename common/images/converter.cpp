@@ -70,8 +70,7 @@ bool check_cells(const Image& image, const CellKind& kind, std::int64_t start, s
 // The locks are let go once the files are in place, before a device or a
 // pipe is written.
 bool write_outputs(const ConverterRun& run, const ImagePalette& palette,
-                   std::span<const std::uint8_t> rom, FileLocks& locks,
-                   ConverterOutcome& outcome) {
+                   std::span<const std::uint8_t> rom, FileLocks& locks, ConverterOutcome& outcome) {
     OutputSet set;
     const PaletteFile palette_bytes = palette_file_bytes(palette, run.options.palette_format);
     std::array<const char*, most_locked_files + 1> staged{};

@@ -59,7 +59,7 @@ struct ConverterOutcome {
     IndexOutcome index{};
     WriteOutcome write{};
     const char* failed_name = nullptr; // the output that was not written
-    std::int64_t cells = 0; // the image's whole cells, once it is read
+    std::int64_t cells = 0;            // the image's whole cells, once it is read
 };
 
 // Runs the converter's steps in order and stops at the first that fails,

@@ -3,9 +3,9 @@
 // program's help and in each refusal that lists what it takes. The names
 // come from the registries, so that an entry added there and left out of a
 // list by hand fails here.
-#include "layer_map.h"
 #include "cell_kind.h"
 #include "files.h"
+#include "layer_map.h"
 #include "orientation.h"
 #include "palette_format.h"
 #include "run.h"

@@ -783,7 +783,7 @@ std::vector<MessageCase> cases() {
          "viewark",
          {"til\nes", "t.rom", "out.png"},
          {file("t.rom", Bytes(64, 0))},
-         "til\\nes is not tiles, sprites, font or map.\n",
+         "til\\nes is not tiles, sprites, font, map or objects.\n",
          1},
         {"ViewarkPictureNamedOverTwoLines",
          "viewark",

@@ -487,7 +487,7 @@ TEST_F(MapView, RefusalsPrintTheirMessageAndChangeNoFile) {
     const std::vector<testkit::Refusal> refusals = {
         {"no subcommand word",
          {"mpa", "map.bin", "tiles.rom", "out.png"},
-         "mpa is not tiles, sprites, font or map.\n"},
+         "mpa is not tiles, sprites, font, map or objects.\n"},
         {"no columns", map({"map.bin", "tiles.rom", "out.png"}),
          "A picture map needs --columns, its cells to a row (or --layout 64x64 or 128x64).\n"},
         {"columns for a layer",

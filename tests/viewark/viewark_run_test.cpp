@@ -365,10 +365,10 @@ TEST_F(ViewarkRun, RefusalsPrintTheirMessageAndChangeNoFile) {
     const std::vector<testkit::Refusal> refusals = {
         {"no arguments",
          {},
-         "Command syntax is: viewark tiles|sprites|font|map [options] Files... OUT\n"},
+         "Command syntax is: viewark tiles|sprites|font|map|objects [options] Files... OUT\n"},
         {"an unknown kind",
          {"tile", "tiles.rom", "out.png"},
-         "tile is not tiles, sprites, font or map.\n"},
+         "tile is not tiles, sprites, font, map or objects.\n"},
         {"an offset with letters",
          {"tiles", "-o", "64x", "tiles.rom", "out.png"},
          "64x is not a number.\n"},
