@@ -1,10 +1,12 @@
 #include "scenark_messages.h"
 
+#include "console.h"
 #include "converter_messages.h"
 #include "messages.h"
 #include "names.h"
 #include "word_lists.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -43,48 +45,60 @@ bool report_failure(const CommandOutcome& outcome, bool text, const char* usage)
         kit::report_unknown_palette_format(outcome.word);
         return true;
     case CommandStatus::unknown_dedup:
-        std::printf("%s is not a dedup mode (none, exact or flips).\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a dedup mode (none, exact or flips).\n",
+                     word.c_str());
         return true;
     case CommandStatus::unknown_layout:
-        std::printf("%s is not a layout (%s).\n", word.c_str(),
-                    kit::map_layout_list().c_str());
+        std::fprintf(kit::message_stream(), "%s is not a layout (%s).\n", word.c_str(),
+                     kit::map_layout_list().c_str());
         return true;
     case CommandStatus::bad_number: {
         const NumberRange range = range_of(outcome.option, text);
-        std::printf("%s is not a %s from %lld to %lld.\n", word.c_str(),
-                    range_noun(outcome.option, text), static_cast<long long>(range.least),
-                    static_cast<long long>(range.most));
+        std::fprintf(kit::message_stream(), "%s is not a %s from %lld to %lld.\n", word.c_str(),
+                     range_noun(outcome.option, text), static_cast<long long>(range.least),
+                     static_cast<long long>(range.most));
         return true;
     }
     case CommandStatus::text_offset:
-        std::printf("%s is an Offset, and --text takes none: the arguments are Infile Font "
-                    "Mapfile [Palettes].\n",
-                    word.c_str());
+        std::fprintf(kit::message_stream(),
+                     "%s is an Offset, and --text takes none: the arguments are Infile Font "
+                     "Mapfile [Palettes].\n",
+                     word.c_str());
         return true;
     }
     return true;
 }
 
 void report_not_whole_tile(const char* offset) {
-    std::printf("%s is not a multiple of 32.\n", kit::printable_name(offset).c_str());
+    std::fprintf(kit::message_stream(), "%s is not a multiple of 32.\n",
+                 kit::printable_name(offset).c_str());
 }
 
 void report_banks_past_end(int first, int last, int end) {
-    std::printf("Banks %d to %d pass the last bank, %d.\n", first, last, end);
+    std::fprintf(kit::message_stream(), "Banks %d to %d pass the last bank, %d.\n", first, last,
+                 end);
 }
 
 void report_too_many_characters(const char* name, std::size_t characters) {
-    std::printf("%s needs %zu characters; the font holds 256.\n", kit::printable_name(name).c_str(),
-                characters);
+    std::fprintf(kit::message_stream(), "%s needs %zu characters; the font holds 256.\n",
+                 kit::printable_name(name).c_str(), characters);
 }
 
-void report_mapped(const kit::BackgroundMapping& mapping, const kit::BackgroundColours& colours,
-                   const kit::CellKind& kind) {
+void report_mapped(const kit::BackgroundPicture& picture, const kit::BackgroundMapping& mapping,
+                   const kit::BackgroundColours& colours, const kit::CellKind& kind) {
     const std::size_t tiles = kit::tile_count(mapping.tiles);
     const char* banks = colours.bank_count == 1 ? "bank" : "banks";
     std::printf("Mapped %d %s onto %zu %s (%d reused, %d flipped) in %d %s.\n", mapping.cells,
                 mapping.cells == 1 ? "cell" : "cells", tiles, tiles == 1 ? kind.noun : kind.plural,
                 mapping.reused, mapping.flipped, colours.bank_count, banks);
+    if (picture.from_map) {
+        const auto empty = std::count(picture.empty.begin(), picture.empty.end(), std::uint8_t{1});
+        std::printf("Of the map's cells, %lld %s empty and take%s the blank entry, reusing no "
+                    "tile, and %d %s drawn mirrored by %s flip bits.\n",
+                    static_cast<long long>(empty), empty == 1 ? "is" : "are", empty == 1 ? "s" : "",
+                    picture.mirrored, picture.mirrored == 1 ? "is" : "are",
+                    picture.mirrored == 1 ? "its" : "their");
+    }
     if (colours.packed) {
         std::printf("Packed %d colours into %d %s; no packing needs fewer than %d.\n",
                     colours.colours, colours.bank_count, banks, colours.lower_bound);

@@ -76,7 +76,8 @@ bool read_start(const viewark::ViewRequest& request, Numbers& numbers) {
         return read_number(request.offset_text, numbers.offset);
     }
     if (request.offset_given) {
-        std::fputs("--first and --offset both say where to start; give one of them.\n", stdout);
+        std::fputs("--first and --offset both say where to start; give one of them.\n",
+                   kit::message_stream());
         return false;
     }
     std::int64_t code = 0;
@@ -86,9 +87,9 @@ bool read_start(const viewark::ViewRequest& request, Numbers& numbers) {
     const auto cell_bytes = static_cast<std::int64_t>(request.layout->cell_bytes);
     const std::int64_t codes = static_cast<std::int64_t>(request.layout->space) / cell_bytes;
     if (code < 0 || code >= codes) {
-        std::printf("%s is not a %s code from 0 to %lld.\n",
-                    kit::printable_name(*request.first_text).c_str(), request.layout->noun,
-                    static_cast<long long>(codes - 1));
+        std::fprintf(kit::message_stream(), "%s is not a %s code from 0 to %lld.\n",
+                     kit::printable_name(*request.first_text).c_str(), request.layout->noun,
+                     static_cast<long long>(codes - 1));
         return false;
     }
     numbers.offset = code * cell_bytes;
@@ -104,15 +105,15 @@ bool read_bank(const viewark::ViewRequest& request, Numbers& numbers) {
     if (!request.palette_name) {
         std::fputs("--bank picks a bank of the palette RAM image that -p names; -p is not "
                    "given.\n",
-                   stdout);
+                   kit::message_stream());
         return false;
     }
     const std::int64_t most =
         (request.layout == &kit::character_kind ? kit::text_layer_banks : kit::palette_banks) - 1;
     const std::optional<std::int64_t> bank = kit::parse_offset(request.bank_text->c_str());
     if (!bank || *bank < 0 || *bank > most) {
-        std::printf("%s is not a bank from 0 to %lld.\n",
-                    kit::printable_name(*request.bank_text).c_str(), static_cast<long long>(most));
+        std::fprintf(kit::message_stream(), "%s is not a bank from 0 to %lld.\n",
+                     kit::printable_name(*request.bank_text).c_str(), static_cast<long long>(most));
         return false;
     }
     numbers.bank = *bank;
@@ -129,8 +130,8 @@ bool read_numbers(const viewark::ViewRequest& request, Numbers& numbers) {
             return false;
         }
         if (count < 1) {
-            std::printf("Count must be 1 or more, not %s.\n",
-                        kit::printable_name(*request.count_text).c_str());
+            std::fprintf(kit::message_stream(), "Count must be 1 or more, not %s.\n",
+                         kit::printable_name(*request.count_text).c_str());
             return false;
         }
         numbers.count = count;
@@ -168,13 +169,16 @@ bool check_distinct_files(const viewark::ViewRequest& request) {
     }
     files[count++] = {request.out_name.c_str(), kit::FileRole::output};
     const std::span<const kit::RunFile> run_files = std::span(files).first(count);
-    return !kit::report_failure(kit::find_same_files(run_files), run_files);
+    const kit::PlannedOutput outputs[] = {{request.out_name.c_str(), kit::OutputRole::picture}};
+    return !kit::report_failure(kit::find_same_files(run_files), run_files) &&
+           !kit::report_foreign_output(outputs);
 }
 
 bool check_picture_name(const std::string& name, viewark::PictureFormat& format) {
     format = viewark::picture_format_of(name);
     if (format == viewark::PictureFormat::unknown) {
-        std::printf("%s must end in .png or .pcx.\n", kit::printable_name(name).c_str());
+        std::fprintf(kit::message_stream(), "%s must end in .png or .pcx.\n",
+                     kit::printable_name(name).c_str());
         return false;
     }
     return true;
@@ -189,8 +193,8 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
     case viewark::PlanOutcome::planned:
         break;
     case viewark::PlanOutcome::no_columns:
-        std::printf("Columns must be 1 or more, not %s.\n",
-                    kit::printable_name(*request.columns_text).c_str());
+        std::fprintf(kit::message_stream(), "Columns must be 1 or more, not %s.\n",
+                     kit::printable_name(*request.columns_text).c_str());
         return false;
     case viewark::PlanOutcome::no_room:
         kit::report_no_room(layout,
@@ -198,16 +202,17 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
                             numbers.offset);
         return false;
     case viewark::PlanOutcome::no_cells:
-        std::printf("%s would show no %s.\n", out.c_str(), layout.plural);
+        std::fprintf(kit::message_stream(), "%s would show no %s.\n", out.c_str(), layout.plural);
         return false;
     }
     if (!viewark::format_can_hold(format, plan.width, plan.height)) {
-        std::printf("%s would be larger than a PCX image can hold.\n", out.c_str());
+        std::fprintf(kit::message_stream(), "%s would be larger than a PCX image can hold.\n",
+                     out.c_str());
         return false;
     }
     if (!viewark::picture_fits_image(plan)) {
-        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n", out.c_str(),
-                    kit::image_byte_limit);
+        std::fprintf(kit::message_stream(), "%s would be too large (at most %" PRIu64 " pixels).\n",
+                     out.c_str(), kit::image_byte_limit);
         return false;
     }
     return true;
@@ -229,19 +234,22 @@ bool read_palette(const viewark::ViewRequest& request, const Numbers& numbers,
     }
     const bool ram = read.size == palette_ram.size();
     if (!ram && read.size != kit::palette_file_size) {
-        std::printf("%s is neither a 32-byte palette file nor an 8,192-byte palette RAM image.\n",
-                    shown.c_str());
+        std::fprintf(kit::message_stream(),
+                     "%s is neither a 32-byte palette file nor an 8,192-byte palette RAM image.\n",
+                     shown.c_str());
         return false;
     }
     if (ram && !numbers.bank) {
-        std::printf("%s is a palette RAM image; --bank N says which bank to draw with.\n",
-                    shown.c_str());
+        std::fprintf(kit::message_stream(),
+                     "%s is a palette RAM image; --bank N says which bank to draw with.\n",
+                     shown.c_str());
         return false;
     }
     if (!ram && numbers.bank) {
-        std::printf("%s is a 32-byte palette file, which holds one bank; --bank is for a palette "
-                    "RAM image.\n",
-                    shown.c_str());
+        std::fprintf(kit::message_stream(),
+                     "%s is a 32-byte palette file, which holds one bank; --bank is for a palette "
+                     "RAM image.\n",
+                     shown.c_str());
         return false;
     }
     // A palette file is one bank, as bank 0 of a palette RAM image.
@@ -271,8 +279,8 @@ bool write_picture(const viewark::ViewRequest& request, const viewark::PicturePl
     const char* name = request.out_name.c_str();
     const std::span<const std::uint8_t> rom = std::span(space).first(request.layout->space);
     if (!viewark::draw_picture(*request.layout, plan, rom, palette, picture, orientation)) {
-        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n",
-                    kit::printable_name(name).c_str(), kit::image_byte_limit);
+        std::fprintf(kit::message_stream(), "%s would be too large (at most %" PRIu64 " pixels).\n",
+                     kit::printable_name(name).c_str(), kit::image_byte_limit);
         return false;
     }
     const std::vector<std::uint8_t> bytes =
@@ -318,6 +326,7 @@ kit::RunOutcome view(const viewark::ViewRequest& request) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    kit::send_messages_to(kit::MessageStream::standard_error);
     const viewark::CommandLine line = viewark::read_command_line(argc, argv, KIT_VERSION);
     switch (line.status) {
     case viewark::CommandStatus::version:
@@ -329,7 +338,7 @@ int main(int argc, char** argv) {
         return 0;
     case viewark::CommandStatus::refused:
         std::fputs(banner, stdout);
-        std::printf("%s\n", line.text.c_str());
+        std::fprintf(kit::message_stream(), "%s\n", line.text.c_str());
         return 1;
     case viewark::CommandStatus::own_reader:
         std::fputs(banner, stdout);

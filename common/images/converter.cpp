@@ -4,6 +4,7 @@
 #include "decode.h"
 #include "indexing.h"
 #include "lock.h"
+#include "output_kind.h"
 #include "output_set.h"
 #include "palette_file.h"
 #include "run_files.h"
@@ -42,7 +43,7 @@ bool load_image(const ConverterRun& run, const CellKind& kind, Image& image,
     }
     const IndexRule rule = {run.options.palette_format, 1 << kind.colour_bits,
                             run.options.palette_from};
-    outcome.index = index_image(image, rule);
+    outcome.index = index_image(image, rule, &outcome.notes);
     if (outcome.index.status != IndexStatus::indexed) {
         outcome.step = ConverterStep::indexing;
         return false;
@@ -128,6 +129,36 @@ std::span<const RunFile> list_run_files(const ConverterRun& run, RunFileList& fi
     return std::span(files).first(count);
 }
 
+namespace {
+
+// The first output that is already there and not of its kind: the ROM
+// files as the kind's files, the palette file as one.
+bool find_foreign_output(const CellKind& kind, const ConverterRun& run, ConverterOutcome& outcome) {
+    std::array<PlannedOutput, most_locked_files + 1> outputs{};
+    std::size_t count = 0;
+    for (const RomRegion& region : run.regions) {
+        outputs[count++] = {region.name, region_role(kind)};
+    }
+    if (run.palette_name != nullptr) {
+        outputs[count++] = {run.palette_name, OutputRole::palette_file};
+    }
+    for (const PlannedOutput& output : std::span(outputs).first(count)) {
+        if (output.name == nullptr || *output.name == '\0') {
+            continue;
+        }
+        outcome.existing = check_existing_output(output.name, output.role);
+        if (outcome.existing.fit != OutputFit::fits) {
+            outcome.step = ConverterStep::foreign_output;
+            outcome.failed_name = output.name;
+            outcome.role = output.role;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void store_cells(const Image& image, const CellKind& kind, Orientation orientation,
                  std::size_t start, std::span<std::uint8_t> rom) {
     std::array<std::uint8_t, largest_cell_pixels> buffer{};
@@ -153,6 +184,9 @@ ConverterOutcome run_converter(const CellKind& kind, const ConverterRun& run, Im
     outcome.same = find_same_files(files);
     if (outcome.same) {
         outcome.step = ConverterStep::same_files;
+        return outcome;
+    }
+    if (find_foreign_output(kind, run, outcome)) {
         return outcome;
     }
     // The ROM files stay locked from before their preload until their new

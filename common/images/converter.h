@@ -11,6 +11,7 @@
 #include "lock.h"
 #include "messages.h"
 #include "orientation.h"
+#include "output_kind.h"
 #include "palette_format.h"
 #include "rom_image.h"
 #include "same_file.h"
@@ -33,17 +34,18 @@ struct ConverterRun {
 
 // The step a run ended at, and what it found there.
 enum class ConverterStep {
-    done,       // the cells are stored and every output written
-    same_files, // two of the run's files are one file: `same`
-    lock,       // a ROM file's lock was not taken: `lock`
-    preload,    // a ROM file could not be preloaded: `preload` of `region`
-    image,      // the image was not read: `image`
-    indexing,   // the image's colours were refused: `index`
-    width,      // the image's width breaks the kind's width rule
-    room,       // `cells` cells do not fit from the start on
-    palette,    // the palette file was not written: `write`
-    rom,        // a ROM file was not written: `write` of `region`
-    impossible, // the kind or the run is out of the converter's bounds
+    done,           // the cells are stored and every output written
+    same_files,     // two of the run's files are one file: `same`
+    foreign_output, // an output is there and of another kind: `existing` at `failed_name`
+    lock,           // a ROM file's lock was not taken: `lock`
+    preload,        // a ROM file could not be preloaded: `preload` of `region`
+    image,          // the image was not read: `image`
+    indexing,       // the image's colours were refused: `index`
+    width,          // the image's width breaks the kind's width rule
+    room,           // `cells` cells do not fit from the start on
+    palette,        // the palette file was not written: `write` of `failed_name`
+    rom,            // a ROM file, or the set, was not written: `write` of `failed_name`
+    impossible,     // the kind or the run is out of the converter's bounds
 };
 
 struct ConverterOutcome {
@@ -55,8 +57,11 @@ struct ConverterOutcome {
     LockOutcome lock{};
     RomLoadOutcome preload{};
     const RomRegion* region = nullptr;
+    ExistingOutput existing{};               // what is at `failed_name` now
+    OutputRole role = OutputRole::rom_image; // what the run writes there
     ImageOutcome image{};
     IndexOutcome index{};
+    IndexNotes notes{}; // of the indexing, once it is done
     WriteOutcome write{};
     const char* failed_name = nullptr; // the output that was not written
     std::int64_t cells = 0;            // the image's whole cells, once it is read

@@ -1,6 +1,8 @@
 #include "converter_messages.h"
 
+#include "console.h"
 #include "image_messages.h"
+#include "indexing.h"
 #include "messages.h"
 #include "names.h"
 #include "palette_format.h"
@@ -12,8 +14,8 @@
 namespace kit {
 
 void report_unknown_palette_format(const char* name) {
-    std::printf("%s is not a palette format (%s).\n", printable_name(name).c_str(),
-                palette_format_list().c_str());
+    std::fprintf(kit::message_stream(), "%s is not a palette format (%s).\n",
+                 printable_name(name).c_str(), palette_format_list().c_str());
 }
 
 bool report_failure(const OptionScanOutcome& scan, const ConverterCommand& command,
@@ -31,9 +33,9 @@ bool report_failure(const RomLoadOutcome& outcome, const RomRegion& region) {
     case RomLoad::missing:
         return false;
     case RomLoad::too_long:
-        std::printf("%s is %lld bytes long; a %s holds %lld.\n",
-                    printable_name(region.name).c_str(), static_cast<long long>(outcome.size),
-                    region.noun, static_cast<long long>(region.length));
+        std::fprintf(kit::message_stream(), "%s is %lld bytes long; a %s holds %lld.\n",
+                     printable_name(region.name).c_str(), static_cast<long long>(outcome.size),
+                     region.noun, static_cast<long long>(region.length));
         return true;
     case RomLoad::unreadable:
     case RomLoad::not_a_file:
@@ -44,21 +46,23 @@ bool report_failure(const RomLoadOutcome& outcome, const RomRegion& region) {
 }
 
 void report_width_rule(const CellKind& kind) {
-    std::printf("%s width must be a multiple of %d.\n", kind.width_noun, kind.cell_size);
+    std::fprintf(kit::message_stream(), "%s width must be a multiple of %d.\n", kind.width_noun,
+                 kind.cell_size);
 }
 
 void report_no_room(const CellKind& kind, std::int64_t cells, std::int64_t start) {
     if (kind.room_names_offset) {
-        std::printf("%lld %s do not fit in %s at offset %lld.\n", static_cast<long long>(cells),
-                    kind.plural, kind.room_place, static_cast<long long>(start));
+        std::fprintf(kit::message_stream(), "%lld %s do not fit in %s at offset %lld.\n",
+                     static_cast<long long>(cells), kind.plural, kind.room_place,
+                     static_cast<long long>(start));
     } else {
-        std::printf("%lld %s do not fit in %s.\n", static_cast<long long>(cells), kind.plural,
-                    kind.room_place);
+        std::fprintf(kit::message_stream(), "%lld %s do not fit in %s.\n",
+                     static_cast<long long>(cells), kind.plural, kind.room_place);
     }
 }
 
 void report_palette_not_saved() {
-    std::fputs("Palette will not be saved.\n", stdout);
+    std::fputs("Palette will not be saved.\n", kit::message_stream());
 }
 
 // The codes are those of the cells the stored bytes touch, counted from the
@@ -91,6 +95,13 @@ bool report_failure(const ConverterOutcome& outcome, const CellKind& kind,
     if (outcome.palette_not_saved) {
         report_palette_not_saved();
     }
+    const bool indexed =
+        outcome.step == ConverterStep::done || outcome.step == ConverterStep::width ||
+        outcome.step == ConverterStep::room || outcome.step == ConverterStep::palette ||
+        outcome.step == ConverterStep::rom;
+    if (indexed && !run.options.quiet) {
+        report_notes(outcome.notes, run.image_name);
+    }
     switch (outcome.step) {
     case ConverterStep::done:
         report_stored(kind, outcome.cells, run.start);
@@ -99,6 +110,8 @@ bool report_failure(const ConverterOutcome& outcome, const CellKind& kind,
         RunFileList list;
         return report_failure(outcome.same, list_run_files(run, list));
     }
+    case ConverterStep::foreign_output:
+        return report_failure(outcome.existing, outcome.failed_name, outcome.role);
     case ConverterStep::lock:
         return report_failure(outcome.lock);
     case ConverterStep::preload:

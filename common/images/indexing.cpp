@@ -61,7 +61,7 @@ ChannelTable channel_reduction(PaletteFormat format) {
 // appear. Counts every colour, so that a refusal can say how many there are.
 // The pixels are read straight from the lines of colours, and a pixel like
 // the one before it (art runs of one colour) takes its index at once.
-IndexOutcome index_by_appearance(Image& image, const IndexRule& rule) {
+IndexOutcome index_by_appearance(Image& image, const IndexRule& rule, IndexNotes& notes) {
     const bool transparent = has_transparent_pixel(image);
     const ChannelTable reduce = channel_reduction(rule.format);
     constexpr std::uint16_t unknown = 0xFFFF; // more than the colours a format keeps
@@ -72,6 +72,9 @@ IndexOutcome index_by_appearance(Image& image, const IndexRule& rule) {
     std::array<std::uint8_t, 4> previous{};
     std::uint8_t previous_index = 0;
     bool have_previous = false;
+    std::int32_t past_x = 0; // the first pixel of the colour past the palette's last
+    std::int32_t past_y = 0;
+    std::int64_t opaque_clear = 0;
     for (std::int32_t y = 0; y < image.height; ++y) {
         const std::span<const std::uint8_t> colours = rgba_line(std::as_const(image), y);
         const std::span<std::uint8_t> line = image_line(image, y);
@@ -79,6 +82,7 @@ IndexOutcome index_by_appearance(Image& image, const IndexRule& rule) {
             const std::span<const std::uint8_t, 4> pixel = colours.subspan(4 * x).first<4>();
             if (have_previous && std::equal(pixel.begin(), pixel.end(), previous.begin())) {
                 line[x] = previous_index;
+                opaque_clear += !transparent && previous_index == 0 ? 1 : 0;
                 continue;
             }
             const Rgb reduced = {reduce[pixel[0]], reduce[pixel[1]], reduce[pixel[2]]};
@@ -95,8 +99,13 @@ IndexOutcome index_by_appearance(Image& image, const IndexRule& rule) {
                     if (known < palette_colours) {
                         set_entry(palette, known, reduced);
                     }
+                    if (count == rule.most_colours + 1) {
+                        past_x = static_cast<std::int32_t>(x);
+                        past_y = y;
+                    }
                 }
                 index = known;
+                opaque_clear += index == 0 ? 1 : 0;
             }
             std::copy(pixel.begin(), pixel.end(), previous.begin());
             previous_index = static_cast<std::uint8_t>(index & 0xFF);
@@ -108,8 +117,11 @@ IndexOutcome index_by_appearance(Image& image, const IndexRule& rule) {
         IndexOutcome outcome{IndexStatus::too_many_colours};
         outcome.colours = count;
         outcome.most_colours = rule.most_colours;
+        outcome.x = past_x;
+        outcome.y = past_y;
         return outcome;
     }
+    notes.opaque_clear = opaque_clear;
     image.palette = palette;
     image.colour_count = count;
     image.alpha = all_opaque;
@@ -122,13 +134,15 @@ IndexOutcome index_by_appearance(Image& image, const IndexRule& rule) {
 
 // Gives every pixel the index of the first palette entry of its reduced
 // colour; transparent pixels take 0.
-IndexOutcome index_by_palette(Image& image, const IndexRule& rule, const PaletteColours& source) {
+IndexOutcome index_by_palette(Image& image, const IndexRule& rule, const PaletteColours& source,
+                              IndexNotes& notes) {
     std::vector<int> index_of(colour_keys, -1);
     for (int i = source.count - 1; i >= 0; --i) {
         const Rgb reduced = reduce_colour(rule.format, source.colours[static_cast<std::size_t>(i)]);
         index_of[key_of(reduced)] = i;
     }
     bool transparent = false;
+    std::int64_t opaque_clear = 0;
     for (std::int32_t y = 0; y < image.height; ++y) {
         const std::span<std::uint8_t> line = image_line(image, y);
         for (std::int32_t x = 0; x < image.width; ++x) {
@@ -146,10 +160,12 @@ IndexOutcome index_by_palette(Image& image, const IndexRule& rule, const Palette
                     outcome.palette_name = rule.palette_from;
                     return outcome;
                 }
+                opaque_clear += index == 0 ? 1 : 0;
             }
             line[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
         }
     }
+    notes.opaque_clear = opaque_clear;
     image.palette.fill(0);
     for (std::size_t i = 0; i < static_cast<std::size_t>(source.count); ++i) {
         set_entry(image.palette, i, source.colours[i]);
@@ -161,6 +177,30 @@ IndexOutcome index_by_palette(Image& image, const IndexRule& rule, const Palette
     }
     image.kind = PixelKind::indices;
     return {};
+}
+
+// The transparent pixels of an image of indices (entries its tRNS makes
+// transparent) whose colour, the index's low 4 bits, is not 0.
+void count_transparent_shown(const Image& image, IndexNotes& notes) {
+    if (std::all_of(image.alpha.begin(), image.alpha.end(),
+                    [](std::uint8_t alpha) { return alpha >= opaque_alpha; })) {
+        return;
+    }
+    constexpr int pen_mask = 15;
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        for (const std::uint8_t index : image_line(image, y)) {
+            const int pen = index & pen_mask;
+            if (pen == 0 || image.alpha[index] >= opaque_alpha) {
+                continue;
+            }
+            if (notes.transparent_shown == 0) {
+                notes.shown_colour = pen;
+            } else if (pen != notes.shown_colour) {
+                notes.one_shown_colour = false;
+            }
+            ++notes.transparent_shown;
+        }
+    }
 }
 
 IndexOutcome read_palette_from(const IndexRule& rule, PaletteColours& palette) {
@@ -181,19 +221,44 @@ IndexOutcome read_palette_from(const IndexRule& rule, PaletteColours& palette) {
 
 } // namespace
 
-IndexOutcome index_image(Image& image, const IndexRule& rule) {
+IndexOutcome index_image(Image& image, const IndexRule& rule, IndexNotes* notes) {
+    IndexNotes counted;
+    IndexNotes& found = notes != nullptr ? *notes : counted;
+    found = {};
     if (rule.palette_from != nullptr) {
         PaletteColours palette;
         if (IndexOutcome outcome = read_palette_from(rule, palette);
             outcome.status != IndexStatus::indexed) {
             return outcome;
         }
-        return index_by_palette(image, rule, palette);
+        return index_by_palette(image, rule, palette, found);
     }
     if (image.kind == PixelKind::indices) {
+        count_transparent_shown(image, found);
         return {};
     }
-    return index_by_appearance(image, rule);
+    return index_by_appearance(image, rule, found);
+}
+
+std::string ordinal(int number) {
+    const int last_two = number % 100;
+    const char* suffix = "th";
+    if (last_two < 11 || last_two > 13) {
+        switch (number % 10) {
+        case 1:
+            suffix = "st";
+            break;
+        case 2:
+            suffix = "nd";
+            break;
+        case 3:
+            suffix = "rd";
+            break;
+        default:
+            break;
+        }
+    }
+    return std::to_string(number) + suffix;
 }
 
 } // namespace kit
