@@ -56,8 +56,8 @@ std::vector<std::string> converter_help_lines(const CellKind& kind) {
         "Options, before the arguments:",
         std::string("  --upright              store the cells upright, to show as drawn on a "
                     "screen not flipped"),
-        "  --quiet                no notes (pixels that take colour 0, or clear pixels that do "
-        "not)",
+        std::string("  --quiet                no notes (pixels that take colour 0, or clear pixels "
+                    "that do not)"),
         "  --palette-format NAME  " + palette_format_list({.default_note = " (the default)"}),
         "  --palette-from FILE    a palette whose colours fix the image's indices",
         "  --                     ends the options",
