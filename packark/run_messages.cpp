@@ -64,7 +64,7 @@ bool report_failure(const OptionsOutcome& outcome) {
     if (outcome.status != OptionsStatus::refused) {
         return false;
     }
-    std::fprintf(kit::message_stream(), "%s. See packark --help.\n", outcome.text.c_str());
+    std::fprintf(kit::message_stream(), "%s\n", outcome.text.c_str());
     return true;
 }
 

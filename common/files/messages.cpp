@@ -115,6 +115,37 @@ bool report_unwritable(const char* name) {
     return true;
 }
 
+std::string refusal_text(const OptionScanOutcome& scan, const CommandWords& words) {
+    const std::string word = scan.word == nullptr ? "" : printable_name(scan.word);
+    switch (scan.status) {
+    case OptionScan::read:
+    case OptionScan::refused:
+        break;
+    case OptionScan::unknown_option:
+        return word + " is not an option of " + words.program + ".";
+    case OptionScan::missing_value:
+        return word + " needs a value.";
+    case OptionScan::late_option:
+        return word + " is an option; options go before the arguments.";
+    case OptionScan::wrong_count:
+        return words.usage;
+    case OptionScan::repeated:
+        return printable_name(split_long_option(scan.word).name) + " is given twice.";
+    }
+    return {};
+}
+
+bool report_failure(const OptionScanOutcome& scan, const CommandWords& words) {
+    if (scan.status == OptionScan::read) {
+        return false;
+    }
+    const std::string text = refusal_text(scan, words);
+    if (!text.empty()) {
+        std::fprintf(kit::message_stream(), "%s\n", text.c_str());
+    }
+    return true;
+}
+
 void report_not_number(std::string_view text) {
     const std::string shown = printable_name(text);
     std::fprintf(kit::message_stream(), "%.*s is not a number.\n", length_of(shown), shown.data());

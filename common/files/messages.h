@@ -21,6 +21,7 @@
 
 #include "access.h"
 #include "lock.h"
+#include "long_options.h"
 #include "output_kind.h"
 #include "output_set.h"
 #include "replace.h"
@@ -28,6 +29,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kit {
@@ -90,6 +92,25 @@ bool report_foreign_output(std::span<const PlannedOutput> outputs);
 // "Unable to create NAME" for an output that can never be written (see
 // can_ever_be_written); true exactly when it was printed.
 bool report_unwritable(const char* name);
+
+// The words a program's command line refusals name: its name and its usage
+// line.
+struct CommandWords {
+    const char* program; // "chipark"
+    const char* usage;   // "Command syntax is: Chipark Offset Infile Rom [Palette]"
+};
+
+// A command line the scan refused, in the same words in every program:
+// "--bogus is not an option of chipark.", "--palette-format needs a
+// value.", "--upright is an option; options go before the arguments.",
+// "-o is given twice." (where a program takes each option once), or the
+// usage line for too few or too many arguments. A value the program
+// refused (`refused`) is the program's to tell: nothing is printed for it.
+bool report_failure(const OptionScanOutcome& scan, const CommandWords& words);
+
+// The line report_failure prints for the scan, without its newline; empty
+// for a scan that read the command line or for `refused`.
+std::string refusal_text(const OptionScanOutcome& scan, const CommandWords& words);
 
 // "TEXT is not a number.": an argument that should be an offset.
 void report_not_number(std::string_view text);
