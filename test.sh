@@ -12,8 +12,9 @@ root=$PWD
 . .ci/lib.sh
 
 # Other writers of PCX and PNG files and of Tiled maps (tiled brings
-# tmxrasterizer), whose output the tests read.
-test_tools=(netpbm python3-pil imagemagick tiled)
+# tmxrasterizer), whose output the tests read, and Debian's MAME, which draws
+# the sprite objects.
+test_tools=(netpbm python3-pil imagemagick tiled mame)
 
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   echo "Not a Debian system: install what .ci/deps/install.sh names and ${test_tools[*]} yourself."
