@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include "long_options.h"
 #include "number.h"
 
 #include <string_view>
@@ -20,7 +19,7 @@ kit::OptionKind kind_of(std::string_view name) {
 
 CommandOutcome read_command(int argc, const char* const* argv, Command& command) {
     CommandOutcome refused;
-    const kit::OptionScanOutcome scan =
+    kit::OptionScanOutcome scan =
         kit::scan_long_options(std::span(argv, static_cast<std::size_t>(argc)), kind_of,
                                [&](std::string_view name, const char* value) {
                                    if (name == "--layers") {
@@ -44,20 +43,14 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
                                    command.rotate = true;
                                    return true;
                                });
-    switch (scan.status) {
-    case kit::OptionScan::read:
-        break;
-    case kit::OptionScan::unknown_option:
-        return {CommandStatus::unknown_option, scan.word};
-    case kit::OptionScan::missing_value:
-        return {CommandStatus::missing_value, scan.word};
-    case kit::OptionScan::late_option:
-        return {CommandStatus::late_option, scan.word};
-    case kit::OptionScan::refused:
+    if (scan.status == kit::OptionScan::refused) {
         return refused;
     }
-    if (scan.positionals.size() != 2) {
-        return {CommandStatus::wrong_count, nullptr};
+    if (scan.status == kit::OptionScan::read) {
+        kit::count_arguments(scan, 2, 2);
+    }
+    if (scan.status != kit::OptionScan::read) {
+        return {CommandStatus::scan, scan.word, scan};
     }
     command.scene = scan.positionals[0];
     command.out = scan.positionals[1];

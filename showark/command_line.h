@@ -2,18 +2,17 @@
 // Scene and OUT.
 #pragma once
 
+#include "long_options.h"
+
 #include <span>
 
 namespace showark {
 
 enum class CommandStatus {
     read,
-    unknown_option, // `word` is no option
-    missing_value,  // `word` takes a value and was given none
-    late_option,    // `word`, among the positional arguments, begins with "--"
-    bad_scale,      // `word` is not a scale from 1 to most_scale
-    bad_rotation,   // `word` is not 270
-    wrong_count,    // not two positional arguments
+    scan,         // the kit's scan refused the command line: `scan` says why
+    bad_scale,    // `word` is not a scale from 1 to most_scale
+    bad_rotation, // `word` is not 270
 };
 
 inline constexpr int most_scale = 8;
@@ -29,6 +28,7 @@ struct Command {
 struct CommandOutcome {
     CommandStatus status = CommandStatus::read;
     const char* word = nullptr;
+    kit::OptionScanOutcome scan{};
 };
 
 // Reads the command line. Prints nothing.

@@ -37,16 +37,8 @@ bool report_failure(const showark::CommandOutcome& outcome) {
     switch (outcome.status) {
     case showark::CommandStatus::read:
         return false;
-    case showark::CommandStatus::unknown_option:
-        std::fprintf(kit::message_stream(), "%s is not an option.\n", word.c_str());
-        return true;
-    case showark::CommandStatus::missing_value:
-        std::fprintf(kit::message_stream(), "%s needs a value.\n", word.c_str());
-        return true;
-    case showark::CommandStatus::late_option:
-        std::fprintf(kit::message_stream(), "%s is an option; options go before the arguments.\n",
-                     word.c_str());
-        return true;
+    case showark::CommandStatus::scan:
+        return kit::report_failure(outcome.scan, kit::CommandWords{"showark", usage});
     case showark::CommandStatus::bad_scale:
         std::fprintf(kit::message_stream(), "%s is not a scale from 1 to %d.\n", word.c_str(),
                      showark::most_scale);
@@ -55,10 +47,7 @@ bool report_failure(const showark::CommandOutcome& outcome) {
         std::fprintf(kit::message_stream(), "%s is not a rotation showark makes (270).\n",
                      word.c_str());
         return true;
-    case showark::CommandStatus::wrong_count:
-        break;
     }
-    std::fprintf(kit::message_stream(), "%s\n", usage);
     return true;
 }
 
