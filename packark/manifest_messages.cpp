@@ -5,7 +5,6 @@
 #include "names.h"
 #include "toml_words.h"
 
-
 namespace packark {
 
 namespace {
