@@ -6,8 +6,8 @@
 #include "orientation.h"
 #include "sprite_entry.h"
 
-#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace showark {
 
@@ -296,14 +296,14 @@ void stack(Screen& screen, const Setup& setup) {
         }
         return;
     }
+    // The mixer keeps the tile layers in the fixed order; their levels only
+    // decide where the sprites show.
     const Priority& levels = *setup.priority;
     for (Stacked& layer : tiles) {
         layer.level = layer.plane == &screen.bg0   ? levels.bg0
                       : layer.plane == &screen.bg1 ? levels.bg1
                                                    : levels.text;
     }
-    std::stable_sort(tiles.begin(), tiles.end(),
-                     [](const Stacked& a, const Stacked& b) { return a.level < b.level; });
     for (std::size_t p = 0; p < screen.composed.size(); ++p) {
         int tile_level = 0;
         for (const Stacked& layer : tiles) {
