@@ -25,6 +25,12 @@ struct LayerPlane {
     std::vector<std::uint16_t> places;
 };
 
+// The place of (x, y) in lines of `line_width`, counted from 0.
+std::size_t at(int x, int y, int line_width) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(line_width) +
+           static_cast<std::size_t>(x);
+}
+
 int wrap(int value, int size) {
     const int r = value % size;
     return r < 0 ? r + size : r;
@@ -36,10 +42,9 @@ void draw_cell(LayerPlane& plane, int column, int row, std::span<const std::uint
         for (int x = 0; x < 8; ++x) {
             const int sy = flips.y ? 7 - y : y;
             const int sx = flips.x ? 7 - x : x;
-            const std::uint8_t pen = pixels[static_cast<std::size_t>(sy * 8 + sx)];
+            const std::uint8_t pen = pixels[at(sx, sy, 8)];
             if (pen != 0) {
-                plane.places[static_cast<std::size_t>((row * 8 + y) * plane.width + column * 8 +
-                                                      x)] =
+                plane.places[at(column * 8 + x, row * 8 + y, plane.width)] =
                     static_cast<std::uint16_t>(bank * 16 + pen);
             }
         }
@@ -49,14 +54,14 @@ void draw_cell(LayerPlane& plane, int column, int row, std::span<const std::uint
 LayerPlane tile_plane(std::span<const std::uint8_t> map, std::span<const std::uint8_t> space,
                       int columns, int rows) {
     LayerPlane plane{columns * 8, rows * 8, {}};
-    plane.places.assign(static_cast<std::size_t>(plane.width * plane.height), 0);
+    plane.places.assign(at(0, plane.height, plane.width), 0);
     const std::size_t codes = space.size() / kit::tile_kind.cell_bytes;
     std::array<std::uint8_t, 64> pixels{};
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const auto at = static_cast<std::size_t>(r * columns + c) * kit::layer_entry_bytes;
+            const std::size_t offset = at(c, r, columns) * kit::layer_entry_bytes;
             const kit::LayerEntry entry =
-                kit::read_layer_entry(map.subspan(at).first<kit::layer_entry_bytes>());
+                kit::read_layer_entry(map.subspan(offset).first<kit::layer_entry_bytes>());
             const std::size_t code = entry.code % codes;
             kit::decode_cell(
                 kit::tile_kind, kit::Orientation::upright,
@@ -70,13 +75,13 @@ LayerPlane tile_plane(std::span<const std::uint8_t> map, std::span<const std::ui
 LayerPlane text_plane(std::span<const std::uint8_t> map, std::span<const std::uint8_t> font,
                       int columns, int rows) {
     LayerPlane plane{columns * 8, rows * 8, {}};
-    plane.places.assign(static_cast<std::size_t>(plane.width * plane.height), 0);
+    plane.places.assign(at(0, plane.height, plane.width), 0);
     std::array<std::uint8_t, 64> pixels{};
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const auto at = static_cast<std::size_t>(r * columns + c) * kit::text_entry_bytes;
+            const std::size_t offset = at(c, r, columns) * kit::text_entry_bytes;
             const kit::TextEntry entry =
-                kit::read_text_entry(map.subspan(at).first<kit::text_entry_bytes>());
+                kit::read_text_entry(map.subspan(offset).first<kit::text_entry_bytes>());
             kit::decode_cell(
                 kit::character_kind, kit::Orientation::upright,
                 font.subspan(std::size_t{entry.character} * kit::character_kind.cell_bytes,
@@ -89,8 +94,8 @@ LayerPlane text_plane(std::span<const std::uint8_t> map, std::span<const std::ui
 }
 
 int word_of(std::span<const std::uint8_t> words, int index) {
-    const auto at = static_cast<std::size_t>(index) * 2;
-    return words[at] << 8 | words[at + 1];
+    const auto offset = static_cast<std::size_t>(index) * 2;
+    return words[offset] << 8 | words[offset + 1];
 }
 
 // Where each visible pixel of a layer comes from in its map.
@@ -120,7 +125,7 @@ std::vector<std::uint16_t> sample(const LayerPlane& plane, const LayerView& view
         for (int x = 0; x < width; ++x) {
             const int tx =
                 setup.flip_screen ? view.flip_x - x - scroll_x : x + board.layer_x - scroll_x;
-            shown[static_cast<std::size_t>(v * width + x)] = line[wrap(tx, plane.width)];
+            shown[at(x, v, width)] = line[wrap(tx, plane.width)];
         }
     }
     return shown;
@@ -198,14 +203,13 @@ void draw_sprite(Screen& screen, std::span<const std::uint8_t> space, const kit:
         }
         for (int c = 0; c < 16; ++c) {
             const int x = left + c;
-            const std::uint8_t pen = pixels[static_cast<std::size_t>((flip_y ? 15 - r : r) * 16 +
-                                                                     (flip_x ? 15 - c : c))];
+            const std::uint8_t pen = pixels[at(flip_x ? 15 - c : c, flip_y ? 15 - r : r, 16)];
             if (x < 0 || x >= width || pen == 0) {
                 continue;
             }
-            const auto at = static_cast<std::size_t>(y * width + x);
-            screen.sprites[at] = static_cast<std::uint16_t>(walk.colour * 16 + pen);
-            screen.sprite_groups[at] = static_cast<std::uint8_t>(walk.colour >> 6);
+            const std::size_t p = at(x, y, width);
+            screen.sprites[p] = static_cast<std::uint16_t>(walk.colour * 16 + pen);
+            screen.sprite_groups[p] = static_cast<std::uint8_t>(walk.colour >> 6);
         }
     }
 }

@@ -17,7 +17,7 @@ namespace {
 
 // The largest scene read.
 constexpr std::uint64_t scene_byte_limit = 1u << 20;
-constexpr std::size_t font_bytes = 256 * 16;
+constexpr std::size_t font_bytes = std::size_t{256} * 16;
 constexpr std::size_t sprite_ram_bytes = 2 * kit::sprite_list_bytes;
 constexpr std::size_t rowscroll_bytes = 512;
 

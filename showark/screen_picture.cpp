@@ -39,7 +39,9 @@ std::vector<std::uint16_t> lay_out(std::span<const std::uint16_t> places, int sc
             const int sx = rotate ? w - 1 - v : u;
             const int sy = rotate ? u : v;
             laid[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                 static_cast<std::size_t>(x)] = places[static_cast<std::size_t>(sy * w + sx)];
+                 static_cast<std::size_t>(x)] =
+                places[static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
+                       static_cast<std::size_t>(sx)];
         }
     }
     return laid;
