@@ -82,6 +82,9 @@ std::string banner_of(const std::string& program) {
     if (program == "objark") {
         return "Sheet to Taito F2 sprite object converter.\n";
     }
+    if (program == "showark") {
+        return "Taito F2 screen composer.\n";
+    }
     return "";
 }
 
@@ -90,7 +93,7 @@ std::string banner_of(const std::string& program) {
 // fieldark print every line on standard output.
 bool messages_on_errors(const std::string& program) {
     return program == "viewark" || program == "scenark" || program == "packark" ||
-           program == "objark";
+           program == "objark" || program == "showark";
 }
 
 std::optional<std::string> path_of_program(const std::string& name) {
@@ -1100,6 +1103,89 @@ std::vector<MessageCase> cases() {
          "Stored 1 sprite (code 1) in bytes 0x80 to 0xFF; the next free byte is 0x100.\n"
          "Cut 2 frames into 2 parts on 1 sprite (1 reused, 0 flipped).\n"
          "Listed 2 frames of 2 entries in o.obj.\n",
+         0},
+        // Showark: its refusals go to standard error, a mistake in the scene
+        // named with the scene's file, line and column.
+        {"ShowarkNoArguments", "showark", {"scene.toml"}, {}, usage_line, 1},
+        {"ShowarkUnknownOption",
+         "showark",
+         {"--scal", "2", "scene.toml", "out.png"},
+         {},
+         "--scal is not an option of showark.\n",
+         1},
+        {"ShowarkMissingValue", "showark", {"--layers"}, {}, "--layers needs a value.\n", 1},
+        {"ShowarkLateOption",
+         "showark",
+         {"scene.toml", "out.png", "--scale=2"},
+         {},
+         "--scale=2 is an option; options go before the arguments.\n",
+         1},
+        {"ShowarkBadScale",
+         "showark",
+         {"--scale", "0", "scene.toml", "out.png"},
+         {},
+         "0 is not a scale from 1 to 8.\n",
+         1},
+        {"ShowarkBadRotation",
+         "showark",
+         {"--rotate", "180", "scene.toml", "out.png"},
+         {},
+         "180 is not a rotation showark makes (270).\n",
+         1},
+        {"ShowarkPictureName",
+         "showark",
+         {"scene.toml", "out.bmp"},
+         {},
+         "out.bmp must end in .png or .pcx.\n",
+         1},
+        {"ShowarkUnknownKey",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\"\n[bg0]\nmpa = \"m.bin\"\n"))},
+         "scene.toml, line 4, column 1: mpa is not a key of [bg0].\n",
+         1},
+        {"ShowarkSyntax",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\n"))},
+         "scene.toml, line 2, column 14: a string must end in its closing quote on the line it "
+         "starts and hold no control character but tab (Error while parsing string: unescaped "
+         "control characters other than TAB (U+0009) are explicitly prohibited).\n",
+         1},
+        {"ShowarkNoPalette",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("flip_screen = true\n"))},
+         "scene.toml, line 1, column 1: the scene has no [palette].\n",
+         1},
+        {"ShowarkPaletteLength",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\"\n")), file("p.bin", Bytes(33, 0))},
+         "scene.toml, line 2, column 8: p.bin is not a palette RAM image of 32-byte banks.\n",
+         1},
+        {"ShowarkLayerMapLength",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("double_width = true\n[palette]\nfile = \"p.bin\"\n[tiles]\n"
+                                  "files = [\"t.rom\"]\n[bg1]\nmap = \"m.bin\"\n")),
+          file("p.bin", Bytes(32, 0)), file("t.rom", Bytes(32, 0)), file("m.bin", Bytes(16384, 0))},
+         "scene.toml, line 7, column 7: m.bin is 16384 bytes long; a 128x64 layer map is 32768.\n",
+         1},
+        {"ShowarkFrameOutside",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\"\n[sprites]\nfiles = [\"s.rom\"]\n"
+                                  "[[sprite]]\nobjects = \"o.obj\"\nframe = 1\n")),
+          file("p.bin", Bytes(32, 0)), file("s.rom", Bytes(128, 0)),
+          file("o.obj", Bytes{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+         "scene.toml, line 7, column 9: frame 1 is not one of the 1 frames of o.obj.\n",
+         1},
+        {"ShowarkReport",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\"\n")), file("p.bin", Bytes(32, 0))},
+         "Showed 0 sprites on 320 x 224 pixels in 1 colour to out.png.\n",
          0},
 
         // The readers of Tiled maps: what they refuse of a map's shape and
