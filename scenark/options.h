@@ -30,6 +30,7 @@ enum class CommandStatus {
 struct Command {
     kit::BackgroundSettings options;
     std::span<const char* const> positionals;
+    bool quiet = false; // --quiet: no notes, only failures and the report
 };
 
 struct CommandOutcome {
