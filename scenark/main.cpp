@@ -163,9 +163,8 @@ bool note_clear_pixels(const Run& run, const scenark::Command& command) {
         return true;
     }
     kit::IndexNotes notes;
-    if (kit::index_image(picture.image, {}, &notes).status == kit::IndexStatus::indexed) {
-        kit::report_notes(notes, run.infile);
-    }
+    kit::count_transparent_shown(picture.image, notes);
+    kit::report_notes(notes, run.infile);
     return true;
 }
 

@@ -963,6 +963,17 @@ std::vector<MessageCase> cases() {
          "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n"
          "Mapped 1 cell onto 1 tile (0 reused, 0 flipped) in 1 bank.\n",
          0},
+        {"PackarkNotesABackgroundsClearPixels",
+         "packark",
+         {"set.toml"},
+         {file("clear.png", png_clear_at_6()),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"clear.png\"\noutput = \"sky.map\"\n"))},
+         "sky  tiles           0 to 0      bytes       0 to 31       clear.png  bank 0, map 1x1 in "
+         "sky.map\n"
+         "free in the tile ROM: tiles 1 to 16383 (bytes 32 to 524287)\n",
+         0,
+         "clear.png: 8 transparent pixels take colour 6, which the board draws opaque.\n"},
         {"QuietSilencesTheNote",
          "runark",
          {"--quiet", "photo.pcx", "f.chr"},
