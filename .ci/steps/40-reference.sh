@@ -93,6 +93,7 @@ cmake --build build/release
 echo "-- example build"
 make -C examples clean
 make -C examples check
+make -C examples upright-check
 
 echo "-- install"
 prefix=$(mktemp -d)
