@@ -156,7 +156,15 @@ std::string dat_word(std::string_view text) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '.' || c == '_' || c == '-';
     });
-    return plain ? std::string(text) : "\"" + dat_text(text) + "\"";
+    if (plain) {
+        return std::string(text);
+    }
+    // Built in steps: GCC 12 at -O3 takes "\"" + std::string for an
+    // overlapping copy (-Werror=restrict) and fails the release build.
+    std::string quoted = "\"";
+    quoted += dat_text(text);
+    quoted += '"';
+    return quoted;
 }
 
 // Text of XML: its entities, and control characters as '?'.

@@ -181,6 +181,68 @@ Bytes many_colours(int colours) {
     return testkit::pcx_raw(header, 8, 8, encoded);
 }
 
+// The CRC of a PNG chunk's type and data (ISO 3309), bit by bit.
+std::uint32_t png_crc(const Bytes& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ ((crc & 1u) != 0 ? 0xEDB88320u : 0u);
+        }
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void put_big_endian(Bytes& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void put_chunk(Bytes& png, const char* type, const Bytes& data) {
+    put_big_endian(png, static_cast<std::uint32_t>(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    put_big_endian(png, png_crc(typed));
+}
+
+// An 8x8 indexed PNG of 8 bits whose tRNS makes entry 6 clear: its first
+// row is of index 6, the rest of index 1. The image data is one stored
+// deflate block in a zlib stream, as the PNG and zlib formats set out.
+Bytes png_clear_at_6() {
+    Bytes lines;
+    for (int y = 0; y < 8; ++y) {
+        lines.push_back(0); // no filter
+        lines.insert(lines.end(), 8, static_cast<std::uint8_t>(y == 0 ? 6 : 1));
+    }
+    Bytes zlib = {0x78, 0x01, 0x01};
+    const auto length = static_cast<std::uint16_t>(lines.size());
+    zlib.insert(zlib.end(),
+                {static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8),
+                 static_cast<std::uint8_t>(~length & 0xFF),
+                 static_cast<std::uint8_t>((~length >> 8) & 0xFF)});
+    zlib.insert(zlib.end(), lines.begin(), lines.end());
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (const std::uint8_t byte : lines) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    put_big_endian(zlib, b << 16 | a);
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    put_chunk(png, "IHDR", {0, 0, 0, 8, 0, 0, 0, 8, 8, 3, 0, 0, 0});
+    Bytes palette(48);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = static_cast<std::uint8_t>(16 * (i / 3));
+    }
+    put_chunk(png, "PLTE", palette);
+    put_chunk(png, "tRNS", {255, 255, 255, 255, 255, 255, 0});
+    put_chunk(png, "IDAT", zlib);
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
 Bytes text(const std::string& content) {
     return Bytes(content.begin(), content.end());
 }
@@ -882,6 +944,39 @@ std::vector<MessageCase> cases() {
          "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n",
          0,
          "photo.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
+        {"NoteClearPixelsTakeAColourOtherThan0",
+         "chipark",
+         {"0", "clear.png", "t.rom"},
+         {file("clear.png", png_clear_at_6())},
+         "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n",
+         0,
+         "clear.png: 8 transparent pixels take colour 6, which the board draws opaque.\n"},
+        {"ScenarkNotesClearPixelsOfAPenOtherThan0",
+         "scenark",
+         {"0", "clear.png", "t.rom", "t.map"},
+         {file("clear.png", png_clear_at_6())},
+         "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n"
+         "Mapped 1 cell onto 1 tile (0 reused, 0 flipped) in 1 bank.\n",
+         0,
+         "clear.png: 8 transparent pixels take colour 6, which the board draws opaque.\n"},
+        {"ScenarkQuietSilencesTheNote",
+         "scenark",
+         {"--quiet", "0", "clear.png", "t.rom", "t.map"},
+         {file("clear.png", png_clear_at_6())},
+         "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n"
+         "Mapped 1 cell onto 1 tile (0 reused, 0 flipped) in 1 bank.\n",
+         0},
+        {"PackarkNotesABackgroundsClearPixels",
+         "packark",
+         {"set.toml"},
+         {file("clear.png", png_clear_at_6()),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"clear.png\"\noutput = \"sky.map\"\n"))},
+         "sky  tiles           0 to 0      bytes       0 to 31       clear.png  bank 0, map 1x1 in "
+         "sky.map\n"
+         "free in the tile ROM: tiles 1 to 16383 (bytes 32 to 524287)\n",
+         0,
+         "clear.png: 8 transparent pixels take colour 6, which the board draws opaque.\n"},
         {"QuietSilencesTheNote",
          "runark",
          {"--quiet", "photo.pcx", "f.chr"},
