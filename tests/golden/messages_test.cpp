@@ -153,6 +153,10 @@ Entry fifo(const std::string& name) {
     return {name, Kind::fifo, {}};
 }
 
+Bytes text_bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
 Entry socket_file(const std::string& name) {
     return {name, Kind::socket, {}};
 }
@@ -214,6 +218,51 @@ std::vector<MessageCase> cases() {
          {"set.toml", "extra"},
          {file("set.toml", {})},
          "The following argument was not expected: extra. See packark --help.\n",
+         1},
+        {"PackarkListingWord",
+         "packark",
+         {"--listing", "csv", "set.toml"},
+         {file("set.toml", {})},
+         "--listing takes \"xml\" or \"dat\", not \"csv\". See packark --help.\n",
+         1},
+        {"PackarkUnknownProfile",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("profile = \"growler\"\n"))},
+         "set.toml, line 1: \"growler\" is not a board profile (packark --profiles lists them).\n",
+         1},
+        {"PackarkRomWithAProfile",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("profile = \"growl\"\n[tiles]\nrom = \"t.rom\"\n"))},
+         "set.toml, line 3: [tiles] rom has no place with a profile, whose chip files are the "
+         "outputs.\n",
+         1},
+        {"PackarkCustomAlone",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("[custom]\n"))},
+         "set.toml, line 1: [custom] describes a board only with profile = \"custom\".\n",
+         1},
+        {"PackarkBadChips",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes("profile = \"custom\"\n[custom]\n[[custom.tiles]]\nload = "
+                          "\"single\"\nchips = [{ name = \"a\", size = 2 }, { name = \"b\", "
+                          "size = 2 }]\n[custom.sprites]\nload = \"single\"\nchips = [{ name = "
+                          "\"s\", size = 2 }]\n"))},
+         "set.toml, line 3: [[custom.tiles]]: a \"single\" load takes one chip.\n",
+         1},
+        {"PackarkBadChipName",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes("profile = \"custom\"\n[custom]\n[[custom.tiles]]\nload = "
+                          "\"single\"\nchips = [{ name = \"a/b\", size = 2 }]\n[custom.sprites]"
+                          "\nload = \"single\"\nchips = [{ name = \"s\", size = 2 }]\n"))},
+         "set.toml, line 5: \"a/b\" is not a chip file's name (letters, digits, '.', '_' and "
+         "'-', no folders).\n",
          1},
 
         // The converters' options; "--" and a negative offset.
