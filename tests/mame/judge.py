@@ -41,13 +41,19 @@ ROMCMP = shutil.which("romcmp") or "/usr/bin/romcmp"
 # Where each board's main CPU finds the tile-layer chips' RAM and control
 # words, and its palette: a palette RAM of 16-bit words, or the address
 # and data ports of a palette chip. Read from MAME's own address maps.
+# A board of a turned monitor (rotation 270) is judged as MAME shows it,
+# turned: the kit draws its art so that it shows upright there.
 BOARDS = {
     "growl": {"layers": [(0x800000, 0x820000)], "palette": ("ram", 0x200000)},
     "thundfox": {
         "layers": [(0x400000, 0x420000), (0x500000, 0x520000)],
         "palette": ("ram", 0x100000),
     },
-    "gunfront": {"layers": [(0x800000, 0x820000)], "palette": ("ram", 0x200000)},
+    "gunfront": {
+        "layers": [(0x800000, 0x820000)],
+        "palette": ("ram", 0x200000),
+        "rotation": 270,
+    },
     "finalb": {"layers": [(0x800000, 0x820000)], "palette": ("ports", 0x200000)},
 }
 
@@ -85,14 +91,14 @@ def manifest_text(profile, background_chips):
     return text
 
 
-def kit_manifest_text():
+def kit_manifest_text(rotation):
     """The same first tile space and sprite space in the kit's own files."""
     return (
-        'orientation = "upright"\n[tiles]\nrom = "kit/tiles.rom"\n[[tiles.asset]]\nname = "fill"\n'
+        'orientation = "upright"\nrotate = %d\n[tiles]\nrom = "kit/tiles.rom"\n[[tiles.asset]]\nname = "fill"\n'
         'image = "fill-tiles.png"\nat = 0\n[[background]]\nname = "art1"\nsource = "art1.png"\n'
         'output = "kit/art1.map"\nlayout = "64x64"\ndedup = "none"\n'
         '[sprites]\nroms = ["kit/s1.rom", "kit/s2.rom"]\n'
-        '[[sprites.asset]]\nname = "sprites"\nimage = "fill-sprites.png"\nat = 0\n'
+        '[[sprites.asset]]\nname = "sprites"\nimage = "fill-sprites.png"\nat = 0\n' % rotation
     )
 
 
@@ -293,7 +299,7 @@ def judge_profile(profile, build, work, failures):
     with open(os.path.join(folder, "game.toml"), "w") as out:
         out.write(manifest_text(profile, [chip + 1 for chip in layers]))
     with open(os.path.join(folder, "kit.toml"), "w") as out:
-        out.write(kit_manifest_text())
+        out.write(kit_manifest_text(board.get("rotation", 0)))
     for manifest in ("game.toml", "kit.toml"):
         built = run([packark, "-q", manifest], cwd=folder)
         report(built.returncode == 0, "%s: packark builds %s" % (profile, manifest), built.stdout + built.stderr, failures)
@@ -324,7 +330,7 @@ def judge_profile(profile, build, work, failures):
         os.makedirs(home, exist_ok=True)
         shown = run(
             [MAME, profile, "-rompath", os.path.join(folder, "set"), "-video", "none", "-sound",
-             "none", "-nothrottle", "-skip_gameinfo", "-norotate", "-snapshot_directory", snapshots,
+             "none", "-nothrottle", "-skip_gameinfo", "-snapshot_directory", snapshots,
              "-autoboot_script", script],
             env=dict(os.environ, HOME=home), timeout=300,
         )
@@ -340,9 +346,13 @@ def judge_profile(profile, build, work, failures):
             report(False, "%s: MAME wrote a snapshot (chip %d)" % (profile, layer + 1), "", failures)
             continue
         # The picture's part that the screen shows whatever the layers'
-        # offsets: the top rows of the map lie above the visible area.
-        rows = shown_picture(os.path.join(folder, "art%d.png" % (layer + 1)), palette_format,
-                             (32, 24, PICTURE_WIDTH, PICTURE_HEIGHT))
+        # offsets: the map's top rows lie above the visible area and its
+        # first columns left of it; on a turned monitor those hold the
+        # picture's left columns and its bottom rows.
+        box = (32, 24, PICTURE_WIDTH, PICTURE_HEIGHT)
+        if board.get("rotation", 0) == 270:
+            box = (24, 0, PICTURE_WIDTH, 40)
+        rows = shown_picture(os.path.join(folder, "art%d.png" % (layer + 1)), palette_format, box)
         where = find_picture(Image.open(shots[0]), rows)
         report(where is not None,
                "%s: the snapshot shows tile-layer chip %d's background pixel for pixel%s"

@@ -383,3 +383,64 @@ TEST_F(PackarkProfile, TheDataFileListsOneGameOfTheFilesByTheFormatsRules) {
 }
 
 } // namespace
+
+namespace {
+
+// The board's tile layout, as its emulators read the ROM: a tile is 8
+// rows, two 16-bit words a row, each stored low byte first; a word holds 4
+// pixels, the leftmost in bits 15-12.
+std::uint8_t board_tile_pixel(const Bytes& rom, std::size_t tile, int x, int y) {
+    const std::size_t word_at =
+        32 * tile + 4 * static_cast<std::size_t>(y) + 2 * static_cast<std::size_t>(x / 4);
+    const unsigned word = unsigned{rom[word_at]} | unsigned{rom[word_at + 1]} << 8;
+    return static_cast<std::uint8_t>((word >> (12 - 4 * (x % 4))) & 0xF);
+}
+
+// The pixel of the art of art(width, height, seed) at (x, y).
+std::uint8_t art_pixel(int width, int x, int y, int seed) {
+    return static_cast<std::uint8_t>(
+        (static_cast<std::size_t>(y * width + x) * 5 + static_cast<std::size_t>(seed)) % 16);
+}
+
+// On a turned monitor the board's screen shows turned by 270 degrees: the
+// art is stored turned a quarter clockwise, so that the cell of the screen
+// at (x, y) holds the drawn pixel at (y, height - 1 - x), and the cells of a
+// picture follow the turned picture's rows.
+TEST_F(PackarkProfile, ATurnedMonitorsArtIsStoredTurnedAQuarterClockwise) {
+    put("tall.pcx", art(8, 16, 4));
+    for (const std::string& top :
+         {std::string("rotate = 270\n[tiles]\nrom = \"t.rom\"\n"),
+          std::string("profile = \"gunfront\"\nchips = \"roms\"\n[tiles]\n")}) {
+        put_text("game.toml", "orientation = \"upright\"\n" + top +
+                                  "[[tiles.asset]]\nname = \"tall\"\nimage = \"tall.pcx\"\n");
+        ASSERT_EQ(run({"-q", "game.toml"}).status, 0) << top;
+        const Bytes rom = top.starts_with("rotate") ? get("t.rom") : get("roms/c71-02.ic59");
+        // The turned picture is 16 wide and 8 high: two tiles.
+        for (std::size_t tile = 0; tile < 2; ++tile) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const int turned_x = 8 * static_cast<int>(tile) + x;
+                    ASSERT_EQ(board_tile_pixel(rom, tile, x, y), art_pixel(8, y, 15 - turned_x, 4))
+                        << top << tile << " " << x << " " << y;
+                }
+            }
+        }
+    }
+    // Without a turn, the same tiles are the picture's top and bottom.
+    put_text("game.toml", "orientation = \"upright\"\n[tiles]\nrom = \"t.rom\"\n[[tiles.asset]]\n"
+                          "name = \"tall\"\nimage = \"tall.pcx\"\n");
+    ASSERT_EQ(run({"-q", "game.toml"}).status, 0);
+    EXPECT_EQ(board_tile_pixel(get("t.rom"), 1, 0, 0), art_pixel(8, 0, 8, 4));
+}
+
+TEST_F(PackarkProfile, APictureLargerThanTheTurnedLayerIsRefusedWithBothSizes) {
+    put("wide.pcx", art(520, 8, 5));
+    expect_refused("TurnedLayer",
+                   "rotate = 270\n[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"wide\"\n"
+                   "source = \"wide.pcx\"\noutput = \"wide.map\"\nlayout = \"128x64\"\n",
+                   "wide.pcx is 65x1 cells; the turned layer holds 64x128.\n");
+    expect_refused("RotateOf90", "rotate = 90\n",
+                   "game.toml, line 1: 90 is not a rotation of 0 or 270.\n");
+}
+
+} // namespace
