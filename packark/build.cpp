@@ -60,7 +60,7 @@ void encode_background(const Manifest& manifest, Build& build, std::size_t asset
     kit::store_background_tiles(background.mapping, kit::tile_kind, manifest.orientation,
                                 static_cast<std::size_t>(build.placed[asset].start),
                                 space_of_asset(manifest, build, asset));
-    background.map = kit::background_map_bytes(background.mapping, false);
+    background.map = kit::layer_map_bytes(background.mapping.entries, kit::EntryKind::background);
 }
 
 } // namespace
@@ -226,12 +226,12 @@ void encode_assets(const Manifest& manifest, Build& build) {
         build.palettes[i] = kit::palette_file_bytes(image.palette, manifest.palette_format);
     }
     if (!manifest.palette.file.empty()) {
-        build.palette_ram.assign(palette_ram_size, 0);
+        build.palette_ram.assign(kit::palette_ram_bytes, 0);
         for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
             const std::span<const std::uint8_t> palette = palette_of(manifest, build, i);
-            const auto at = static_cast<std::size_t>(build.banks[i]) * kit::palette_bank_bytes;
+            const auto at = kit::palette_bank_offset(static_cast<std::size_t>(build.banks[i]));
             std::copy(palette.begin(), palette.end(),
-                      build.palette_ram.begin() + static_cast<std::ptrdiff_t>(at));
+                      std::span(build.palette_ram).subspan(at).begin());
         }
     }
     if (!manifest.tiles.chips.empty()) {

@@ -18,6 +18,7 @@
 #include "image.h"
 #include "indexing.h"
 #include "palette_file.h"
+#include "palette_ram.h"
 #include "replace.h"
 
 #include <array>
@@ -91,16 +92,13 @@ struct RomBuffers {
     std::array<kit::ChipBytes, 4> chips; // odd 1, even 1, odd 2, even 2
 };
 
-// The palette RAM image: 4,096 words, the 256 banks of 16 colours.
-inline constexpr std::size_t palette_ram_size = 8192;
-
 // A background as it is made: its input drawn as a picture, its cells'
 // banks and pens, its tiles and entries, and the map file's bytes.
 struct BackgroundBuild {
     kit::BackgroundPicture picture;
     kit::BackgroundColours colours;
     kit::BackgroundMapping mapping;
-    kit::BackgroundGrid layout{};
+    kit::MapGrid layout{};
     std::vector<std::uint8_t> map;
 };
 
@@ -117,7 +115,7 @@ struct Build {
     std::vector<Extent> placed{};        // per asset: where it lies in its space
     std::vector<std::array<std::uint8_t, kit::palette_file_size>> palettes{}; // per asset
     std::vector<int> banks{};                      // per asset, with a palette RAM image
-    std::vector<std::uint8_t> palette_ram{};       // palette_ram_size bytes, or none
+    std::vector<std::uint8_t> palette_ram{};       // kit::palette_ram_bytes, or none
     std::vector<std::vector<std::uint8_t>> maps{}; // per map: its tile words
     std::vector<BackgroundBuild> backgrounds{};    // per background
     std::vector<std::uint8_t> c_header{};
@@ -192,8 +190,8 @@ struct BackgroundFailure {
     BackgroundProblem problem;
     kit::BackgroundInputOutcome input{};
     kit::BackgroundBankOutcome banks{};
-    kit::BackgroundGrid picture{};
-    kit::BackgroundGrid layer{};
+    kit::MapGrid picture{};
+    kit::MapGrid layer{};
 };
 // Reads each background's input, gives its cells their banks and pens and
 // merges them into tiles, so that its number of tiles and of banks is known.

@@ -26,8 +26,7 @@ using BankOwners = std::array<std::optional<std::size_t>, palette_banks>;
 using BankBytes = std::array<std::span<const std::uint8_t>, palette_banks>;
 
 std::span<const std::uint8_t> bank_part(std::span<const std::uint8_t> palette, int k) {
-    return palette.subspan(static_cast<std::size_t>(k) * kit::palette_bank_bytes,
-                           kit::palette_bank_bytes);
+    return kit::palette_ram_bank(palette, static_cast<std::size_t>(k));
 }
 
 } // namespace

@@ -112,7 +112,7 @@ namespace {
 // A background drawn as the turned monitor shows it, turned as the board's
 // screen holds it: its pixels and its cells' marks of emptiness.
 void turn_picture(kit::BackgroundPicture& picture, int cell_size) {
-    const kit::BackgroundGrid cells =
+    const kit::MapGrid cells =
         kit::picture_grid(picture.image.width, picture.image.height, cell_size);
     kit::turn_cells_clockwise(picture.empty, cells.columns, cells.rows);
     kit::turn_clockwise(picture.image);
@@ -156,8 +156,7 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
             return BackgroundFailure{i, BackgroundProblem::width};
         }
         const kit::BackgroundSettings settings = settings_of(manifest, i, 0);
-        const kit::BackgroundGrid cells =
-            kit::picture_grid(image.width, image.height, kind.cell_size);
+        const kit::MapGrid cells = kit::picture_grid(image.width, image.height, kind.cell_size);
         if (cells.columns * cells.rows == 0) {
             return BackgroundFailure{i, BackgroundProblem::no_cell};
         }

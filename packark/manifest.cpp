@@ -122,8 +122,8 @@ void read_background(Reader& reader, const toml::table& table) {
     background.output = file_name(reader, table, "output", label, true);
     background.palette = file_name(reader, table, "palette", label, false);
     background.layout = word_of(reader, table, "layout", "\"picture\", \"64x64\" or \"128x64\"",
-                                kit::background_layout_named)
-                            .value_or(kit::BackgroundLayout::picture);
+                                kit::map_layout_named)
+                            .value_or(kit::MapLayout::picture);
     background.dedup =
         word_of(reader, table, "dedup", "\"none\", \"exact\" or \"flips\"", kit::dedup_named)
             .value_or(kit::Dedup::flips);

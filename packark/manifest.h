@@ -7,6 +7,7 @@
 
 #include "access.h"
 #include "background_settings.h"
+#include "board.h"
 #include "orientation.h"
 #include "palette_format.h"
 #include "profile.h"
@@ -44,17 +45,17 @@ struct Asset {
 struct Background {
     std::string output;  // the layer map to write
     std::string palette; // the palette RAM image of its banks alone, or empty
-    kit::BackgroundLayout layout = kit::BackgroundLayout::picture;
+    kit::MapLayout layout = kit::MapLayout::picture;
     kit::Dedup dedup = kit::Dedup::flips;
     bool pack = false;
-    int most_banks = 256;
+    int most_banks = kit::palette_banks;
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
 };
 
 // The banks of palette RAM: the tile layers and the sprites choose among
 // 256, the text layer (the font) among the first 64.
-inline constexpr int palette_banks = 256;
-inline constexpr int text_layer_banks = 64;
+using kit::palette_banks;
+using kit::text_layer_banks;
 
 // The tile ROM; `rom` is empty when the manifest has no tiles.
 struct TileRom {

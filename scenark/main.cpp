@@ -150,8 +150,8 @@ bool check_width(const Run& run) {
     return true;
 }
 
-bool check_layout(const Run& run, kit::BackgroundLayout layout, kit::BackgroundGrid& grid) {
-    const kit::BackgroundGrid cells =
+bool check_layout(const Run& run, kit::MapLayout layout, kit::MapGrid& grid) {
+    const kit::MapGrid cells =
         kit::picture_grid(picture.image.width, picture.image.height, run.kind->cell_size);
     grid = kit::layout_grid(layout, cells);
     if (cells.columns > grid.columns || cells.rows > grid.rows) {
@@ -195,7 +195,8 @@ bool check_room(const Run& run) {
 // Every output is made complete before any takes its place, so that a
 // failure leaves every file as it was.
 bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
-    const std::vector<std::uint8_t> map = kit::background_map_bytes(mapping, text);
+    const std::vector<std::uint8_t> map = kit::layer_map_bytes(
+        mapping.entries, text ? kit::EntryKind::text : kit::EntryKind::background);
     const std::span<const std::uint8_t> rom_bytes =
         std::span(rom).subspan(region.first, region.length);
     const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 3> outputs = {
@@ -242,7 +243,7 @@ kit::RunOutcome convert(int argc, char** argv) {
         return kit::RunOutcome::failed;
     }
     run.palettes = take_palettes(run.palettes);
-    kit::BackgroundGrid layout{};
+    kit::MapGrid layout{};
     if (!load_picture(run) || !check_files_read(run) || !check_width(run) ||
         !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
         return kit::RunOutcome::failed;

@@ -47,7 +47,7 @@ CommandOutcome set_value(std::string_view name, const char* value, kit::Backgrou
         }
         options.dedup = *dedup;
     } else if (name == "--layout") {
-        const std::optional<kit::BackgroundLayout> layout = kit::background_layout_named(value);
+        const std::optional<kit::MapLayout> layout = kit::map_layout_named(value);
         if (!layout) {
             return {CommandStatus::unknown_layout, value};
         }
@@ -108,11 +108,12 @@ CommandOutcome take_numbers(const NumberWords& numbers, kit::BackgroundSettings&
 
 NumberRange range_of(const char* option, bool text) {
     const std::string_view name = option;
+    const int banks = text ? kit::text_layer_banks : kit::palette_banks;
     if (name == "--banks") {
-        return {1, text ? 64 : 256};
+        return {1, banks};
     }
     if (name == "--bank") {
-        return {0, text ? 63 : 255};
+        return {0, banks - 1};
     }
     return {0, text ? 255 : 65535};
 }

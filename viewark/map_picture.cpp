@@ -1,5 +1,6 @@
 #include "map_picture.h"
 
+#include "colour_key.h"
 #include "colours.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 namespace viewark {
 
 namespace {
-
-constexpr std::int64_t layer_rows = 64;
 
 using CellPixels = std::array<std::uint8_t, kit::largest_cell_pixels>;
 
@@ -18,14 +17,9 @@ int place_of(std::span<const kit::Rgb> kept, kit::Rgb colour) {
     return found == kept.end() ? -1 : static_cast<int>(found - kept.begin());
 }
 
-std::uint32_t key_of(kit::Rgb colour) {
-    return static_cast<std::uint32_t>(colour.red) << 16 |
-           static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
-}
-
 // The places in palette RAM that a pixel shows.
-std::array<bool, most_ram_colours> places_drawn(std::span<const std::uint16_t> drawn) {
-    std::array<bool, most_ram_colours> seen{};
+std::array<bool, kit::palette_ram_words> places_drawn(std::span<const std::uint16_t> drawn) {
+    std::array<bool, kit::palette_ram_words> seen{};
     for (const std::uint16_t place : drawn) {
         seen[place] = true;
     }
@@ -66,11 +60,11 @@ void index_by_bank(std::span<const std::uint16_t> drawn, const PaletteRam& palet
 // caller has ruled out) take index 0.
 void index_by_colour(std::span<const std::uint16_t> drawn, const PaletteRam& palette,
                      kit::Image& image) {
-    const std::array<bool, most_ram_colours> seen = places_drawn(drawn);
+    const std::array<bool, kit::palette_ram_words> seen = places_drawn(drawn);
     std::array<kit::Rgb, kit::palette_colours> kept{};
     std::size_t count = 0;
-    std::array<std::uint8_t, most_ram_colours> index_of{};
-    for (std::size_t place = 0; place < most_ram_colours; ++place) {
+    std::array<std::uint8_t, kit::palette_ram_words> index_of{};
+    for (std::size_t place = 0; place < kit::palette_ram_words; ++place) {
         if (!seen[place]) {
             continue;
         }
@@ -93,11 +87,11 @@ void index_by_colour(std::span<const std::uint16_t> drawn, const PaletteRam& pal
 }
 
 std::size_t distinct_colours(std::span<const std::uint16_t> drawn, const PaletteRam& palette) {
-    const std::array<bool, most_ram_colours> seen = places_drawn(drawn);
-    std::vector<std::uint32_t> keys;
-    for (std::size_t place = 0; place < most_ram_colours; ++place) {
+    const std::array<bool, kit::palette_ram_words> seen = places_drawn(drawn);
+    std::vector<kit::ColourKey> keys;
+    for (std::size_t place = 0; place < kit::palette_ram_words; ++place) {
         if (seen[place]) {
-            keys.push_back(key_of(palette.colours[place]));
+            keys.push_back(kit::colour_key(palette.colours[place]));
         }
     }
     std::sort(keys.begin(), keys.end());
@@ -117,33 +111,9 @@ void fill_colours(std::span<const std::uint16_t> drawn, const PaletteRam& palett
 
 } // namespace
 
-std::optional<MapLayout> map_layout_named(std::string_view name) {
-    if (name == "picture") {
-        return MapLayout::picture;
-    }
-    if (name == "64x64") {
-        return MapLayout::layer_64x64;
-    }
-    if (name == "128x64") {
-        return MapLayout::layer_128x64;
-    }
-    return std::nullopt;
-}
-
-std::int64_t layer_columns(MapLayout layout) {
-    switch (layout) {
-    case MapLayout::picture:
-        break;
-    case MapLayout::layer_64x64:
-        return 64;
-    case MapLayout::layer_128x64:
-        return 128;
-    }
-    return 0;
-}
-
 std::int64_t layer_cells(MapLayout layout) {
-    return layer_columns(layout) * layer_rows;
+    const kit::MapGrid grid = kit::layout_grid(layout, {0, 0});
+    return std::int64_t{grid.columns} * grid.rows;
 }
 
 MapPlanOutcome plan_map(const MapKind& kind, std::size_t map_bytes, MapLayout layout,
@@ -151,15 +121,15 @@ MapPlanOutcome plan_map(const MapKind& kind, std::size_t map_bytes, MapLayout la
     if (map_bytes == 0) {
         return MapPlanOutcome::no_entries;
     }
-    if (map_bytes % kind.entry_bytes != 0) {
+    if (map_bytes % entry_bytes(kind) != 0) {
         return MapPlanOutcome::part_entry;
     }
-    const auto entries = static_cast<std::int64_t>(map_bytes / kind.entry_bytes);
+    const auto entries = static_cast<std::int64_t>(map_bytes / entry_bytes(kind));
     if (layout != MapLayout::picture) {
         if (entries != layer_cells(layout)) {
             return MapPlanOutcome::not_layer_size;
         }
-        columns = layer_columns(layout);
+        columns = kit::layout_grid(layout, {0, 0}).columns;
     } else if (columns < 1) {
         return MapPlanOutcome::no_columns;
     } else if (entries % columns != 0) {
@@ -172,22 +142,6 @@ MapPlanOutcome plan_map(const MapKind& kind, std::size_t map_bytes, MapLayout la
     }
     plan = {columns, entries / columns, columns * size, entries / columns * size};
     return MapPlanOutcome::planned;
-}
-
-std::vector<MapEntry> read_map_entries(const MapKind& kind, std::span<const std::uint8_t> map) {
-    std::vector<MapEntry> entries(map.size() / kind.entry_bytes);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::span<const std::uint8_t> bytes = map.subspan(i * kind.entry_bytes);
-        if (kind.entry_bytes == kit::text_entry_bytes) {
-            const kit::TextEntry entry = kit::read_text_entry(bytes.first<kit::text_entry_bytes>());
-            entries[i] = {entry.character, entry.colour, entry.flips};
-        } else {
-            const kit::LayerEntry entry =
-                kit::read_layer_entry(bytes.first<kit::layer_entry_bytes>());
-            entries[i] = {entry.code, entry.bank, entry.flips};
-        }
-    }
-    return entries;
 }
 
 std::size_t cell_codes(const MapKind& kind) {
@@ -223,22 +177,6 @@ MapUse map_use(std::span<const MapEntry> entries) {
     return use;
 }
 
-bool is_palette_ram_length(std::uint64_t length) {
-    return length > 0 && length % bank_bytes == 0;
-}
-
-PaletteRam palette_ram_of(const MapKind& kind, std::span<const std::uint8_t> file,
-                          kit::PaletteFormat format) {
-    PaletteRam ram;
-    const std::size_t bytes = std::min(file.size(), palette_ram_bytes(kind));
-    ram.banks = bytes / bank_bytes;
-    for (std::size_t i = 0; i < ram.banks * bank_colours; ++i) {
-        const auto word = static_cast<std::uint16_t>(file[2 * i] << 8 | file[2 * i + 1]);
-        ram.colours[i] = kit::decode_colour(format, word);
-    }
-    return ram;
-}
-
 PaletteRam grey_palette_ram(const MapKind& kind) {
     const kit::ImagePalette ramp = kit::grey_ramp(kind.cells->colour_bits);
     PaletteRam ram;
@@ -268,8 +206,7 @@ std::vector<std::uint16_t> draw_map(const MapKind& kind, const MapPlan& plan,
             cells, orientation,
             space.subspan(std::size_t{entry.code} * cells.cell_bytes, cells.cell_bytes), cell);
         // A flipped map holds the picture's grid turned: the last cell first.
-        const std::size_t at =
-            orientation == kit::Orientation::flipped ? entries.size() - 1 - i : i;
+        const std::size_t at = kit::grid_place(i, entries.size(), orientation);
         const std::size_t left = at % columns * size;
         const std::size_t top = at / columns * size;
         const std::size_t bank_start = std::size_t{entry.bank} * bank_colours;

@@ -18,8 +18,10 @@
 #include "cell_kind.h"
 #include "image.h"
 #include "layer_entry.h"
+#include "layer_map.h"
 #include "orientation.h"
 #include "palette_format.h"
+#include "palette_ram.h"
 
 #include <array>
 #include <cstddef>
@@ -31,49 +33,37 @@
 
 namespace viewark {
 
-// The banks an entry can name: eight bits.
-inline constexpr std::size_t most_banks = 256;
-// The most colours of palette RAM a map can name: 256 banks of 16 (the
-// text layer names fewer).
-inline constexpr std::size_t most_ram_colours = 4096;
-
-// The colours of a bank of palette RAM, for every layer.
-inline constexpr std::size_t bank_colours = 16;
-// The bytes of a bank of palette RAM: a word a colour.
-inline constexpr std::size_t bank_bytes = 2 * bank_colours;
+// The banks an entry can name, and the colours of a bank, for every layer.
+inline constexpr auto most_banks = static_cast<std::size_t>(kit::palette_banks);
+inline constexpr auto bank_colours = static_cast<std::size_t>(kit::palette_bank_colours);
 
 // What a map's entries are and what they draw.
 struct MapKind {
     const kit::CellKind* cells; // the tiles, or the font's characters
-    std::size_t entry_bytes;    // 4, or 2 for the text layer
+    kit::EntryKind entries;     // a tile layer's, or the text layer's
     const char* bank_noun;      // "bank", or "colour" for the text layer
     std::size_t banks;          // the banks an entry can name
 };
 
-inline constexpr MapKind background_map = {&kit::tile_kind, kit::layer_entry_bytes, "bank",
+inline constexpr MapKind background_map = {&kit::tile_kind, kit::EntryKind::background, "bank",
                                            most_banks};
-inline constexpr MapKind text_map = {&kit::character_kind, kit::text_entry_bytes, "colour",
-                                     kit::text_colours};
+inline constexpr MapKind text_map = {&kit::character_kind, kit::EntryKind::text, "colour",
+                                     kit::text_layer_banks};
 
-// How the entries lie: the picture's own rows of cells, or a whole layer of
-// 64 x 64 or 128 x 64 cells.
-enum class MapLayout { picture, layer_64x64, layer_128x64 };
+// The bytes of one of the kind's entries: 4, or 2 for the text layer.
+constexpr std::size_t entry_bytes(const MapKind& kind) {
+    return kit::map_entry_bytes(kind.entries);
+}
 
-// "picture", "64x64" or "128x64"; none for another word.
-std::optional<MapLayout> map_layout_named(std::string_view name);
-
-// The cells to a row of a whole layer; 0 for the picture layout.
-std::int64_t layer_columns(MapLayout layout);
+// The layouts of the map file, as the kit names them.
+using kit::MapLayout;
 
 // The cells of a whole layer; 0 for the picture layout.
 std::int64_t layer_cells(MapLayout layout);
 
-// One entry: the cell it draws, the bank of its colours, its mirror.
-struct MapEntry {
-    std::uint16_t code = 0;
-    std::uint8_t bank = 0; // the text layer's colour
-    kit::Flips flips;
-};
+// One entry: the cell it draws (on the text layer, the character), the bank
+// of its colours (the text layer's colour), its mirror.
+using MapEntry = kit::LayerEntry;
 
 // The grid of cells and the picture's size in pixels, kept in 64 bits so
 // that the checks of a picture far too large cannot overflow.
@@ -99,9 +89,6 @@ enum class MapPlanOutcome {
 MapPlanOutcome plan_map(const MapKind& kind, std::size_t map_bytes, MapLayout layout,
                         std::int64_t columns, MapPlan& plan);
 
-// The entries of the map, in the order the file holds them.
-std::vector<MapEntry> read_map_entries(const MapKind& kind, std::span<const std::uint8_t> map);
-
 // The cells the kind's space holds: the codes an entry may name.
 std::size_t cell_codes(const MapKind& kind);
 
@@ -119,24 +106,12 @@ struct MapUse {
 
 MapUse map_use(std::span<const MapEntry> entries);
 
-// The colours of palette RAM, bank after bank, and how many banks it has.
-struct PaletteRam {
-    std::array<kit::Rgb, most_ram_colours> colours{};
-    std::size_t banks = 0;
-};
+using kit::PaletteRam;
 
 // The bytes of palette RAM a map's banks can name.
 constexpr std::size_t palette_ram_bytes(const MapKind& kind) {
-    return kind.banks * bank_bytes;
+    return kit::palette_bank_offset(kind.banks);
 }
-
-// Whether a file of this length is a palette RAM image: whole banks, at
-// least one.
-bool is_palette_ram_length(std::uint64_t length);
-
-// The banks of a palette RAM image, up to the banks the kind can name.
-PaletteRam palette_ram_of(const MapKind& kind, std::span<const std::uint8_t> file,
-                          kit::PaletteFormat format);
 
 // Every bank the grey ramp of the kind's pens, black to white; the colours
 // past a character's 4 pens black.

@@ -40,7 +40,7 @@ void report_too_large(const MapRequest& request) {
 
 bool read_layout(const MapRequest& request, MapSettings& settings) {
     if (request.layout) {
-        const std::optional<MapLayout> layout = map_layout_named(*request.layout);
+        const std::optional<MapLayout> layout = kit::map_layout_named(*request.layout);
         if (!layout) {
             std::printf("%s is not a layout (picture, 64x64 or 128x64).\n",
                         shown(*request.layout).c_str());
@@ -117,7 +117,7 @@ bool read_map(const MapRequest& request, const MapSettings& settings,
               std::vector<std::uint8_t>& map) {
     const MapKind& kind = *settings.kind;
     const std::uint64_t cell_pixels = kit::cell_pixels(*kind.cells);
-    const std::uint64_t limit = kit::image_byte_limit / cell_pixels * kind.entry_bytes;
+    const std::uint64_t limit = kit::image_byte_limit / cell_pixels * entry_bytes(kind);
     const kit::FileRead read = kit::read_whole_file(request.map_name.c_str(), map, limit);
     if (read.outcome == kit::ReadOutcome::too_large) {
         report_too_large(request);
@@ -138,20 +138,20 @@ bool plan(const MapRequest& request, const MapSettings& settings, std::size_t ma
         return false;
     case MapPlanOutcome::part_entry:
         std::printf("%s is not a whole number of %zu-byte entries.\n", map.c_str(),
-                    kind.entry_bytes);
+                    entry_bytes(kind));
         return false;
     case MapPlanOutcome::no_columns:
         std::printf("Columns must be 1 or more, not %s.\n", shown(*request.columns).c_str());
         return false;
     case MapPlanOutcome::part_row:
         std::printf("%s holds %zu entries, not whole rows of %lld.\n", map.c_str(),
-                    map_bytes / kind.entry_bytes, static_cast<long long>(settings.columns));
+                    map_bytes / entry_bytes(kind), static_cast<long long>(settings.columns));
         return false;
     case MapPlanOutcome::not_layer_size:
         std::printf("%s is %zu bytes long; a %s layer map is %lld.\n", map.c_str(), map_bytes,
                     request.layout->c_str(),
                     static_cast<long long>(layer_cells(settings.layout)) *
-                        static_cast<long long>(kind.entry_bytes));
+                        static_cast<long long>(entry_bytes(kind)));
         return false;
     case MapPlanOutcome::too_large:
         report_too_large(request);
@@ -173,7 +173,7 @@ bool check_codes(const MapRequest& request, const MapKind& kind,
         return true;
     }
     std::printf("%s: the entry at byte 0x%zX names %s %u; %s holds %zu.\n",
-                shown(request.map_name).c_str(), *outside * kind.entry_bytes, kind.cells->noun,
+                shown(request.map_name).c_str(), *outside * entry_bytes(kind), kind.cells->noun,
                 static_cast<unsigned>(entries[*outside].code), kind.cells->space_name,
                 cell_codes(kind));
     return false;
@@ -194,11 +194,13 @@ bool read_palette(const MapRequest& request, const MapSettings& settings, const 
     if (kit::report_failure(read.outcome, *request.palette_name)) {
         return false;
     }
-    if (!is_palette_ram_length(read.size)) {
-        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(), bank_bytes);
+    if (!kit::is_palette_ram_length(read.size)) {
+        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(),
+                    kit::palette_bank_bytes);
         return false;
     }
-    palette = palette_ram_of(kind, std::span(file).first(read.length), settings.palette_format);
+    palette = kit::read_palette_ram(std::span(file).first(read.length), settings.palette_format,
+                                    kind.banks);
     if (static_cast<std::size_t>(use.highest_bank) >= palette.banks) {
         std::printf("%s holds %zu %s%s; the map uses %s %d.\n", name.c_str(), palette.banks,
                     kind.bank_noun, palette.banks == 1 ? "" : "s", kind.bank_noun,
@@ -271,7 +273,7 @@ kit::RunOutcome run_map(const MapRequest& request) {
         return kit::RunOutcome::failed;
     }
     const MapKind& kind = *settings.kind;
-    const std::vector<MapEntry> entries = read_map_entries(kind, map);
+    const std::vector<MapEntry> entries = kit::read_layer_map(map, kind.entries);
     const MapUse use = map_use(entries);
     PaletteRam palette;
     std::vector<std::uint8_t> space;

@@ -4,6 +4,7 @@
 #include "colour_banks.h"
 #include "palette_file.h"
 #include "palette_format.h"
+#include "palette_ram.h"
 
 #include <algorithm>
 #include <array>
@@ -11,31 +12,6 @@
 namespace kit {
 
 namespace {
-
-ColourKey key_of(Rgb colour) {
-    return static_cast<ColourKey>(colour.red) << 16 | static_cast<ColourKey>(colour.green) << 8 |
-           colour.blue;
-}
-
-Rgb colour_of(ColourKey key) {
-    return {static_cast<std::uint8_t>(key >> 16 & 0xFFu),
-            static_cast<std::uint8_t>(key >> 8 & 0xFFu), static_cast<std::uint8_t>(key & 0xFFu)};
-}
-
-void put_word(std::uint16_t word, std::vector<std::uint8_t>& bytes) {
-    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(word & 0xFFu));
-}
-
-// Calls `action(c, x, y)` for every whole cell, in reading order.
-template <typename Action> void for_each_cell(BackgroundGrid grid, Action&& action) {
-    std::size_t c = 0;
-    for (int y = 0; y < grid.rows; ++y) {
-        for (int x = 0; x < grid.columns; ++x) {
-            action(c++, x, y);
-        }
-    }
-}
 
 // The pen bits a bank holds: 4 for every layer.
 constexpr int bank_pen_bits = 4;
@@ -45,7 +21,7 @@ constexpr int bank_pen_bits = 4;
 // the highest used, and of each the colours of the pens the kind has, the
 // rest zero.
 BackgroundBankOutcome banks_by_index(const BackgroundPicture& picture, const CellKind& kind,
-                                     BackgroundGrid grid, const BackgroundSettings& settings,
+                                     MapGrid grid, const BackgroundSettings& settings,
                                      BackgroundColours& colours) {
     const int side = kind.cell_size;
     const std::size_t size = cell_pixels(kind);
@@ -54,7 +30,7 @@ BackgroundBankOutcome banks_by_index(const BackgroundPicture& picture, const Cel
     const std::span<std::uint8_t> cell = std::span(buffer).first(size);
     int highest = -1;
     BackgroundBankOutcome outcome;
-    for_each_cell(grid, [&](std::size_t c, int x, int y) {
+    for_each_grid_cell(grid, [&](std::size_t c, int x, int y) {
         if (outcome.status != BackgroundBankStatus::assigned || picture.empty[c] != 0) {
             return;
         }
@@ -88,15 +64,14 @@ BackgroundBankOutcome banks_by_index(const BackgroundPicture& picture, const Cel
         return {BackgroundBankStatus::too_many_banks, 0, 0, colours.bank_count,
                 settings.most_banks};
     }
+    colours.palette.assign(palette_bank_offset(static_cast<std::size_t>(colours.bank_count)), 0);
     for (int bank = 0; bank < colours.bank_count; ++bank) {
-        for (int pen = 0; pen < palette_bank_colours; ++pen) {
-            const std::size_t index =
+        for (int pen = 0; pen < pens; ++pen) {
+            const std::size_t place =
                 static_cast<std::size_t>(bank) * static_cast<std::size_t>(palette_bank_colours) +
                 static_cast<std::size_t>(pen);
-            put_word(pen < pens
-                         ? palette_word(picture.image.palette, index, settings.palette_format)
-                         : 0,
-                     colours.palette);
+            put_palette_ram_colour(colours.palette, place, settings.palette_format,
+                                   palette_colour(picture.image.palette, place));
         }
     }
     return {};
@@ -105,7 +80,7 @@ BackgroundBankOutcome banks_by_index(const BackgroundPicture& picture, const Cel
 // Colours, or --pack: each cell's opaque colours, reduced to what the
 // palette format keeps, are packed into banks; a clear pixel is pen 0.
 BackgroundBankOutcome banks_by_packing(const BackgroundPicture& picture, const CellKind& kind,
-                                       BackgroundGrid grid, const BackgroundSettings& settings,
+                                       MapGrid grid, const BackgroundSettings& settings,
                                        BackgroundColours& colours) {
     const int side = kind.cell_size;
     const std::size_t size = cell_pixels(kind);
@@ -114,7 +89,7 @@ BackgroundBankOutcome banks_by_packing(const BackgroundPicture& picture, const C
     // Each pixel's colour key, with clear pixels marked apart.
     constexpr ColourKey clear = 0xFF000000u;
     std::vector<ColourKey> keys(cells * size, clear);
-    for_each_cell(grid, [&](std::size_t c, int x, int y) {
+    for_each_grid_cell(grid, [&](std::size_t c, int x, int y) {
         if (picture.empty[c] != 0) {
             return;
         }
@@ -124,7 +99,7 @@ BackgroundBankOutcome banks_by_packing(const BackgroundPicture& picture, const C
                 if (is_transparent(pixel)) {
                     continue;
                 }
-                const ColourKey key = key_of(
+                const ColourKey key = colour_key(
                     reduce_colour(settings.palette_format, {pixel.red, pixel.green, pixel.blue}));
                 keys[c * size + static_cast<std::size_t>(py * side + px)] = key;
                 sets[c].push_back(key);
@@ -161,14 +136,13 @@ BackgroundBankOutcome banks_by_packing(const BackgroundPicture& picture, const C
     // Pen 0 of each bank is the clear pen, then the bank's colours; the
     // pens a bank does not fill (4 to 15 of a character's) are zero.
     std::vector<ColourKey> all;
-    for (const auto& bank : packing.banks) {
+    colours.palette.assign(palette_bank_offset(packing.banks.size()), 0);
+    for (std::size_t b = 0; b < packing.banks.size(); ++b) {
+        const auto& bank = packing.banks[b];
         all.insert(all.end(), bank.begin(), bank.end());
-        put_word(0, colours.palette);
-        for (int pen = 1; pen < palette_bank_colours; ++pen) {
-            const auto p = static_cast<std::size_t>(pen - 1);
-            put_word(p < bank.size() ? encode_colour(settings.palette_format, colour_of(bank[p]))
-                                     : 0,
-                     colours.palette);
+        for (std::size_t p = 0; p < bank.size(); ++p) {
+            put_palette_ram_colour(colours.palette, b * palette_bank_colours + p + 1,
+                                   settings.palette_format, colour_of_key(bank[p]));
         }
     }
     std::sort(all.begin(), all.end());
@@ -182,8 +156,7 @@ BackgroundBankOutcome assign_background_banks(const BackgroundPicture& picture,
                                               const CellKind& kind,
                                               const BackgroundSettings& settings,
                                               BackgroundColours& colours) {
-    const BackgroundGrid grid =
-        picture_grid(picture.image.width, picture.image.height, kind.cell_size);
+    const MapGrid grid = picture_grid(picture.image.width, picture.image.height, kind.cell_size);
     const auto cells = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
     colours = {};
     colours.pens.assign(cells * cell_pixels(kind), 0);

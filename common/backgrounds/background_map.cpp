@@ -2,30 +2,14 @@
 
 #include "cells.h"
 
-#include <algorithm>
 #include <array>
 
 namespace kit {
 
-namespace {
-
-// Calls `action(c, x, y)` for every whole cell, in reading order.
-template <typename Action> void for_each_cell(BackgroundGrid grid, Action&& action) {
-    std::size_t c = 0;
-    for (int y = 0; y < grid.rows; ++y) {
-        for (int x = 0; x < grid.columns; ++x) {
-            action(c++, x, y);
-        }
-    }
-}
-
-} // namespace
-
 void map_background_cells(const BackgroundPicture& picture, const CellKind& kind,
                           const BackgroundColours& colours, const BackgroundSettings& settings,
-                          BackgroundGrid layout, int first_code, BackgroundMapping& mapping) {
-    const BackgroundGrid grid =
-        picture_grid(picture.image.width, picture.image.height, kind.cell_size);
+                          MapGrid layout, int first_code, BackgroundMapping& mapping) {
+    const MapGrid grid = picture_grid(picture.image.width, picture.image.height, kind.cell_size);
     const std::size_t size = cell_pixels(kind);
     mapping.tiles = {};
     mapping.tiles.side = kind.cell_size;
@@ -38,7 +22,7 @@ void map_background_cells(const BackgroundPicture& picture, const CellKind& kind
     };
     std::vector<LayerEntry> cells(static_cast<std::size_t>(mapping.cells));
     bool any_empty = false;
-    for_each_cell(grid, [&](std::size_t c, int, int) {
+    for_each_grid_cell(grid, [&](std::size_t c, int, int) {
         if (picture.empty[c] != 0) {
             any_empty = true;
             return;
@@ -62,17 +46,17 @@ void map_background_cells(const BackgroundPicture& picture, const CellKind& kind
     }
     mapping.entries.assign(
         static_cast<std::size_t>(layout.columns) * static_cast<std::size_t>(layout.rows), blank);
-    for_each_cell(grid, [&](std::size_t c, int x, int y) {
-        if (picture.empty[c] == 0) {
-            mapping.entries[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.columns) +
-                            static_cast<std::size_t>(x)] = cells[c];
-        }
-    });
     // The flip-screen turns the whole layer by 180 degrees: the last entry
     // shows at the top left.
-    if (settings.orientation == Orientation::flipped) {
-        std::reverse(mapping.entries.begin(), mapping.entries.end());
-    }
+    const std::size_t count = mapping.entries.size();
+    for_each_grid_cell(grid, [&](std::size_t c, int x, int y) {
+        if (picture.empty[c] == 0) {
+            const std::size_t place =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.columns) +
+                static_cast<std::size_t>(x);
+            mapping.entries[grid_place(place, count, settings.orientation)] = cells[c];
+        }
+    });
 }
 
 void store_background_tiles(const BackgroundMapping& mapping, const CellKind& kind,
@@ -83,22 +67,6 @@ void store_background_tiles(const BackgroundMapping& mapping, const CellKind& ki
         encode_cell(kind, orientation, tile_pixels(mapping.tiles, t),
                     rom.subspan(start + t * kind.cell_bytes, kind.cell_bytes));
     }
-}
-
-std::vector<std::uint8_t> background_map_bytes(const BackgroundMapping& mapping, bool text) {
-    const std::size_t entry_bytes = text ? text_entry_bytes : layer_entry_bytes;
-    std::vector<std::uint8_t> bytes(mapping.entries.size() * entry_bytes);
-    for (std::size_t e = 0; e < mapping.entries.size(); ++e) {
-        const LayerEntry& entry = mapping.entries[e];
-        const auto at = std::span(bytes).subspan(e * entry_bytes);
-        if (text) {
-            write_text_entry({static_cast<std::uint8_t>(entry.code), entry.bank, entry.flips},
-                             at.first<text_entry_bytes>());
-        } else {
-            write_layer_entry(entry, at.first<layer_entry_bytes>());
-        }
-    }
-    return bytes;
 }
 
 } // namespace kit

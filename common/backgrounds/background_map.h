@@ -8,6 +8,7 @@
 #include "background_settings.h"
 #include "cell_kind.h"
 #include "layer_entry.h"
+#include "layer_map.h"
 #include "orientation.h"
 #include "tile_dedup.h"
 
@@ -34,15 +35,12 @@ struct BackgroundMapping {
 // kept once when anything needs it.
 void map_background_cells(const BackgroundPicture& picture, const CellKind& kind,
                           const BackgroundColours& colours, const BackgroundSettings& settings,
-                          BackgroundGrid layout, int first_code, BackgroundMapping& mapping);
+                          MapGrid layout, int first_code, BackgroundMapping& mapping);
 
 // Encodes the tiles into the ROM image from byte `start` on, the way up
 // `orientation` says. The caller has checked the room.
 void store_background_tiles(const BackgroundMapping& mapping, const CellKind& kind,
                             Orientation orientation, std::size_t start,
                             std::span<std::uint8_t> rom);
-
-// The map file's bytes: four a background entry, two a text entry.
-std::vector<std::uint8_t> background_map_bytes(const BackgroundMapping& mapping, bool text);
 
 } // namespace kit

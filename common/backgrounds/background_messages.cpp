@@ -104,7 +104,7 @@ bool report_failure(const BackgroundInputOutcome& outcome) {
     return true;
 }
 
-void report_layer_too_small(const std::string& name, BackgroundGrid picture, BackgroundGrid layer) {
+void report_layer_too_small(const std::string& name, MapGrid picture, MapGrid layer) {
     std::printf("%s is %dx%d cells; the layer holds %dx%d.\n", printable_name(name).c_str(),
                 picture.columns, picture.rows, layer.columns, layer.rows);
 }

@@ -13,7 +13,7 @@ namespace kit {
 bool report_failure(const BackgroundInputOutcome& outcome);
 
 // "art.png is 80x30 cells; the layer holds 64x64."
-void report_layer_too_small(const std::string& name, BackgroundGrid picture, BackgroundGrid layer);
+void report_layer_too_small(const std::string& name, MapGrid picture, MapGrid layer);
 
 // The message of the banks that could not be assigned to the cells of the
 // input `name`; true exactly when they were not.

@@ -4,6 +4,8 @@
 // and palette words of the board.
 #pragma once
 
+#include "board.h"
+#include "layer_map.h"
 #include "orientation.h"
 #include "palette_format.h"
 #include "tile_dedup.h"
@@ -14,37 +16,13 @@
 
 namespace kit {
 
-// Where the entries go in the map file: the picture's cells alone, or a
-// whole layer of 64 or 128 columns by 64 rows.
-enum class BackgroundLayout { picture, layer_64x64, layer_128x64 };
-
-// "picture", "64x64" or "128x64"; none for another word.
-std::optional<BackgroundLayout> background_layout_named(std::string_view name);
-
-// The banks a layer chooses among: 256 for the tile layers, 64 for the
-// text layer.
-inline constexpr int tile_layer_banks = 256;
-inline constexpr int text_layer_banks = 64;
-
-// The columns and rows of cells or entries.
-struct BackgroundGrid {
-    int columns;
-    int rows;
-};
-
-// The whole cells of a picture, `cell_size` pixels square.
-BackgroundGrid picture_grid(int width, int height, int cell_size);
-
-// The layout's grid: the picture's, or a whole layer.
-BackgroundGrid layout_grid(BackgroundLayout layout, BackgroundGrid picture);
-
 struct BackgroundSettings {
     Dedup dedup = Dedup::flips;
     bool pack = false; // pack the colours into banks even for a picture of indices
-    int most_banks = tile_layer_banks;
+    int most_banks = palette_banks;
     int first_bank = 0;                 // added to every bank number
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
-    BackgroundLayout layout = BackgroundLayout::picture;
+    MapLayout layout = MapLayout::picture;
     bool text = false; // characters of 2 bits and text-layer entries
     Orientation orientation = Orientation::flipped;
     PaletteFormat palette_format = PaletteFormat::rgbx444;

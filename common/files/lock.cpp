@@ -3,6 +3,7 @@
 #include "lock_keys.h"
 
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace kit {
@@ -41,17 +42,25 @@ void let_go_of_keys(Keys& keys, std::size_t count, std::size_t taken) {
 
 } // namespace
 
-long lock_wait_limit() {
+std::optional<long> lock_wait_limit() {
     constexpr long default_seconds = 10;
     constexpr long longest_seconds = 86400;
     const char* text = std::getenv("KIT_LOCK_WAIT");
     if (text == nullptr || *text == '\0') {
         return default_seconds * 1000;
     }
-    char* end = nullptr;
-    const long seconds = std::strtol(text, &end, 10);
-    if (*end != '\0' || seconds < 0 || seconds > longest_seconds) {
-        return default_seconds * 1000;
+    const std::string_view digits(text);
+    // More digits than the longest wait has are too many, leading zeros or
+    // not: the number is read only once it is known to be short.
+    if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    long seconds = 0;
+    for (const char digit : digits) {
+        seconds = seconds * 10 + (digit - '0');
+    }
+    if (seconds > longest_seconds) {
+        return std::nullopt;
     }
     return seconds * 1000;
 }
@@ -59,6 +68,10 @@ long lock_wait_limit() {
 LockOutcome lock_for_update(std::span<const char* const> names, FileLocks& locks,
                             LockWaitNotice notice) {
     release_locks(locks);
+    const std::optional<long> limit = lock_wait_limit();
+    if (!limit) {
+        return {false, nullptr, std::getenv("KIT_LOCK_WAIT")};
+    }
     if (names.size() > most_locked_files) {
         return {false, names[most_locked_files]};
     }
@@ -89,7 +102,7 @@ LockOutcome lock_for_update(std::span<const char* const> names, FileLocks& locks
         }
     }
     const Clock::time_point start = Clock::now();
-    LockWait wait{start, start + std::chrono::milliseconds(lock_wait_limit()), notice, false};
+    LockWait wait{start, std::chrono::milliseconds(*limit), notice, false};
     for (std::size_t k = 0; k < kept; ++k) {
         if (take(keys[k].handle, names[keys[k].name], wait) != Taken::yes) {
             let_go_of_keys(keys, kept, k);

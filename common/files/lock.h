@@ -10,9 +10,15 @@
 // through other folders, is locked itself as well. On Windows it is a named
 // mutex of the session, named after the folder's volume and file index.
 //
-// A lock is waited for a bounded time, 10 seconds unless KIT_LOCK_WAIT gives
-// another number of seconds: anyone who may open the folder may also lock it
-// and so delay a run by that long, but no longer, and change nothing.
+// A lock is waited for a bounded time while one holder keeps it, 10 seconds
+// unless KIT_LOCK_WAIT gives another whole number of seconds: anyone who may
+// open the folder may also lock it and so delay a run by that long, but no
+// longer, and change nothing. The wait starts again each time the lock
+// changes hands, so that a queue of runs on one ROM image (make -j) is
+// waited through, however long, while a holder that never lets go is not.
+// The holder is told on Linux by /proc/locks (elsewhere on Unix, where it
+// cannot be told, the bound counts from the start), on Windows by a count of
+// turns the holders keep beside the mutex.
 //
 // Limits: locks are between runs on one machine. A folder shared over the
 // network (NFS, SMB) is locked only against runs on the same machine: the
@@ -24,6 +30,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace kit {
@@ -50,6 +57,9 @@ struct FileLocks {
 struct LockOutcome {
     bool locked;
     const char* failed_name; // the name whose lock could not be taken, when not locked
+    // KIT_LOCK_WAIT's text when it is no whole number of seconds from 0 to
+    // 86400 (then nothing was locked and failed_name is null).
+    const char* bad_wait = nullptr;
 };
 
 // Told once, with the name waited for, when a run has waited a second for
@@ -58,13 +68,16 @@ struct LockOutcome {
 using LockWaitNotice = void (*)(const char* name);
 void report_lock_wait(const char* name);
 
-// The longest wait for a run's locks, in milliseconds: KIT_LOCK_WAIT seconds
-// (a whole number from 0 to 86400), else 10 seconds.
-long lock_wait_limit();
+// The longest wait for one holder of a run's locks, in milliseconds:
+// KIT_LOCK_WAIT seconds, 10 seconds when it is unset or empty; none when it
+// holds anything but a whole number of seconds from 0 to 86400 in decimal
+// digits.
+std::optional<long> lock_wait_limit();
 
 // Takes an exclusive lock for each named file, waiting while another run
-// holds one of them, for lock_wait_limit() at most (then not locked, with
-// the name waited for); the locks are taken in one fixed order, each once,
+// holds one of them, for lock_wait_limit() at most while one holder keeps it
+// (then not locked, with the name waited for); refused at once, nothing
+// locked, when KIT_LOCK_WAIT is no such number; the locks are taken in one fixed order, each once,
 // so that runs that share files never wait for each other in a circle. A
 // name that cannot be written to by replacing (an empty name, a device, a
 // pipe, a descriptor alias such as /dev/stdout, a name in a folder that does

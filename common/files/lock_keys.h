@@ -33,12 +33,14 @@ bool identify_key(LockKey& key);
 
 using Clock = std::chrono::steady_clock;
 
-// Takes a lock, waiting until `deadline` at most; `notice` is called once a
-// second has gone since `start`, when `noticed` is still false.
+// Takes a lock, waiting while it is held; the wait ends (timed_out) once one
+// holder has kept it for `limit` since this run saw it take the lock (the
+// wait's start, for the first holder seen); `notice` is called once a second
+// has gone since `start`, when `noticed` is still false.
 enum class Taken { yes, failed, timed_out };
 struct LockWait {
     Clock::time_point start;
-    Clock::time_point deadline;
+    Clock::duration limit;
     LockWaitNotice notice;
     bool noticed;
 };

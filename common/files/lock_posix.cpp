@@ -4,10 +4,14 @@
 #include "resolve_posix.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -79,26 +83,76 @@ bool gather_keys(const char* name, std::size_t position, Keys& keys, std::size_t
     return true;
 }
 
+namespace {
+
+// Who holds the lock on an open folder or file, as Linux's /proc/locks tells
+// it: the process of the FLOCK line on its device and inode, 0 when none is
+// seen (no such list on this system, or a holder in another PID namespace).
+// Only a change of the value is looked at, so a holder that cannot be seen
+// keeps the wait bounded from the start.
+long lock_holder(int descriptor) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        return 0;
+    }
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (locks == nullptr) {
+        return 0;
+    }
+    long holder = 0;
+    std::array<char, 256> line{};
+    while (holder == 0 && std::fgets(line.data(), static_cast<int>(line.size()), locks) != nullptr) {
+        // "3: FLOCK  ADVISORY  WRITE 4242 08:02:1234 0 EOF"; a waiter's line
+        // has "->" after the number and is passed over.
+        std::array<char, 16> type{};
+        long process = 0;
+        unsigned int major_number = 0;
+        unsigned int minor_number = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(line.data(), "%*d: %15s %*s %*s %ld %x:%x:%llu", type.data(), &process,
+                        &major_number, &minor_number, &inode) == 5 &&
+            std::string_view(type.data()) == "FLOCK" && major_number == major(status.st_dev) &&
+            minor_number == minor(status.st_dev) &&
+            inode == static_cast<unsigned long long>(status.st_ino)) {
+            holder = process;
+        }
+    }
+    std::fclose(locks);
+    return holder;
+}
+
+} // namespace
+
 // Asked again and again, without waiting in the kernel: a wait there could
-// not be bounded.
+// not be bounded, nor could it see the lock change hands.
 Taken take(LockHandle handle, const char* name, LockWait& wait) {
     using namespace std::chrono_literals;
+    const int descriptor = static_cast<int>(handle);
+    bool holder_seen = false;
+    long holder = 0;
+    Clock::time_point since = Clock::now();
     for (auto pause = 1ms;; pause = pause < 50ms ? pause * 2 : pause) {
-        if (flock(static_cast<int>(handle), LOCK_EX | LOCK_NB) == 0) {
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
             return Taken::yes;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             return Taken::failed;
         }
         const Clock::time_point now = Clock::now();
-        if (now >= wait.deadline) {
+        if (const long current = lock_holder(descriptor); !holder_seen || current != holder) {
+            // A new holder: the bound counts from here.
+            since = holder_seen ? now : since;
+            holder = current;
+            holder_seen = true;
+        }
+        if (now - since >= wait.limit) {
             return Taken::timed_out;
         }
         if (!wait.noticed && now - wait.start >= 1s && wait.notice != nullptr) {
             wait.notice(name);
             wait.noticed = true;
         }
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, wait.deadline - now));
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, since + wait.limit - now));
     }
 }
 

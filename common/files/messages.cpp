@@ -112,6 +112,12 @@ bool report_failure(const LockOutcome& outcome) {
     if (outcome.locked) {
         return false;
     }
+    if (outcome.bad_wait != nullptr) {
+        const std::string shown = printable_name(outcome.bad_wait);
+        std::printf("KIT_LOCK_WAIT is %.*s; give a whole number of seconds from 0 to 86400.\n",
+                    length_of(shown), shown.data());
+        return true;
+    }
     report(FileMessage::unable_to_lock, outcome.failed_name);
     return true;
 }

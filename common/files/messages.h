@@ -65,7 +65,9 @@ bool report_failure(ReadOutcome outcome, std::string_view name);
 // A write that failed: "Unable to create NAME" or "Unable to write NAME".
 bool report_failure(WriteOutcome outcome, std::string_view name);
 
-// A lock that could not be taken: "Unable to lock NAME".
+// A lock that could not be taken: "Unable to lock NAME"; a KIT_LOCK_WAIT
+// that is no whole number of seconds: "KIT_LOCK_WAIT is TEXT; give a whole
+// number of seconds from 0 to 86400."
 bool report_failure(const LockOutcome& outcome);
 
 // The first two of a run's files that are one file, as find_same_files

@@ -9,16 +9,15 @@
 // sets which fit together.
 #pragma once
 
+#include "board.h"
+#include "colour_key.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace kit {
-
-// A bank of palette RAM: 16 colours, 32 bytes.
-inline constexpr int palette_bank_colours = 16;
-inline constexpr std::size_t palette_bank_bytes = 32;
 
 // The opaque colours a cell of pens of `pen_bits` can show of its bank:
 // every pen but the transparent pen 0.
@@ -35,9 +34,6 @@ struct IndexBank {
 };
 
 IndexBank bank_of_indices(std::span<const std::uint8_t> cell, int pen_bits);
-
-// A colour as 0xRRGGBB.
-using ColourKey = std::uint32_t;
 
 // The distinct opaque colours of one cell, in increasing order.
 using ColourSet = std::vector<ColourKey>;

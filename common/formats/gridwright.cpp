@@ -3,6 +3,7 @@
 #include "access.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace kit {
 
@@ -76,6 +77,7 @@ std::uint64_t map_cell_count(const MapFile& map) {
 // first, and the offset is added to the low byte without carry into the high.
 void fill_map_words(std::span<const std::uint8_t> cells, std::size_t count, std::uint8_t offset,
                     std::span<std::uint8_t> words) {
+    assert(count <= cells.size() / map_cell_bytes && count <= words.size() / map_word_bytes);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t low = cells[map_cell_bytes * i];
         const std::uint8_t high = cells[map_cell_bytes * i + 1];

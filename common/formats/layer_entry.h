@@ -9,6 +9,8 @@
 // the colour, bit 14 flip X, bit 15 flip Y.
 #pragma once
 
+#include "board.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,9 +19,6 @@ namespace kit {
 
 inline constexpr std::size_t layer_entry_bytes = 4;
 inline constexpr std::size_t text_entry_bytes = 2;
-
-// The colours a text-layer entry can name: six bits.
-inline constexpr int text_colours = 64;
 
 // A flip of a cell: its mirror image across the vertical axis (X), the
 // horizontal one (Y), or both.
@@ -40,7 +39,7 @@ struct LayerEntry {
 
 struct TextEntry {
     std::uint8_t character = 0;
-    std::uint8_t colour = 0; // below text_colours
+    std::uint8_t colour = 0; // below text_layer_banks
     Flips flips;
 
     friend bool operator==(const TextEntry&, const TextEntry&) = default;

@@ -36,11 +36,11 @@ void turn_cell(std::span<std::uint8_t> pixels) {
 // codec applied to the cell turned first, so that the two turns cancel.
 void encode_cell(const CellKind& kind, Orientation orientation,
                  std::span<const std::uint8_t> pixels, std::span<std::uint8_t> bytes) {
+    assert(pixels.size() == cell_pixels(kind) && bytes.size() == kind.cell_bytes);
     if (orientation == Orientation::flipped) {
         kind.encode(pixels, bytes);
         return;
     }
-    assert(pixels.size() == cell_pixels(kind));
     CellPixels turned;
     const std::span<std::uint8_t> cell = std::span(turned).first(pixels.size());
     std::reverse_copy(pixels.begin(), pixels.end(), cell.begin());
@@ -49,6 +49,7 @@ void encode_cell(const CellKind& kind, Orientation orientation,
 
 void decode_cell(const CellKind& kind, Orientation orientation, std::span<const std::uint8_t> bytes,
                  std::span<std::uint8_t> pixels) {
+    assert(bytes.size() == kind.cell_bytes && pixels.size() == cell_pixels(kind));
     kind.decode(bytes, pixels);
     if (orientation == Orientation::upright) {
         turn_cell(pixels);

@@ -13,21 +13,14 @@ namespace {
 constexpr std::array<Flips, 4> orientations = {Flips{false, false}, Flips{true, false},
                                                Flips{false, true}, Flips{true, true}};
 
-// FNV-1a over the cell's pixels.
-std::uint64_t cell_hash(std::span<const std::uint8_t> cell) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::uint8_t pixel : cell) {
-        hash = (hash ^ pixel) * 1099511628211ull;
-    }
-    return hash;
-}
-
 std::size_t cell_size(const TileSet& tiles) {
     return static_cast<std::size_t>(tiles.side) * static_cast<std::size_t>(tiles.side);
 }
 
-std::optional<std::size_t> find_tile(const TileSet& tiles, std::span<const std::uint8_t> cell) {
-    const auto [first, last] = tiles.by_hash.equal_range(cell_hash(cell));
+template <typename Hash>
+std::optional<std::size_t> find_tile(const TileSet& tiles, std::span<const std::uint8_t> cell,
+                                     Hash hash) {
+    const auto [first, last] = tiles.by_hash.equal_range(hash(cell));
     for (auto it = first; it != last; ++it) {
         const std::span<const std::uint8_t> kept = tile_pixels(tiles, it->second);
         if (std::equal(kept.begin(), kept.end(), cell.begin(), cell.end())) {
@@ -37,7 +30,42 @@ std::optional<std::size_t> find_tile(const TileSet& tiles, std::span<const std::
     return std::nullopt;
 }
 
+// A mirror image is its own inverse: when the cell mirrored by f equals a
+// kept tile, the cell is that tile mirrored by f. `hash` is a function or a
+// function object, so that add_cell's own hash is called inline.
+template <typename Hash>
+TileMatch add_cell_with(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell,
+                        Hash hash) {
+    const std::size_t size = cell_size(tiles);
+    assert(cell.size() == size && size <= largest_cell_pixels);
+    if (dedup != Dedup::none) {
+        std::array<std::uint8_t, largest_cell_pixels> buffer{};
+        const std::span<std::uint8_t> mirrored = std::span(buffer).first(size);
+        const std::size_t tried = dedup == Dedup::flips ? orientations.size() : 1;
+        for (std::size_t o = 0; o < tried; ++o) {
+            mirror_cell(cell, tiles.side, orientations[o], mirrored);
+            if (const std::optional<std::size_t> tile = find_tile(tiles, mirrored, hash)) {
+                return {*tile, orientations[o], true};
+            }
+        }
+    }
+    const std::size_t tile = tile_count(tiles);
+    tiles.pixels.insert(tiles.pixels.end(), cell.begin(), cell.end());
+    if (dedup != Dedup::none) {
+        tiles.by_hash.emplace(hash(cell), tile);
+    }
+    return {tile, {}, false};
+}
+
 } // namespace
+
+std::uint64_t cell_hash(std::span<const std::uint8_t> cell) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint8_t pixel : cell) {
+        hash = (hash ^ pixel) * 1099511628211ull;
+    }
+    return hash;
+}
 
 std::optional<Dedup> dedup_named(std::string_view name) {
     if (name == "none") {
@@ -74,28 +102,14 @@ void mirror_cell(std::span<const std::uint8_t> from, int side, Flips flips,
     }
 }
 
-// A mirror image is its own inverse: when the cell mirrored by f equals a
-// kept tile, the cell is that tile mirrored by f.
 TileMatch add_cell(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell) {
-    const std::size_t size = cell_size(tiles);
-    assert(cell.size() == size && size <= largest_cell_pixels);
-    if (dedup != Dedup::none) {
-        std::array<std::uint8_t, largest_cell_pixels> buffer{};
-        const std::span<std::uint8_t> mirrored = std::span(buffer).first(size);
-        const std::size_t tried = dedup == Dedup::flips ? orientations.size() : 1;
-        for (std::size_t o = 0; o < tried; ++o) {
-            mirror_cell(cell, tiles.side, orientations[o], mirrored);
-            if (const std::optional<std::size_t> tile = find_tile(tiles, mirrored)) {
-                return {*tile, orientations[o], true};
-            }
-        }
-    }
-    const std::size_t tile = tile_count(tiles);
-    tiles.pixels.insert(tiles.pixels.end(), cell.begin(), cell.end());
-    if (dedup != Dedup::none) {
-        tiles.by_hash.emplace(cell_hash(cell), tile);
-    }
-    return {tile, {}, false};
+    return add_cell_with(tiles, dedup, cell,
+                         [](std::span<const std::uint8_t> pixels) { return cell_hash(pixels); });
+}
+
+TileMatch add_cell_hashed(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell,
+                          CellHash hash) {
+    return add_cell_with(tiles, dedup, cell, hash);
 }
 
 } // namespace kit

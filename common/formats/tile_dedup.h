@@ -58,4 +58,17 @@ void mirror_cell(std::span<const std::uint8_t> from, int side, Flips flips,
 // it as a new tile when none matches.
 TileMatch add_cell(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell);
 
+// The hash of a cell's pixels that add_cell files its tiles under.
+using CellHash = std::uint64_t (*)(std::span<const std::uint8_t> cell);
+
+// FNV-1a over the cell's pixels, the hash add_cell uses.
+std::uint64_t cell_hash(std::span<const std::uint8_t> cell);
+
+// As add_cell, with the tiles filed under `hash`, which every cell added to
+// `tiles` must share: a test gives a hash under which different cells
+// collide, so that only the comparison of the bytes tells them apart.
+// add_cell itself calls FNV-1a directly, through no pointer.
+TileMatch add_cell_hashed(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell,
+                          CellHash hash);
+
 } // namespace kit

@@ -12,6 +12,7 @@ constexpr std::size_t plane_count = 4;
 constexpr std::uint16_t dots_per_inch = 72;
 constexpr std::size_t longest_run = 63;
 constexpr std::uint8_t run_flags = 0xC0;
+constexpr std::uint8_t palette_marker = 12;
 
 void put_word(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value) {
     file[at] = static_cast<std::uint8_t>(value & 0xFF);
@@ -25,21 +26,32 @@ std::size_t plane_line_bytes(std::int32_t width) {
     return needed + needed % 2;
 }
 
+// The header's layout of the pixels: bits a pixel in each plane, planes.
+struct PixelLayout {
+    std::uint8_t bits;
+    std::uint8_t planes;
+};
+
 // The 128-byte header, two-byte fields low byte first: the corners of the
-// image, the resolution, the sixteen colours, the planes and the line length.
-void put_header(std::vector<std::uint8_t>& file, const Image& image, std::size_t line_bytes) {
+// image, the resolution, the planes and the line length. The sixteen
+// colours of the header are the image's first for a file of four planes,
+// zero for one of 256 colours.
+void put_header(std::vector<std::uint8_t>& file, const Image& image, PixelLayout layout,
+                std::size_t line_bytes) {
     file[0] = 10; // manufacturer
     file[1] = 5;  // version
     file[2] = 1;  // run-length encoded
-    file[3] = 1;  // bits of a pixel in each plane
+    file[3] = layout.bits;
     put_word(file, 8, static_cast<std::uint32_t>(image.width - 1));
     put_word(file, 10, static_cast<std::uint32_t>(image.height - 1));
     put_word(file, 12, dots_per_inch);
     put_word(file, 14, dots_per_inch);
-    for (std::size_t i = 0; i < 48; ++i) {
-        file[16 + i] = image.palette[i];
+    if (layout.planes == plane_count) {
+        for (std::size_t i = 0; i < 48; ++i) {
+            file[16 + i] = image.palette[i];
+        }
     }
-    file[65] = static_cast<std::uint8_t>(plane_count);
+    file[65] = layout.planes;
     put_word(file, 66, static_cast<std::uint32_t>(line_bytes));
     put_word(file, 68, 1); // a colour palette
 }
@@ -96,7 +108,7 @@ std::vector<std::uint8_t> encode_pcx(const Image& image) {
     }
     const std::size_t line_bytes = plane_line_bytes(image.width);
     std::vector<std::uint8_t> file(header_size, 0);
-    put_header(file, image, line_bytes);
+    put_header(file, image, {1, plane_count}, line_bytes);
     std::vector<std::uint8_t> planes(plane_count * line_bytes);
     for (std::int32_t y = 0; y < image.height; ++y) {
         split_planes(image_line(image, y), line_bytes, planes);
@@ -105,6 +117,25 @@ std::vector<std::uint8_t> encode_pcx(const Image& image) {
                      std::span<const std::uint8_t>(planes).subspan(p * line_bytes, line_bytes));
         }
     }
+    return file;
+}
+
+std::vector<std::uint8_t> encode_pcx_256(const Image& image) {
+    if (!pcx_can_hold(image.width, image.height)) {
+        return {};
+    }
+    const auto width = static_cast<std::size_t>(image.width);
+    const std::size_t line_bytes = width + width % 2;
+    std::vector<std::uint8_t> file(header_size, 0);
+    put_header(file, image, {8, 1}, line_bytes);
+    std::vector<std::uint8_t> line(line_bytes, 0);
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::span<const std::uint8_t> pixels = image_line(image, y);
+        std::copy(pixels.begin(), pixels.end(), line.begin());
+        put_runs(file, line);
+    }
+    file.push_back(palette_marker);
+    file.insert(file.end(), image.palette.begin(), image.palette.end());
     return file;
 }
 

@@ -1,5 +1,7 @@
 #include "tiled_picture.h"
 
+#include "colour_key.h"
+
 #include <algorithm>
 
 namespace kit {
@@ -75,7 +77,7 @@ void clear_transparent_colour(const TiledTileset& tileset, Image& tiles) {
     }
     const std::uint32_t key = *tileset.transparent_colour;
     const auto is_key = [key](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-        return (std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue) == key;
+        return colour_key({red, green, blue}) == key;
     };
     if (tiles.kind == PixelKind::colours) {
         for (std::int32_t y = 0; y < tiles.height; ++y) {

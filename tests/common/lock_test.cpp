@@ -1,5 +1,7 @@
 #include "access.h"
 #include "lock.h"
+#include "messages.h"
+#include "names.h"
 #include "replace.h"
 
 #include "files.h"
@@ -11,12 +13,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <csignal>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -247,8 +251,8 @@ TEST(Lock, AWaitForAnotherLockIsBoundedAndSaidOnce) {
     const int stranger = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(stranger, 0);
     ASSERT_EQ(flock(stranger, LOCK_SH), 0);
-    setenv("KIT_LOCK_WAIT", "2", 1);
-    EXPECT_EQ(kit::lock_wait_limit(), 2000);
+    testkit::set_environment("KIT_LOCK_WAIT", "2");
+    EXPECT_EQ(kit::lock_wait_limit(), 2000L);
     const std::string name = (dir / "tiles.rom").string();
     const char* names[] = {name.c_str()};
     kit::FileLocks locks;
@@ -256,7 +260,7 @@ TEST(Lock, AWaitForAnotherLockIsBoundedAndSaidOnce) {
     const auto start = std::chrono::steady_clock::now();
     const kit::LockOutcome outcome = kit::lock_for_update(names, locks, count_notice);
     const auto waited = std::chrono::steady_clock::now() - start;
-    unsetenv("KIT_LOCK_WAIT");
+    testkit::set_environment("KIT_LOCK_WAIT", nullptr);
     close(stranger);
     EXPECT_FALSE(outcome.locked);
     EXPECT_EQ(outcome.failed_name, names[0]);
@@ -271,13 +275,157 @@ TEST(Lock, AWaitForAnotherLockIsBoundedAndSaidOnce) {
     kit::report_lock_wait("tiles.rom");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Waiting for another run to finish with tiles.rom.\n");
-    for (const char* text : {"", "x", "-1", "1.5", "86401"}) {
-        setenv("KIT_LOCK_WAIT", text, 1);
-        EXPECT_EQ(kit::lock_wait_limit(), 10000) << text;
+}
+
+// How long a run waited for a lock a stranger held, and whether it said so.
+struct StrangerWait {
+    bool locked;
+    std::chrono::steady_clock::duration waited;
+    int notices;
+};
+
+// A stranger process holds the folder's lock for `held` (zero: until it is
+// ended), then lets go; meanwhile this run waits under `limit`.
+StrangerWait wait_for_stranger(const fs::path& dir, std::chrono::milliseconds held,
+                               const char* limit) {
+    int ready[2];
+    if (pipe(ready) != 0) {
+        ADD_FAILURE() << "a pipe";
+        return {};
     }
-    unsetenv("KIT_LOCK_WAIT");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        flock(folder, LOCK_EX);
+        const char byte = 1;
+        (void)!write(ready[1], &byte, 1);
+        std::this_thread::sleep_for(held.count() == 0 ? std::chrono::milliseconds(60000) : held);
+        _exit(0);
+    }
+    char byte = 0;
+    (void)!read(ready[0], &byte, 1);
+    close(ready[0]);
+    close(ready[1]);
+    testkit::set_environment("KIT_LOCK_WAIT", limit);
+    const std::string name = (dir / "tiles.rom").string();
+    const char* names[] = {name.c_str()};
+    kit::FileLocks locks;
+    notices = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool locked = kit::lock_for_update(names, locks, count_notice).locked;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    testkit::set_environment("KIT_LOCK_WAIT", nullptr);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return {locked, waited, notices};
+}
+
+// KIT_LOCK_WAIT=0 asks once and gives up; the notice comes only once a run
+// has waited a whole second.
+TEST(Lock, AWaitOfNoSecondsAsksOnceAndTheNoticeComesAfterASecond) {
+    const testkit::TempDir dir;
+    const StrangerWait none = wait_for_stranger(dir.path(), 0ms, "0");
+    EXPECT_FALSE(none.locked);
+    EXPECT_LT(none.waited, 500ms);
+    EXPECT_EQ(none.notices, 0);
+
+    const StrangerWait short_wait = wait_for_stranger(dir.path(), 600ms, "5");
+    EXPECT_TRUE(short_wait.locked);
+    EXPECT_EQ(short_wait.notices, 0) << "no notice before a second has gone";
+
+    const StrangerWait long_wait = wait_for_stranger(dir.path(), 1600ms, "5");
+    EXPECT_TRUE(long_wait.locked);
+    EXPECT_EQ(long_wait.notices, 1);
+}
+
+#ifdef __linux__
+// The bound is on one holder: a queue of holders, each keeping the lock
+// less than the bound but all of them longer, is waited through, while one
+// holder that keeps it past the bound is refused.
+TEST(Lock, TheBoundCountsAgainWhenTheLockChangesHands) {
+    const testkit::TempDir dir;
+    constexpr int holders = 5;
+    std::vector<pid_t> children;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    for (int n = 0; n < holders; ++n) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+            const char byte = 1;
+            (void)!write(ready[1], &byte, 1);
+            flock(folder, LOCK_EX); // the holders queue in the kernel
+            std::this_thread::sleep_for(700ms);
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (int n = 0; n < holders; ++n) {
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    }
+    close(ready[0]);
+    close(ready[1]);
+    std::this_thread::sleep_for(100ms);
+    testkit::set_environment("KIT_LOCK_WAIT", "1");
+    const std::string name = (dir / "tiles.rom").string();
+    const char* names[] = {name.c_str()};
+    kit::FileLocks locks;
+    const auto start = std::chrono::steady_clock::now();
+    const bool locked = kit::lock_for_update(names, locks, count_notice).locked;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    testkit::set_environment("KIT_LOCK_WAIT", nullptr);
+    kit::release_locks(locks);
+    for (const pid_t child : children) {
+        waitpid(child, nullptr, 0);
+    }
+    EXPECT_TRUE(locked) << "waited " << std::chrono::duration<double>(waited).count() << " s";
+
+    const StrangerWait stuck = wait_for_stranger(dir.path(), 0ms, "1");
+    EXPECT_FALSE(stuck.locked);
+    EXPECT_GE(stuck.waited, 1s);
+    EXPECT_LT(stuck.waited, 3s);
 }
 #endif
+#endif
+
+
+// KIT_LOCK_WAIT is a whole number of seconds from 0 to 86400 or nothing:
+// any other text refuses the run before a lock is taken, in the kit's words.
+TEST(Lock, AWaitThatIsNoWholeNumberOfSecondsIsRefused) {
+    const testkit::TempDir dir;
+    const std::string name = (dir / "tiles.rom").string();
+    const char* names[] = {name.c_str()};
+    struct WaitCase {
+        const char* text;
+        std::optional<long> limit;
+    };
+    const WaitCase cases[] = {
+        {"0", 0L},          {"86400", 86400000L}, {"007", 7000L}, {"", 10000L},
+        {"86401", {}},      {"2s", {}},           {"abc", {}},    {"2 ", {}},
+        {" 2", {}},         {"-1", {}},           {"+1", {}},     {"1.5", {}},
+        {"0000086400", {}}, {"99999999999999999999", {}},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        testkit::set_environment("KIT_LOCK_WAIT", c.text);
+        EXPECT_EQ(kit::lock_wait_limit(), c.limit);
+        kit::FileLocks locks;
+        const kit::LockOutcome outcome = kit::lock_for_update(names, locks);
+        EXPECT_EQ(outcome.locked, c.limit.has_value());
+        kit::release_locks(locks);
+        if (!c.limit) {
+            EXPECT_EQ(outcome.failed_name, nullptr);
+            testing::internal::CaptureStdout();
+            EXPECT_TRUE(kit::report_failure(outcome));
+            EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                      "KIT_LOCK_WAIT is " + kit::printable_name(c.text) +
+                          "; give a whole number of seconds from 0 to 86400.\n");
+        }
+    }
+    testkit::set_environment("KIT_LOCK_WAIT", nullptr);
+    EXPECT_EQ(entries_in(dir.path()), 0u);
+}
 
 TEST(Lock, NamesThatAreNeverReplacedNeedNoLock) {
     const testkit::TempDir dir;

@@ -1,11 +1,13 @@
 // PCX files written by the image programs users have at hand: every paletted
 // one decodes to the colours that netpbm's pcxtoppm reads from the same file,
 // pixel by pixel, and so does every 24-bit one; ImageMagick's files with
-// alpha decode to the colours and alphas ImageMagick reads. A program that
+// alpha decode to the colours and alphas ImageMagick reads. The other way,
+// pcxtoppm reads the kit's own files of 16 and 256 colours. A program that
 // is not installed skips its cases.
 #include "decode.h"
 #include "files.h"
 #include "image_messages.h"
+#include "pcx_write.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +339,44 @@ TEST(RealWriters, ImageMagickFilesWithAlphaAreReadAsItReadsThem) {
             const kit::Rgba colour = kit::pixel_colour(image, x, y);
             ASSERT_EQ(colour, (kit::Rgba{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]}))
                 << "pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
+// The kit's own writers: pcxtoppm reads each pixel of a 16-colour file as
+// the palette colour of its index modulo 16, and of a 256-colour file as
+// that of its index.
+TEST(RealReaders, PcxtoppmReadsTheKitsFilesAsTheyWereWritten) {
+    if (!have_netpbm()) {
+        GTEST_SKIP() << "netpbm (pcxtoppm) is not installed";
+    }
+    const testkit::TempDir dir;
+    for (const Size size : sizes) {
+        kit::Image image;
+        ASSERT_TRUE(kit::size_image(image, size.width, size.height));
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+            image.pixels[i] = static_cast<std::uint8_t>(i * 37 % 256);
+        }
+        for (int i = 0; i < 256; ++i) {
+            const auto rgb = colour(i);
+            std::copy(rgb.begin(), rgb.end(), image.palette.begin() + 3 * i);
+        }
+        image.colour_count = 256;
+        for (const int colours : {16, 256}) {
+            const std::string what = std::to_string(colours) + " colours, " + size_name(size);
+            const fs::path pcx = dir / "kit.pcx";
+            testkit::write_bytes(pcx, colours == 16 ? kit::encode_pcx(image)
+                                                    : kit::encode_pcx_256(image));
+            const Colours netpbm = pcxtoppm_colours(pcx, dir.path());
+            ASSERT_EQ(netpbm.width, size.width) << what;
+            ASSERT_EQ(netpbm.height, size.height) << what;
+            ASSERT_EQ(netpbm.rgb.size(), 3 * image.pixels.size()) << what;
+            for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+                const auto wanted = colour(image.pixels[i] % colours);
+                ASSERT_TRUE(std::equal(wanted.begin(), wanted.end(),
+                                       netpbm.rgb.begin() + static_cast<std::ptrdiff_t>(3 * i)))
+                    << what << ": pixel " << i;
+            }
         }
     }
 }

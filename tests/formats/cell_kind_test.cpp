@@ -177,4 +177,26 @@ TEST(CellDecoding, KnownBytesGiveKnownPixels) {
     }
 }
 
+#if !defined(NDEBUG) && GTEST_HAS_DEATH_TEST
+// Builds with assertions (Debug, and the sanitizer build) stop a codec
+// handed a span of the wrong size before it reads or writes past it.
+TEST(CellKindDeathTest, ACodecStopsOnASpanOfAnotherSize) {
+    for (const kit::CellKind* kind : kit::cell_kinds) {
+        Bytes pixels(kit::cell_pixels(*kind) + 1);
+        Bytes bytes(kind->cell_bytes + 1);
+        const std::span<const std::uint8_t> short_pixels =
+            std::span(pixels).first(pixels.size() - 2);
+        const std::span<std::uint8_t> whole_bytes = std::span(bytes).first(kind->cell_bytes);
+        EXPECT_DEATH(kind->encode(short_pixels, whole_bytes), "") << kind->noun;
+        EXPECT_DEATH(kind->encode(std::span(pixels).first(kit::cell_pixels(*kind)), bytes), "")
+            << kind->noun;
+        EXPECT_DEATH(kind->decode(std::span(bytes).first(kind->cell_bytes - 1),
+                                  std::span(pixels).first(kit::cell_pixels(*kind))),
+                     "")
+            << kind->noun;
+        EXPECT_DEATH(kind->decode(whole_bytes, pixels), "") << kind->noun;
+    }
+}
+#endif
+
 } // namespace

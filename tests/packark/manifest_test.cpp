@@ -454,7 +454,7 @@ TEST(ManifestReader, ReadsABackgroundAsATileAssetWithItsSettings) {
     const packark::Background& settings = manifest.backgrounds[0];
     EXPECT_EQ(settings.output, "game/sky.map");
     EXPECT_EQ(settings.palette, "game/sky.pal");
-    EXPECT_EQ(settings.layout, kit::BackgroundLayout::layer_128x64);
+    EXPECT_EQ(settings.layout, kit::MapLayout::layer_128x64);
     EXPECT_EQ(settings.dedup, kit::Dedup::none);
     EXPECT_TRUE(settings.pack);
     EXPECT_EQ(settings.most_banks, 4);
@@ -463,7 +463,7 @@ TEST(ManifestReader, ReadsABackgroundAsATileAssetWithItsSettings) {
     const packark::Background& far = manifest.backgrounds[1];
     EXPECT_EQ(far.output, "game/out/far.map");
     EXPECT_EQ(far.palette, "");
-    EXPECT_EQ(far.layout, kit::BackgroundLayout::picture);
+    EXPECT_EQ(far.layout, kit::MapLayout::picture);
     EXPECT_EQ(far.dedup, kit::Dedup::flips);
     EXPECT_FALSE(far.pack);
     EXPECT_EQ(far.most_banks, 256);

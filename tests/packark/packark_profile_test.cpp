@@ -118,49 +118,56 @@ Bytes with_zeros(Bytes bytes, std::size_t size) {
 // Each shipped board's chip files: the names and sizes that Debian's MAME
 // 0.251 lists for the set (`mame -listroms SET`), each holding the part of
 // the kit's spaces its socket takes.
-TEST_F(PackarkProfile, EachBoardsChipFilesHoldTheKitsSpacesAsItsSocketsTakeThem) {
-    build_kit_set("");
+// The chip files of a board, each with what it must hold of the kit's
+// own spaces.
+using BoardChips = std::vector<std::pair<std::string, Bytes>>;
+
+BoardChips expected_chips(const std::string& profile, const Bytes& tiles, const Bytes& sprites) {
     constexpr std::size_t mb = 1048576;
     constexpr std::size_t kb512 = 524288;
-    const Bytes none;
-    const struct {
-        const char* profile;
-        std::vector<std::pair<std::string, Bytes>> chips;
-    } boards[] = {
-        {"growl",
-         {{"c74-01.ic34", with_zeros(tiles, mb)},
-          {"c74-03.ic12", sprites},
-          {"c74-02.ic11", Bytes(mb, 0)}}},
-        {"thundfox",
-         {{"c28-02.61", tiles},
-          {"c28-01.63", Bytes(kb512, 0)},
-          {"c28-03.29", lane(sprites, 0, mb, 0)},
-          {"c28-04.28", lane(sprites, 0, mb, 1)}}},
-        {"gunfront", {{"c71-02.ic59", with_zeros(tiles, mb)}, {"c71-03.ic19", sprites}}},
-        // The first 256 KB of the tile image, whose even bytes the chip of
-        // the board's odd lane holds, and a plane chip left zero.
-        {"finalb",
-         {{"b82-06.19", lane(tiles, 0, 262144, 0)},
-          {"b82-07.18", lane(tiles, 0, 262144, 1)},
-          {"b82-03.5", lane(sprites, 0, mb, 0)},
-          {"b82-04.4", lane(sprites, 0, mb, 1)},
-          {"b82-05.3", Bytes(kb512, 0)}}},
-    };
-    for (const auto& board : boards) {
-        put_text("game.toml", std::string("profile = \"") + board.profile + "\"\nchips = \"" +
-                                  board.profile + "\"\n[tiles]\n" + hud_asset + "[sprites]\n" +
-                                  hero_asset);
+    if (profile == "growl") {
+        return {{"c74-01.ic34", with_zeros(tiles, mb)},
+                {"c74-03.ic12", sprites},
+                {"c74-02.ic11", Bytes(mb, 0)}};
+    }
+    if (profile == "thundfox") {
+        return {{"c28-02.61", tiles},
+                {"c28-01.63", Bytes(kb512, 0)},
+                {"c28-03.29", lane(sprites, 0, mb, 0)},
+                {"c28-04.28", lane(sprites, 0, mb, 1)}};
+    }
+    if (profile == "gunfront") {
+        return {{"c71-02.ic59", with_zeros(tiles, mb)}, {"c71-03.ic19", sprites}};
+    }
+    // The first 256 KB of the tile image, whose even bytes the chip of the
+    // board's odd lane holds, and a plane chip left zero.
+    return {{"b82-06.19", lane(tiles, 0, 262144, 0)},
+            {"b82-07.18", lane(tiles, 0, 262144, 1)},
+            {"b82-03.5", lane(sprites, 0, mb, 0)},
+            {"b82-04.4", lane(sprites, 0, mb, 1)},
+            {"b82-05.3", Bytes(kb512, 0)}};
+}
+
+// Each shipped board's chip files: the names and sizes that Debian's MAME
+// 0.251 lists for the set (`mame -listroms SET`), each holding the part of
+// the kit's spaces its socket takes (of gunfront's turned monitor, the
+// spaces of the art turned).
+TEST_F(PackarkProfile, EachBoardsChipFilesHoldTheKitsSpacesAsItsSocketsTakeThem) {
+    for (const char* profile : {"growl", "thundfox", "gunfront", "finalb"}) {
+        build_kit_set(std::string(profile) == "gunfront" ? "rotate = 270\n" : "");
+        put_text("game.toml", std::string("profile = \"") + profile + "\"\nchips = \"" + profile +
+                                  "\"\n[tiles]\n" + hud_asset + "[sprites]\n" + hero_asset);
         const testkit::RunResult result = run({"-q", "game.toml"});
-        ASSERT_EQ(result.status, 0) << board.profile << result.output;
+        ASSERT_EQ(result.status, 0) << profile << result.output;
+        const BoardChips chips = expected_chips(profile, tiles, sprites);
         std::size_t files = 0;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir / board.profile)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir / profile)) {
             static_cast<void>(entry);
             ++files;
         }
-        EXPECT_EQ(files, board.chips.size()) << board.profile;
-        for (const auto& [name, bytes] : board.chips) {
-            EXPECT_TRUE(get(std::string(board.profile) + "/" + name) == bytes)
-                << board.profile << " " << name;
+        EXPECT_EQ(files, chips.size()) << profile;
+        for (const auto& [name, bytes] : chips) {
+            EXPECT_TRUE(get(std::string(profile) + "/" + name) == bytes) << profile << " " << name;
         }
     }
 }

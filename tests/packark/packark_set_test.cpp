@@ -205,6 +205,24 @@ TEST_F(PackarkSet, ThePaletteRamHoldsEachAssetsPaletteInItsBank) {
     }
 }
 
+// A one-bank asset may take the last bank, 255, whose 32 bytes end the
+// palette RAM image.
+TEST_F(PackarkSet, AOneBankAssetTakesTheLastBank) {
+    put("sky.pcx", art(8, 8, 1));
+    put_text("game.toml", tiles + tile_asset("sky", "bank = 255\npalette = \"sky.pal\"\n") +
+                              "[palette]\nfile = \"palette.bin\"\n[header]\nc = \"codes.h\"\n");
+    const testkit::RunResult result = run({"-q", "game.toml"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    const Bytes ram = get("palette.bin");
+    ASSERT_EQ(ram.size(), 8192u);
+    Bytes expected(8192, 0);
+    const Bytes palette = get("sky.pal");
+    ASSERT_EQ(palette.size(), 32u);
+    std::copy(palette.begin(), palette.end(), expected.end() - 32);
+    EXPECT_TRUE(testkit::same_bytes(ram, expected));
+    EXPECT_NE(get_text("codes.h").find("#define SKY_BANK 255\n"), std::string::npos);
+}
+
 TEST_F(PackarkSet, AssetsShareABankOnlyWithTheSameColours) {
     put("sky.pcx", art(8, 8, 1));
     put("hud.pcx", art(8, 8, 2));

@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -58,6 +59,18 @@ Snapshot snapshot(const std::filesystem::path& folder) {
         }
     }
     return files;
+}
+
+void set_environment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value == nullptr ? "" : value);
+#else
+    if (value == nullptr) {
+        unsetenv(name);
+    } else {
+        setenv(name, value, 1);
+    }
+#endif
 }
 
 } // namespace testkit

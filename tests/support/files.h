@@ -38,4 +38,7 @@ class TempDir {
 using Snapshot = std::map<std::string, Bytes>;
 Snapshot snapshot(const std::filesystem::path& folder);
 
+// Sets a variable of the test's own environment, or removes it for null.
+void set_environment(const char* name, const char* value);
+
 } // namespace testkit

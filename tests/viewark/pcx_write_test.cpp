@@ -1,6 +1,7 @@
-// Writing 16-colour PCX files: the header's fields, plane lines padded to an
-// even length, runs that never cross a plane line, and a file that the
-// kit's loader reads back to the same indices and colours.
+// Writing PCX files of 16 and of 256 colours: the header's fields, plane
+// lines padded to an even length, runs that never cross a plane line, the
+// 256 colours after the pixels, and a file that the kit's loader reads back
+// to the same indices and colours.
 #include "decode.h"
 #include "pcx_write.h"
 
@@ -59,6 +60,19 @@ std::vector<Bytes> strict_plane_lines(const Bytes& file, std::size_t lines,
     }
     EXPECT_EQ(at, file.size()) << "nothing follows the last plane line";
     return plane_lines;
+}
+
+// The file without the 256 colours that end it, after their marker 12.
+Bytes without_colours(const Bytes& file, const kit::Image& image) {
+    const std::size_t colours = 1 + 3 * 256;
+    if (file.size() < 128 + colours) {
+        ADD_FAILURE() << "the file is too short for its 256 colours";
+        return {};
+    }
+    const auto start = file.end() - static_cast<std::ptrdiff_t>(colours);
+    EXPECT_EQ(*start, 12) << "the colours follow the marker 12";
+    EXPECT_TRUE(std::equal(start + 1, file.end(), image.palette.begin(), image.palette.end()));
+    return Bytes(file.begin(), start);
 }
 
 TEST(PcxWrite, TheHeaderDescribesSixteenColoursInFourPlanesWithEvenLines) {
@@ -178,6 +192,53 @@ TEST(PcxWrite, TheKitReadsTheFileBackToTheIndicesModulo16AndTheColours) {
     }
 }
 
+TEST(PcxWrite, A256ColourFileIsOnePlaneOf8BitsWithEvenLinesAndItsColoursAtTheEnd) {
+    for (const std::int32_t width : {1, 2, 7, 64, 65, 200}) {
+        const std::int32_t height = 5;
+        const kit::Image image = random_image(width, height, static_cast<unsigned>(width) + 3);
+        const Bytes file = kit::encode_pcx_256(image);
+        ASSERT_GE(file.size(), 128u);
+        const std::string label = "width " + std::to_string(width);
+        const unsigned line_bytes = static_cast<unsigned>(width + width % 2);
+        EXPECT_EQ(file[0], 10) << label;
+        EXPECT_EQ(file[1], 5) << label << ": version 5";
+        EXPECT_EQ(file[2], 1) << label << ": run-length encoded";
+        EXPECT_EQ(file[3], 8) << label << ": eight bits a pixel";
+        EXPECT_EQ(word(file, 8), static_cast<unsigned>(width - 1)) << label;
+        EXPECT_EQ(word(file, 10), static_cast<unsigned>(height - 1)) << label;
+        EXPECT_EQ(word(file, 12), 72u) << label;
+        EXPECT_EQ(file[65], 1) << label << ": one plane";
+        EXPECT_EQ(word(file, 66), line_bytes) << label;
+        EXPECT_EQ(word(file, 68), 1u) << label << ": a colour palette";
+        const std::vector<Bytes> lines = strict_plane_lines(
+            without_colours(file, image), static_cast<std::size_t>(height), line_bytes);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(height)) << label;
+        for (std::int32_t y = 0; y < height; ++y) {
+            const auto pixels = kit::image_line(image, y);
+            Bytes wanted(pixels.begin(), pixels.end());
+            wanted.resize(line_bytes, 0);
+            EXPECT_EQ(lines[static_cast<std::size_t>(y)], wanted) << label << " line " << y;
+        }
+    }
+}
+
+TEST(PcxWrite, A256ColourFileWritesRunsAndBytesThatLookLikeRunCodes) {
+    kit::Image image;
+    ASSERT_TRUE(kit::size_image(image, 150, 2));
+    std::fill(image.pixels.begin(), image.pixels.begin() + 150, std::uint8_t{0xFF});
+    for (std::size_t x = 0; x < 150; ++x) {
+        image.pixels[150 + x] = static_cast<std::uint8_t>(0xC0 + x % 64);
+    }
+    const Bytes file = kit::encode_pcx_256(image);
+    const std::vector<Bytes> lines = strict_plane_lines(without_colours(file, image), 2, 150);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Bytes(150, 0xFF));
+    EXPECT_TRUE(std::equal(lines[1].begin(), lines[1].end(), image.pixels.begin() + 150));
+    kit::Image decoded;
+    ASSERT_EQ(kit::decode_image(file, decoded).status, kit::ImageStatus::decoded);
+    EXPECT_EQ(decoded.pixels, image.pixels);
+}
+
 TEST(PcxWrite, OnlyImagesOfOneTo65535PixelsASideAreWritten) {
     const struct {
         std::int32_t width;
@@ -192,6 +253,8 @@ TEST(PcxWrite, OnlyImagesOfOneTo65535PixelsASideAreWritten) {
     ASSERT_TRUE(kit::size_image(wide, 65536, 1));
     EXPECT_TRUE(kit::encode_pcx(wide).empty());
     EXPECT_TRUE(kit::encode_pcx(kit::Image{}).empty());
+    EXPECT_TRUE(kit::encode_pcx_256(wide).empty());
+    EXPECT_TRUE(kit::encode_pcx_256(kit::Image{}).empty());
 }
 
 } // namespace
