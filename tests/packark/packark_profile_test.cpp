@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -328,6 +328,10 @@ std::string crc_hex(const Bytes& bytes) {
     return text;
 }
 
+bool is_lower_hex(const std::string& text, std::size_t digits) {
+    return text.size() == digits && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 TEST_F(PackarkProfile, TheXmlListingParsesAndItsChecksumsAreTheFiles) {
     put_text("game.toml", "profile = \"finalb\"\nchips = \"roms\"\n[tiles]\n" + hud_asset +
                               "palette = \"hud.pal\"\n[sprites]\n" + hero_asset);
@@ -353,10 +357,8 @@ TEST_F(PackarkProfile, TheXmlListingParsesAndItsChecksumsAreTheFiles) {
         EXPECT_EQ(std::string(rom.attribute("region").value()) + " " +
                       rom.attribute("offset").value(),
                   where);
-        EXPECT_TRUE(
-            std::regex_match(std::string(rom.attribute("crc").value()), std::regex("[0-9a-f]{8}")));
-        EXPECT_TRUE(std::regex_match(std::string(rom.attribute("sha1").value()),
-                                     std::regex("[0-9a-f]{40}")));
+        EXPECT_TRUE(is_lower_hex(rom.attribute("crc").value(), 8));
+        EXPECT_TRUE(is_lower_hex(rom.attribute("sha1").value(), 40));
     }
     EXPECT_EQ(index, expected.size());
 }
@@ -367,18 +369,36 @@ TEST_F(PackarkProfile, TheDataFileListsOneGameOfTheFilesByTheFormatsRules) {
     put_text("my set.toml", "profile = \"growl\"\n[tiles]\n" + hud_asset);
     const testkit::RunResult result = run({"-q", "--listing", "dat", "my set.toml"});
     ASSERT_EQ(result.status, 0) << result.output;
-    const std::regex header("clrmamepro \\(\n\tname growl\n\tdescription \"[^\"\n]*\"\n\\)\n\n");
-    EXPECT_TRUE(std::regex_search(result.output, header)) << result.output;
-    const std::regex rom_line("\trom \\( name ([^ ]+) size ([0-9]+) crc ([0-9a-f]{8}) sha1 "
-                              "([0-9a-f]{40}) \\)\n");
+    const std::string description =
+        "\"one 1 MB tile chip, sprites in two 1 MB chips one after the other\"";
+    EXPECT_TRUE(result.output.starts_with("clrmamepro (\n\tname growl\n\tdescription " +
+                                          description + "\n)\n\n"))
+        << result.output;
+    // Each rom line: rom ( name N size S crc C sha1 H ), one word each.
     std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), rom_line);
-         it != std::sregex_iterator(); ++it) {
-        const Bytes bytes = get((*it)[1].str());
-        names.push_back((*it)[1].str());
-        EXPECT_EQ((*it)[2].str(), std::to_string(bytes.size()));
-        EXPECT_EQ((*it)[3].str(), crc_hex(bytes));
-        EXPECT_EQ((*it)[4].str(), kit::sha1_hex(bytes));
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("\trom ")) {
+            continue;
+        }
+        std::istringstream words(line);
+        std::vector<std::string> word;
+        for (std::string w; words >> w;) {
+            word.push_back(w);
+        }
+        ASSERT_EQ(word.size(), 11U) << line;
+        EXPECT_EQ(word[1], "(");
+        EXPECT_EQ(word[2], "name");
+        EXPECT_EQ(word[4], "size");
+        EXPECT_EQ(word[6], "crc");
+        EXPECT_EQ(word[8], "sha1");
+        EXPECT_EQ(word[10], ")");
+        const Bytes bytes = get(word[3]);
+        names.push_back(word[3]);
+        EXPECT_EQ(word[5], std::to_string(bytes.size()));
+        EXPECT_EQ(word[7], crc_hex(bytes));
+        EXPECT_EQ(word[9], kit::sha1_hex(bytes));
+        EXPECT_TRUE(is_lower_hex(word[7], 8) && is_lower_hex(word[9], 40));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"c74-01.ic34", "c74-03.ic12", "c74-02.ic11"}));
     EXPECT_TRUE(result.output.ends_with(")\n"));
