@@ -79,6 +79,7 @@ struct MapValues {
     std::string format;
     std::string layout;
     std::string columns;
+    std::string rotate;
 };
 
 void add_map_subcommand(CLI::App& app, MapRequest& request, MapValues& values) {
@@ -119,6 +120,10 @@ void add_map_subcommand(CLI::App& app, MapRequest& request, MapValues& values) {
     command->add_flag("--upright", request.upright,
                       "the entries follow the picture in reading order and the cells are stored "
                       "upright (the converters' --upright)");
+    command
+        ->add_option("--rotate", values.rotate,
+                     "0 (default) or 270: a set for a turned monitor, drawn back as it shows it")
+        ->type_name("DEGREES");
 }
 
 // CLI11's message on one line.
@@ -227,6 +232,7 @@ CommandLine read_command_line(int argc, const char* const* argv, const char* ver
         map.palette_format = given(*command, "--palette-format", map_values.format);
         map.layout = given(*command, "--layout", map_values.layout);
         map.columns = given(*command, "--columns", map_values.columns);
+        map.rotate = given(*command, "--rotate", map_values.rotate);
         line.map = map;
         line.status = CommandStatus::run;
         return line;

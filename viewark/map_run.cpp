@@ -1,5 +1,7 @@
 #include "map_run.h"
 
+#include "turn.h"
+
 #include "map_picture.h"
 #include "picture_file.h"
 
@@ -27,6 +29,7 @@ struct MapSettings {
     kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
     kit::Orientation orientation = kit::Orientation::flipped;
     PictureFormat format = PictureFormat::unknown;
+    bool turned = false; // drawn back a quarter turn anticlockwise, as a turned monitor shows it
 };
 
 std::string shown(const std::string& name) {
@@ -74,6 +77,13 @@ bool read_settings(const MapRequest& request, MapSettings& settings) {
     settings.orientation = request.upright ? kit::Orientation::upright : kit::Orientation::flipped;
     if (!read_layout(request, settings)) {
         return false;
+    }
+    if (request.rotate) {
+        if (*request.rotate != "0" && *request.rotate != "270") {
+            std::printf("--rotate takes 0 or 270, not %s.\n", shown(*request.rotate).c_str());
+            return false;
+        }
+        settings.turned = *request.rotate == "270";
     }
     if (request.palette_format) {
         const std::optional<kit::PaletteFormat> format =
@@ -235,6 +245,13 @@ bool write_picture(const MapRequest& request, const MapSettings& settings, const
     if (coloured.colours == MapColours::unsized) {
         report_too_large(request);
         return false;
+    }
+    if (settings.turned) {
+        // The kit turned the art a quarter clockwise; three more quarters
+        // give it back as drawn.
+        for (int quarter = 0; quarter < 3; ++quarter) {
+            kit::turn_clockwise(picture);
+        }
     }
     const std::vector<std::uint8_t> bytes = encode_map_picture(settings.format, picture);
     if (bytes.empty()) {

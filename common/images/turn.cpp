@@ -31,8 +31,12 @@ void turn_clockwise(Image& image) {
     if (width == 0 || height == 0) {
         return;
     }
-    image.pixels = turned(image.pixels, width, height, image.stride, 1);
-    if (!image.rgba.empty()) {
+    if (image.stride >= width && image.pixels.size() >= image.stride * height) {
+        image.pixels = turned(image.pixels, width, height, image.stride, 1);
+    } else {
+        image.pixels.assign(width * height, 0);
+    }
+    if (image.rgba.size() >= 4 * width * height) {
         image.rgba = turned(image.rgba, width, height, 4 * width, 4);
     }
     image.width = static_cast<std::int32_t>(height);

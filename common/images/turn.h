@@ -12,7 +12,8 @@ namespace kit {
 
 // Turns the image a quarter turn clockwise: its width becomes its height,
 // the pixel at (x, y) of the result being that at (y, height - 1 - x) of the
-// image; the indices and, when the image holds them, the colours.
+// image; the indices (zeros when the image holds none) and, when the image
+// holds them, the colours.
 void turn_clockwise(Image& image);
 
 // Turns a grid of one byte a cell, `columns` by `rows`, row by row, the

@@ -471,3 +471,41 @@ TEST_F(PackarkProfile, APictureLargerThanTheTurnedLayerIsRefusedWithBothSizes) {
 }
 
 } // namespace
+
+namespace {
+
+// viewark map --rotate 270 draws a turned set's background back as drawn:
+// the very picture it draws of the same background built unturned.
+TEST_F(PackarkProfile, ViewarkDrawsATurnedBackgroundBackAsDrawn) {
+    put("art.pcx", art(40, 24, 6));
+    const std::string rest = "orientation = \"upright\"\n[tiles]\nrom = \"t.rom\"\n[[background]]\n"
+                             "name = \"art\"\nsource = \"art.pcx\"\noutput = \"art.map\"\n"
+                             "[palette]\nfile = \"pal.bin\"\n";
+    const std::vector<std::string> view = {"map",       "art.map", "t.rom",    "",
+                                           "--palette", "pal.bin", "--upright"};
+    const auto draw = [&](const std::string& top, const std::string& picture, int columns,
+                          const std::vector<std::string>& more) {
+        put_text("game.toml", top + rest);
+        EXPECT_EQ(run({"-q", "game.toml"}).status, 0) << top;
+        std::vector<std::string> args = view;
+        args[3] = picture;
+        args.push_back("--columns");
+        args.push_back(std::to_string(columns));
+        args.insert(args.end(), more.begin(), more.end());
+        const testkit::RunResult drawn = testkit::run_program(VIEWARK_PATH, args, dir.path());
+        EXPECT_EQ(drawn.status, 0) << drawn.output;
+        return get(picture);
+    };
+    const Bytes as_drawn = draw("", "plain.pcx", 5, {});
+    const Bytes turned_back = draw("rotate = 270\n", "back.pcx", 3, {"--rotate", "270"});
+    EXPECT_TRUE(turned_back == as_drawn);
+    const Bytes turned = draw("rotate = 270\n", "turned.pcx", 3, {});
+    EXPECT_FALSE(turned == as_drawn);
+    const testkit::RunResult refused = testkit::run_program(
+        VIEWARK_PATH, {"map", "art.map", "t.rom", "x.pcx", "--columns", "3", "--rotate", "90"},
+        dir.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "Taito F2 ROM viewer.\n--rotate takes 0 or 270, not 90.\n");
+}
+
+} // namespace
