@@ -270,11 +270,15 @@ const char* plural(long long count, const char* noun, const char* nouns) {
 void report_written(const MapRequest& request, const MapKind& kind, const MapPlan& map_plan,
                     const MapUse& use) {
     const std::string bank_nouns = std::string(kind.bank_noun) + "s";
-    std::printf("Wrote %lld x %lld pixels of %lld x %lld cells (%d %s in %d %s) to %s.\n",
-                static_cast<long long>(map_plan.width), static_cast<long long>(map_plan.height),
-                static_cast<long long>(map_plan.columns), static_cast<long long>(map_plan.rows),
-                use.code_count, plural(use.code_count, kind.cells->noun, kind.cells->plural),
-                use.bank_count, plural(use.bank_count, kind.bank_noun, bank_nouns.c_str()),
+    // A picture drawn back for a turned monitor is as tall as the map is wide.
+    const bool turned = request.rotate && *request.rotate == "270";
+    const auto width = static_cast<long long>(turned ? map_plan.height : map_plan.width);
+    const auto height = static_cast<long long>(turned ? map_plan.width : map_plan.height);
+    std::printf("Wrote %lld x %lld pixels of %lld x %lld cells (%d %s in %d %s) to %s.\n", width,
+                height, static_cast<long long>(map_plan.columns),
+                static_cast<long long>(map_plan.rows), use.code_count,
+                plural(use.code_count, kind.cells->noun, kind.cells->plural), use.bank_count,
+                plural(use.bank_count, kind.bank_noun, bank_nouns.c_str()),
                 shown(request.out_name).c_str());
 }
 
