@@ -12,8 +12,9 @@ root=$PWD
 . .ci/lib.sh
 
 # Other writers of PCX and PNG files and of Tiled maps (tiled brings
-# tmxrasterizer), whose output the tests read, and the emulator and its
-# tools that .ci/steps/45-mame.sh judges the board profiles with.
+# tmxrasterizer), whose output the tests read, and Debian's MAME, which draws
+# the sprite objects, with its tools, which .ci/steps/45-mame.sh judges the
+# board profiles with.
 test_tools=(netpbm python3-pil imagemagick tiled mame mame-tools)
 
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then

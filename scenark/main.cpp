@@ -17,6 +17,7 @@
 #include "output_set.h"
 #include "program_help.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "scenark_messages.h"
 
 #include <array>
@@ -104,7 +105,18 @@ bool check_distinct_files(const Run& run) {
                                           {run.palettes, kit::FileRole::output}}};
     const std::span<const kit::RunFile> named =
         std::span(files).first(run.palettes != nullptr ? 4 : 3);
-    return !kit::report_failure(kit::find_same_files(named), named);
+    const kit::PlannedOutput outputs[] = {{run.rom, kit::region_role(*run.kind)}};
+    return !kit::report_failure(kit::find_same_files(named), named) &&
+           !kit::report_foreign_output(outputs);
+}
+
+// The map file and the palettes, checked once the files read are known, so
+// that one of them that is an input is named so first; the ROM image was
+// checked before its preload.
+bool check_existing_outputs(const Run& run) {
+    const kit::PlannedOutput outputs[] = {{run.mapfile, kit::OutputRole::map_file},
+                                          {run.palettes, kit::OutputRole::bank_palettes}};
+    return !kit::report_foreign_output(outputs);
 }
 
 bool preload_rom(const kit::RomRegion& region) {
@@ -194,7 +206,7 @@ bool check_room(const Run& run) {
 
 // Every output is made complete before any takes its place, so that a
 // failure leaves every file as it was.
-bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
+bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit::FileLocks& locks) {
     const std::vector<std::uint8_t> map = kit::layer_map_bytes(
         mapping.entries, text ? kit::EntryKind::text : kit::EntryKind::background);
     const std::span<const std::uint8_t> rom_bytes =
@@ -212,7 +224,7 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
         }
         ++staged;
     }
-    const kit::SetOutcome committed = set.commit();
+    const kit::SetOutcome committed = set.commit(&locks);
     if (committed.outcome != kit::WriteOutcome::ok) {
         const char* failed = committed.failed < staged ? outputs[committed.failed].first : run.rom;
         return !kit::report_failure(committed.outcome, failed);
@@ -223,6 +235,7 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
 // Converts the picture as the command line asks, each step printing why it
 // stopped.
 kit::RunOutcome convert(int argc, char** argv) {
+    const kit::RunFiles run_files;
     scenark::Command command;
     const scenark::CommandOutcome read = scenark::read_command(argc, argv, command);
     if (scenark::report_failure(read, command.options.text,
@@ -244,8 +257,9 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     run.palettes = take_palettes(run.palettes);
     kit::MapGrid layout{};
-    if (!load_picture(run) || !check_files_read(run) || !check_width(run) ||
-        !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
+    if (!load_picture(run) || !check_files_read(run) || !check_existing_outputs(run) ||
+        !check_width(run) || !check_layout(run, options.layout, layout) ||
+        !assign_banks(run, options)) {
         return kit::RunOutcome::failed;
     }
     // An offset outside the space is refused by the room check below.
@@ -258,12 +272,12 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     kit::store_background_tiles(mapping, *run.kind, options.orientation,
                                 static_cast<std::size_t>(run.offset), rom);
-    if (!write_outputs(run, region, options.text)) {
+    if (!write_outputs(run, region, options.text, locks)) {
         return kit::RunOutcome::failed;
     }
     kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),
                        run.offset);
-    scenark::report_mapped(mapping, colours, *run.kind);
+    scenark::report_mapped(picture, mapping, colours, *run.kind);
     return kit::RunOutcome::done;
 }
 
@@ -271,6 +285,7 @@ kit::RunOutcome convert(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    kit::send_messages_to(kit::MessageStream::standard_error);
     if (kit::answered_help(argc, argv, help)) {
         return 0;
     }

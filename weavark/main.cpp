@@ -10,6 +10,7 @@
 #include "names.h"
 #include "program_help.h"
 #include "replace.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <array>
@@ -101,12 +102,15 @@ int main(int argc, char** argv) {
         std::printf("%s\n", usage);
         return 1;
     }
+    const kit::RunFiles run_files;
     const kit::RunFile files[] = {{argv[1], kit::FileRole::input},
                                   {argv[2], kit::FileRole::input},
                                   {argv[3], kit::FileRole::input},
                                   {argv[4], kit::FileRole::input},
                                   {argv[5], kit::FileRole::output}};
-    if (kit::report_failure(kit::find_same_files(files), files)) {
+    const kit::PlannedOutput outputs[] = {{argv[5], kit::OutputRole::rom_image}};
+    if (kit::report_failure(kit::find_same_files(files), files) ||
+        kit::report_foreign_output(outputs)) {
         return 1;
     }
     if (!read_chips(argv + 1)) {

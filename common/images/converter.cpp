@@ -7,13 +7,16 @@
 #include "indexing.h"
 #include "lock.h"
 #include "messages.h"
+#include "output_set.h"
 #include "palette_file.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -50,7 +53,14 @@ bool load_image(const ConverterRun& run, const CellKind& kind, Image& image) {
     }
     const IndexRule rule = {run.options.palette_format, 1 << kind.colour_bits,
                             run.options.palette_from};
-    return !report_failure(index_image(image, rule), run.image_name);
+    IndexNotes notes;
+    if (report_failure(index_image(image, rule, &notes), run.image_name)) {
+        return false;
+    }
+    if (!run.options.quiet) {
+        report_notes(notes, run.image_name);
+    }
+    return true;
 }
 
 bool apply_width_rule(const Image& image, const CellKind& kind) {
@@ -71,21 +81,32 @@ bool check_room(const Image& image, const CellKind& kind, std::int64_t start,
     return true;
 }
 
-// Writes the palette file when it is named, then every region in order;
-// stops at the first output that fails.
+// Writes the palette file when it is named and every region as one set (see
+// output_set.h); the first output that fails, in that order, is reported.
+// The locks are let go once the files are in place, before a device or a
+// pipe is written.
 bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
                    PaletteFormat format, std::span<const RomRegion> regions,
-                   std::span<const std::uint8_t> rom) {
-    if (!palette_name.empty() &&
-        report_failure(write_palette_file(palette_name.c_str(), palette, format), palette_name)) {
-        return false;
-    }
-    for (const RomRegion& region : regions) {
-        if (report_failure(rom_save(region, rom), region.name)) {
+                   std::span<const std::uint8_t> rom, FileLocks& locks) {
+    OutputSet set;
+    const PaletteFile palette_bytes = palette_file_bytes(palette, format);
+    std::array<const char*, most_locked_files + 1> staged{};
+    std::size_t count = 0;
+    if (!palette_name.empty()) {
+        if (report_failure(set.stage(palette_name.c_str(), palette_bytes), palette_name)) {
             return false;
         }
+        staged[count++] = palette_name.c_str();
     }
-    return true;
+    for (const RomRegion& region : regions) {
+        if (report_failure(set.stage(region.name, rom.subspan(region.first, region.length)),
+                           region.name)) {
+            return false;
+        }
+        staged[count++] = region.name;
+    }
+    const SetOutcome committed = set.commit(&locks);
+    return !report_failure(committed.outcome, staged[committed.failed]);
 }
 
 using RunFileList = std::array<RunFile, most_locked_files + 3>;
@@ -115,6 +136,20 @@ std::span<const char* const> list_region_names(std::span<const RomRegion> region
     return std::span(names).first(regions.size());
 }
 
+// The outputs that are already there and not of their kind: the ROM files
+// as the kind's files, the palette file as one.
+bool report_foreign_outputs(const CellKind& kind, const ConverterRun& run) {
+    std::array<PlannedOutput, most_locked_files + 1> outputs{};
+    std::size_t count = 0;
+    for (const RomRegion& region : run.regions) {
+        outputs[count++] = {region.name, region_role(kind)};
+    }
+    if (run.palette_name != nullptr) {
+        outputs[count++] = {run.palette_name, OutputRole::palette_file};
+    }
+    return report_foreign_output(std::span(outputs).first(count));
+}
+
 } // namespace
 
 void store_cells(const Image& image, const CellKind& kind, Orientation orientation,
@@ -134,9 +169,10 @@ RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& i
         run.regions.size() > most_locked_files) {
         return RunOutcome::failed;
     }
+    RunFiles run_files;
     RunFileList list;
     const std::span<const RunFile> files = list_files(run, list);
-    if (report_failure(find_same_files(files), files)) {
+    if (report_failure(find_same_files(files), files) || report_foreign_outputs(kind, run)) {
         return RunOutcome::failed;
     }
     // The ROM files stay locked from before their preload until their new
@@ -153,7 +189,8 @@ RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& i
         return RunOutcome::failed;
     }
     store_cells(image, kind, run.options.orientation, static_cast<std::size_t>(run.start), rom);
-    if (!write_outputs(palette_name, image.palette, run.options.palette_format, run.regions, rom)) {
+    if (!write_outputs(palette_name, image.palette, run.options.palette_format, run.regions, rom,
+                       locks)) {
         return RunOutcome::failed;
     }
     report_stored(kind, cell_count(image, kind.cell_size), run.start);

@@ -144,8 +144,10 @@ struct FaultCase {
     const Program* program;
     std::vector<std::string> args;
     std::string message; // the line printed after the banner
-    // The outputs written before the one that fails, and the run without the
-    // fault that shows what they hold then (the same arguments when empty).
+    // The outputs written although the run failed (the files of the set,
+    // when only a device written after them fails), and the run without
+    // the fault that shows what they hold then (the same arguments when
+    // empty).
     std::vector<std::string> written = {};
     std::vector<std::string> clean_args = {};
     // The disk takes this many bytes, then fails a write, or first its flush.
@@ -198,7 +200,9 @@ const FaultCase fault_cases[] = {
     {.name = "ChiparkPaletteOnAFullDevice",
      .program = &chipark,
      .args = {"0", "art.pcx", "tiles.rom", "/dev/full"},
-     .message = "Unable to write /dev/full\n"},
+     .message = "Unable to write /dev/full\n",
+     .written = {"tiles.rom"},
+     .clean_args = {"0", "art.pcx", "tiles.rom"}},
     {.name = "ChiparkRomIsAFolder",
      .program = &chipark,
      .args = {"0", "art.pcx", "folder"},
@@ -240,7 +244,6 @@ const FaultCase fault_cases[] = {
      .program = &chipark,
      .args = {"0", "art.pcx", "tiles.rom", "pal.bin"},
      .message = "Unable to write tiles.rom\n",
-     .written = {"pal.bin"},
      .disk_space = 1000},
     {.name = "ChiparkDiskFillsAtTheFlushOfThePalette",
      .program = &chipark,
@@ -253,9 +256,7 @@ const FaultCase fault_cases[] = {
     {.name = "BlitarkRom2InAMissingFolder",
      .program = &blitark,
      .args = {"0", "art.pcx", "rom1.bin", "absent/rom2.bin"},
-     .message = "Unable to create absent/rom2.bin\n",
-     .written = {"rom1.bin"},
-     .clean_args = {"0", "art.pcx", "rom1.bin", "rom2.bin"}},
+     .message = "Unable to create absent/rom2.bin\n"},
     {.name = "BlitarkReadOnlyRom1",
      .program = &blitark,
      .args = {"0", "art.pcx", "locked.rom", "rom2.bin"},
@@ -273,7 +274,9 @@ const FaultCase fault_cases[] = {
     {.name = "BlitarkPaletteOnAFullDevice",
      .program = &blitark,
      .args = {"0", "art.pcx", "rom1.bin", "rom2.bin", "/dev/full"},
-     .message = "Unable to write /dev/full\n"},
+     .message = "Unable to write /dev/full\n",
+     .written = {"rom1.bin"},
+     .clean_args = {"0", "art.pcx", "rom1.bin", "rom2.bin"}},
     {.name = "BlitarkRom2IsAFolder",
      .program = &blitark,
      .args = {"0", "art.pcx", "rom1.bin", "folder"},
@@ -301,7 +304,6 @@ const FaultCase fault_cases[] = {
      .program = &blitark,
      .args = {"0", "art.pcx", "rom1.bin", "rom2.bin"},
      .message = "Unable to write rom2.bin\n",
-     .written = {"rom1.bin"},
      .disk_space = 524288 + 1000},
     {.name = "BlitarkDiskFillsAtTheFlushOfRom1",
      .program = &blitark,
@@ -326,7 +328,9 @@ const FaultCase fault_cases[] = {
     {.name = "RunarkPaletteOnAFullDevice",
      .program = &runark,
      .args = {"art.pcx", "font.bin", "/dev/full"},
-     .message = "Unable to write /dev/full\n"},
+     .message = "Unable to write /dev/full\n",
+     .written = {"font.bin"},
+     .clean_args = {"art.pcx", "font.bin"}},
     {.name = "RunarkFontIsAFolder",
      .program = &runark,
      .args = {"art.pcx", "folder"},
@@ -359,37 +363,34 @@ const FaultCase fault_cases[] = {
      .program = &runark,
      .args = {"art.pcx", "font.bin", "pal.bin"},
      .message = "Unable to write font.bin\n",
-     .written = {"pal.bin"},
      .disk_space = 100},
 
     // Twinark: Infile OddRom1 EvenRom1 OddRom2 EvenRom2
     {.name = "TwinarkOddRom2InAMissingFolder",
      .program = &twinark,
      .args = twinark_with(3, "absent/odd2.bin"),
-     .message = "Unable to create absent/odd2.bin\n",
-     .written = {"odd1.bin", "even1.bin"},
-     .clean_args = twinark_outputs},
+     .message = "Unable to create absent/odd2.bin\n"},
     {.name = "TwinarkReadOnlyEvenRom2",
      .program = &twinark,
      .args = twinark_with(4, "locked.rom"),
-     .message = "Unable to create locked.rom\n",
-     .written = {"odd1.bin", "even1.bin", "odd2.bin"},
-     .clean_args = twinark_outputs},
+     .message = "Unable to create locked.rom\n"},
     {.name = "TwinarkOddRom1OnAFullDevice",
      .program = &twinark,
      .args = twinark_with(1, "/dev/full"),
-     .message = "Unable to write /dev/full\n"},
+     .message = "Unable to write /dev/full\n",
+     .written = {"even1.bin", "odd2.bin", "even2.bin"},
+     .clean_args = twinark_outputs},
     {.name = "TwinarkEvenRom1OnAFullDevice",
      .program = &twinark,
      .args = twinark_with(2, "/dev/full"),
      .message = "Unable to write /dev/full\n",
-     .written = {"odd1.bin"},
+     .written = {"odd1.bin", "odd2.bin", "even2.bin"},
      .clean_args = twinark_outputs},
     {.name = "TwinarkOddRom2OnAFullDevice",
      .program = &twinark,
      .args = twinark_with(3, "/dev/full"),
      .message = "Unable to write /dev/full\n",
-     .written = {"odd1.bin", "even1.bin"},
+     .written = {"odd1.bin", "even1.bin", "even2.bin"},
      .clean_args = twinark_outputs},
     {.name = "TwinarkEvenRom2OnAFullDevice",
      .program = &twinark,
@@ -400,9 +401,7 @@ const FaultCase fault_cases[] = {
     {.name = "TwinarkEvenRom1IsAFolder",
      .program = &twinark,
      .args = twinark_with(2, "folder"),
-     .message = "Unable to create folder\n",
-     .written = {"odd1.bin"},
-     .clean_args = twinark_outputs},
+     .message = "Unable to create folder\n"},
     {.name = "TwinarkInputIsAFolder",
      .program = &twinark,
      .args = twinark_with(0, "folder"),
@@ -421,13 +420,11 @@ const FaultCase fault_cases[] = {
      .program = &twinark,
      .args = twinark_outputs,
      .message = "Unable to write even1.bin\n",
-     .written = {"odd1.bin"},
      .disk_space = 131072 + 65536},
     {.name = "TwinarkDiskFillsAtTheFlushOfEvenRom2",
      .program = &twinark,
      .args = twinark_outputs,
      .message = "Unable to write even2.bin\n",
-     .written = {"odd1.bin", "even1.bin", "odd2.bin"},
      .disk_space = 3 * 131072 + 10,
      .full_at_flush = true},
 
@@ -792,9 +789,12 @@ TEST_P(Fault, IsReportedInOneLineWithStatus1AndLeavesEveryFileAsItWas) {
     const testkit::RunResult result = run_case(c, dir.path());
     lift_fault(c, dir.path());
 
+    // viewark, scenark and packark print their failures on standard error,
+    // the others on standard output after their banner.
+    const bool on_errors = c.program == &viewark || c.program == &scenark || c.program == &packark;
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, c.program->banner + c.message);
+    EXPECT_EQ(result.errors, on_errors ? c.message : "");
+    EXPECT_EQ(result.output, c.program->banner + (on_errors ? "" : c.message));
     EXPECT_EQ(differences(expected, testkit::snapshot(dir.path())), std::vector<std::string>{});
     unlock(dir.path());
 }

@@ -69,6 +69,7 @@ const std::string font_banner = "PCX to Taito F2 font converter.\n";
 const std::string map_banner = "Gridwright to Taito F2 map converter.\n";
 const std::string view_banner = "Taito F2 ROM viewer.\n";
 const std::string scene_banner = "Picture and Tiled map to Taito F2 background converter.\n";
+const std::string object_banner = "Sheet to Taito F2 sprite object converter.\n";
 
 // A Tiled map as Tiled saves it, of the tiles16 sample's tiles: 6 x 4 cells
 // with mirrored cells (bits 31 and 30 of a cell) and empty ones.
@@ -108,6 +109,14 @@ const std::vector<Step> steps = {
      {"523776", "sprites.pcx", "sprites1.rom", "sprites2.rom", "sprites.pal"},
      sprite_banner + "Stored 8 sprites (codes 4092 to 4099) in bytes 0x7FE00 to 0x801FF; the next "
                      "free byte is 0x80200.\n"},
+    // The sprite sample as two frames of a figure, chained and mirrored.
+    {"objark",
+     {"--frame", "32x32", "--chain", "--mirrored", "--header", "hero.h", "0x80", "sprites.pcx",
+      "objects1.rom", "objects2.rom", "hero.obj", "hero.pal"},
+     object_banner + "Stored 8 sprites (codes 1 to 8) in bytes 0x80 to 0x47F; the next free byte "
+                     "is 0x480.\n"
+                     "Cut 2 frames into 8 parts on 8 sprites (0 reused, 0 flipped).\n"
+                     "Listed 4 frames of 16 entries in hero.obj.\n"},
     {"runark",
      {"font.pcx", "font.bin", "font.pal"},
      font_banner + "Stored 32 characters (codes 0 to 31) in bytes 0x0 to 0x1FF; the next free byte "
@@ -211,7 +220,9 @@ const std::vector<Step> steps = {
      {"--layout", "128x64", "0", "town.tmx", "town.rom", "town.map", "town.pal"},
      scene_banner +
          "Stored 9 tiles (codes 0 to 8) in bytes 0x0 to 0x11F; the next free byte is 0x120.\n"
-         "Mapped 24 cells onto 9 tiles (14 reused, 6 flipped) in 1 bank.\n"},
+         "Mapped 24 cells onto 9 tiles (14 reused, 6 flipped) in 1 bank.\n"
+         "Of the map's cells, 2 are empty and take the blank entry, reusing no tile, and 7 are "
+         "drawn mirrored by their flip bits.\n"},
     {"viewark",
      {"map", "-c", "8", "-p", "scene.pal", "scene.map", "scene.rom", "scene-view.pcx"},
      view_banner + "Wrote 64 x 32 pixels of 8 x 4 cells (8 tiles in 1 bank) to scene-view.pcx.\n"},

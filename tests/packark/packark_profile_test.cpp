@@ -58,7 +58,7 @@ class ProfilesFolder {
 
 class PackarkProfile : public testkit::ProgramTest {
   protected:
-    PackarkProfile() : ProgramTest(PACKARK_PATH) {
+    PackarkProfile() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {
         put("hud.pcx", art(64, 8, 1));
         put("map.pcx", art(32, 16, 2));
         put("hero.pcx", art(32, 16, 3));
@@ -92,7 +92,8 @@ class PackarkProfile : public testkit::ProgramTest {
         const testkit::Snapshot before = testkit::snapshot(dir.path());
         const testkit::RunResult result = run({"game.toml"});
         EXPECT_EQ(result.status, 1) << name;
-        EXPECT_EQ(result.output, message) << name;
+        EXPECT_EQ(result.errors, message) << name;
+        EXPECT_EQ(result.output, "") << name;
         EXPECT_EQ(testkit::snapshot(dir.path()), before) << name;
     }
 };
@@ -311,7 +312,7 @@ TEST_F(PackarkProfile, ListsTheShippedProfilesAndAFolderTheEnvironmentNames) {
     fs::remove_all(dir / "boards");
     const testkit::RunResult none = run({"--profiles"});
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.output, "No board profiles are in " + (dir / "boards").string() + ".\n");
+    EXPECT_EQ(none.errors, "No board profiles are in " + (dir / "boards").string() + ".\n");
 }
 
 // The CRC-32 of zip and PNG (polynomial 0xEDB88320, reflected), bit by bit.
@@ -405,7 +406,7 @@ TEST_F(PackarkProfile, TheDataFileListsOneGameOfTheFilesByTheFormatsRules) {
     EXPECT_NE(result.output.find("game (\n\tname growl\n"), std::string::npos);
     const testkit::RunResult refused = run({"--listing", "csv", "my set.toml"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.output,
+    EXPECT_EQ(refused.errors,
               "--listing takes \"xml\" or \"dat\", not \"csv\". See packark --help.\n");
 }
 
@@ -505,7 +506,8 @@ TEST_F(PackarkProfile, ViewarkDrawsATurnedBackgroundBackAsDrawn) {
         VIEWARK_PATH, {"map", "art.map", "t.rom", "x.pcx", "--columns", "3", "--rotate", "90"},
         dir.path());
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.output, "Taito F2 ROM viewer.\n--rotate takes 0 or 270, not 90.\n");
+    EXPECT_EQ(refused.output, "Taito F2 ROM viewer.\n");
+    EXPECT_EQ(refused.errors, "--rotate takes 0 or 270, not 90.\n");
 }
 
 } // namespace
