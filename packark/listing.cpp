@@ -156,7 +156,13 @@ std::string dat_word(std::string_view text) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '.' || c == '_' || c == '-';
     });
-    return plain ? std::string(text) : "\"" + dat_text(text) + "\"";
+    if (plain) {
+        return std::string(text);
+    }
+    std::string quoted(1, '"');
+    quoted += dat_text(text);
+    quoted += '"';
+    return quoted;
 }
 
 // Text of XML: its entities, and control characters as '?'.

@@ -103,7 +103,8 @@ std::string free_line(const Manifest& manifest, const Build& build, AssetKind ki
     const std::vector<Extent> ranges = free_ranges(space_of(manifest, kind, chip), taken);
     std::string text = std::string("free in ") + info.space_name;
     if (chip > 0) {
-        text += " " + std::to_string(chip + 1);
+        text += ' ';
+        text += std::to_string(chip + 1);
     }
     text += ": ";
     if (ranges.empty()) {
