@@ -82,7 +82,7 @@ void run_whole_conversion(const Converter& converter, std::span<const std::uint8
     const std::int64_t start =
         converter.takes_offset ? offset_from(input.offset_selector, space.size()) : 0;
     const kit::ConverterRun run = {image_path.c_str(), start, regions, palette_name};
-    if (kit::run_converter(*converter.kind, run, image, space) == kit::RunOutcome::done) {
+    if (kit::run_converter(*converter.kind, run, image, space).step == kit::ConverterStep::done) {
         check_files_written(input, regions);
     } else {
         check_files_unchanged(input, regions);

@@ -2,7 +2,8 @@
 // for bytes that begin as XML, the TMJ reader otherwise, and the tileset
 // readers on the same bytes. Besides the sanitizers' checks: an accepted map
 // holds one number a cell, within the cell limit, with an 8x8 embedded
-// tileset that names an image; and drawing it from a small tileset image
+// tileset that names an image; no name it gives holds a NUL; a file of the
+// fuzzer's sizes is never refused for want of memory; and drawing it from a small tileset image
 // either gives a picture of 8x8 pixels a cell with every empty cell marked,
 // or names a cell inside the map.
 #include "harness.h"
@@ -24,7 +25,13 @@ const kit::Image& tileset_image() {
     return image;
 }
 
+bool holds_nul(const std::string& name) {
+    return name.find('\0') != std::string::npos;
+}
+
 void check_accepted_map(const kit::TiledMap& map) {
+    kit_fuzz::require(!holds_nul(map.tileset.source) && !holds_nul(map.tileset.image),
+                      "no name an accepted map gives holds a NUL");
     const auto cells =
         static_cast<std::uint64_t>(map.width) * static_cast<std::uint64_t>(map.height);
     kit_fuzz::require(map.width > 0 && map.height > 0 && cells <= kit::tiled_cell_limit,
@@ -63,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data, size);
     kit::TiledMap map;
     const kit::TiledOutcome read = kit::read_tiled_map(file, map);
+    kit_fuzz::require(read.status != kit::TiledStatus::out_of_memory,
+                      "a small file is read within the memory it may take");
     if (read.status == kit::TiledStatus::read) {
         check_accepted_map(map);
         map.tileset.columns = map.tileset.source.empty() ? map.tileset.columns : 4;
@@ -72,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kit::TiledTileset tileset;
     if (kit::read_tileset(file, tileset).status == kit::TiledStatus::read) {
         kit_fuzz::require(tileset.tile_width == 8 && tileset.tile_height == 8 &&
-                              !tileset.image.empty(),
+                              !tileset.image.empty() && !holds_nul(tileset.image),
                           "an accepted tileset has 8x8 tiles and an image");
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "output_set.h"
 #include "program_help.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <array>
@@ -214,7 +215,7 @@ void store_sprites(const objark::Command& command, const Run& run) {
 // Every output is made complete before any takes its place, so that a
 // failure leaves every file as it was.
 bool write_outputs(const objark::Command& command, const Run& run,
-                   std::span<const kit::RomRegion> regions) {
+                   std::span<const kit::RomRegion> regions, kit::FileLocks& locks) {
     const std::vector<std::uint8_t> objects = kit::object_list_bytes(cut.list);
     std::string header;
     if (run.language) {
@@ -243,7 +244,7 @@ bool write_outputs(const objark::Command& command, const Run& run,
         }
         staged.push_back(name);
     }
-    const kit::SetOutcome committed = set.commit();
+    const kit::SetOutcome committed = set.commit(&locks);
     if (committed.outcome != kit::WriteOutcome::ok) {
         const char* failed = committed.failed < staged.size() ? staged[committed.failed] : run.rom1;
         return !kit::report_failure(committed.outcome, failed);
@@ -254,6 +255,7 @@ bool write_outputs(const objark::Command& command, const Run& run,
 // Converts the sheet as the command line asks, each step printing why it
 // stopped.
 kit::RunOutcome convert(int argc, char** argv) {
+    const kit::RunFiles run_files;
     objark::Command command;
     if (objark::report_failure(objark::read_command(argc, argv, command), usage)) {
         return kit::RunOutcome::failed;
@@ -277,7 +279,7 @@ kit::RunOutcome convert(int argc, char** argv) {
         return kit::RunOutcome::failed;
     }
     store_sprites(command, run);
-    if (!write_outputs(command, run, regions)) {
+    if (!write_outputs(command, run, regions, locks)) {
         return kit::RunOutcome::failed;
     }
     kit::report_stored(kit::sprite_kind, static_cast<std::int64_t>(kit::tile_count(cut.tiles)),

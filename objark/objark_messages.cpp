@@ -1,5 +1,7 @@
 #include "objark_messages.h"
 
+#include "messages.h"
+
 #include "background_messages.h"
 #include "converter_messages.h"
 #include "names.h"
@@ -27,7 +29,10 @@ bool report_failure(const CommandOutcome& outcome, const char* usage) {
     case CommandStatus::read:
         return false;
     case CommandStatus::unknown_option:
-        std::fprintf(stderr, "%s is not an option.\n", word.c_str());
+        std::fprintf(stderr, "%s\n",
+                     kit::refusal_text({kit::OptionScan::unknown_option, outcome.word, {}},
+                                       {"objark", usage})
+                         .c_str());
         return true;
     case CommandStatus::missing_value:
         std::fprintf(stderr, "%s needs a value.\n", word.c_str());

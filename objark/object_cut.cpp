@@ -228,8 +228,10 @@ bool fill_rectangle(std::span<const Part> parts, int& rows) {
         if ((part.x - left) % side != 0 || (part.y - top) % side != 0) {
             return false;
         }
-        const auto at =
-            static_cast<std::size_t>((part.x - left) / side * rows + (part.y - top) / side);
+        const int column = (part.x - left) / side;
+        const int row = (part.y - top) / side;
+        const auto at = static_cast<std::size_t>(column) * static_cast<std::size_t>(rows) +
+                        static_cast<std::size_t>(row);
         if (taken[at]) {
             return false;
         }

@@ -127,6 +127,9 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
         return {CommandStatus::late_option, scan.word};
     case kit::OptionScan::refused:
         return refusal;
+    case kit::OptionScan::wrong_count:
+    case kit::OptionScan::repeated: // neither comes from a scan of long options alone
+        return {CommandStatus::wrong_count, nullptr};
     }
     if (command.frame_size && command.frames_file != nullptr) {
         return {CommandStatus::both_frames, nullptr};

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace objark {
 
@@ -29,7 +30,7 @@ struct Command {
     std::optional<Point> frame_size; // --frame
     const char* frames_file = nullptr;
     const char* header = nullptr;
-    std::span<const char* const> positionals;
+    std::vector<const char*> positionals;
 };
 
 struct CommandOutcome {

@@ -19,6 +19,8 @@
 #include "rom_image.h"
 #include "run_files.h"
 
+#include <new>
+
 namespace {
 
 // The ROM files' buffers, zero at start: pages that no asset and no base
@@ -141,5 +143,12 @@ int main(int argc, char** argv) {
     if (options.profiles) {
         return kit::exit_status(list_profiles());
     }
-    return kit::exit_status(pack(options));
+    // The readers tell of memory they could not have; any other allocation
+    // that fails is told of the manifest the run builds.
+    try {
+        return kit::exit_status(pack(options));
+    } catch (const std::bad_alloc&) {
+        kit::report_out_of_memory(options.manifest);
+        return 1;
+    }
 }

@@ -5,6 +5,7 @@
 #include "manifest_values.h"
 #include "profile_reader.h"
 #include "profile_table.h"
+#include "word_lists.h"
 
 #include "access.h"
 
@@ -121,7 +122,7 @@ void read_background(Reader& reader, const toml::table& table) {
     Background background;
     background.output = file_name(reader, table, "output", label, true);
     background.palette = file_name(reader, table, "palette", label, false);
-    background.layout = word_of(reader, table, "layout", "\"picture\", \"64x64\" or \"128x64\"",
+    background.layout = word_of(reader, table, "layout", kit::map_layout_list({.quote = "\""}),
                                 kit::map_layout_named)
                             .value_or(kit::MapLayout::picture);
     background.dedup =
@@ -265,13 +266,13 @@ void read_header(Reader& reader, const toml::node& node) {
 
 void read_words(Reader& reader, const toml::table& root) {
     Manifest& manifest = reader.manifest;
-    manifest.orientation =
-        word_of(reader, root, "orientation", "\"flipped\" or \"upright\"", kit::orientation_named)
-            .value_or(kit::Orientation::flipped);
-    manifest.palette_format = word_of(reader, root, "palette_format",
-                                      "\"rgbx444\", \"rgbx444-lsb\", \"xrgb555\" or \"xbgr555\"",
-                                      kit::palette_format_named)
-                                  .value_or(kit::PaletteFormat::rgbx444);
+    manifest.orientation = word_of(reader, root, "orientation",
+                                   kit::orientation_list({.quote = "\""}), kit::orientation_named)
+                               .value_or(kit::Orientation::flipped);
+    manifest.palette_format =
+        word_of(reader, root, "palette_format", kit::palette_format_list({.quote = "\""}),
+                kit::palette_format_named)
+            .value_or(kit::PaletteFormat::rgbx444);
 }
 
 // `profile`: the name of one of the kit's profiles, or "custom" for the

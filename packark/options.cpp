@@ -1,18 +1,22 @@
 #include "options.h"
 
+#include "long_options.h"
+#include "messages.h"
 #include "names.h"
 
-#include <CLI/CLI.hpp>
-
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace packark {
 
 namespace {
 
+const char* const usage = "Command syntax is: packark [options] MANIFEST";
+
 const char* const help_lines[] = {
     "Taito F2 asset packer: a game's graphics ROMs, font, maps and headers from one manifest.",
-    "Command syntax is: packark [options] MANIFEST",
+    usage,
     "  MANIFEST        the TOML manifest that names the ROMs, the images and where they go",
     "  -q, --quiet     print no listing of where the assets went, nor notes",
     "  --depfile FILE  also write a Make rule: the outputs, made from the manifest and images",
@@ -37,32 +41,56 @@ std::string help_text() {
 } // namespace
 
 OptionsOutcome parse_options(int argc, char** argv, Options& options) {
-    CLI::App app{"", "packark"};
-    app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "packark " KIT_VERSION);
-    app.add_option("MANIFEST", options.manifest);
-    app.add_flag("-q,--quiet", options.quiet);
-    app.add_option("--depfile", options.depfile);
-    app.add_flag("--checksums", options.checksums);
-    app.add_flag("--profiles", options.profiles);
-    app.add_option("--listing", options.listing);
-    // CLI11 reports the end of parsing by exceptions: a request for help or
-    // for the version, or a command line it refuses.
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        return {OptionsStatus::help, help_text()};
-    } catch (const CLI::CallForVersion&) {
-        return {OptionsStatus::version, "packark " KIT_VERSION "\n"};
-    } catch (const CLI::ParseError& error) {
-        return {OptionsStatus::refused, error.what()};
+    const std::span<const char* const> arguments(argv,
+                                                 argc < 1 ? 0 : static_cast<std::size_t>(argc));
+    // Help and the version are answered wherever they stand before "--".
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i];
+        if (word == "--") {
+            break;
+        }
+        if (word == "-h" || word == "--help") {
+            return {OptionsStatus::help, help_text()};
+        }
+        if (word == "--version") {
+            return {OptionsStatus::version, "packark " KIT_VERSION "\n"};
+        }
     }
-    if (options.manifest.empty() && !options.profiles) {
-        return {OptionsStatus::refused, "MANIFEST is required"};
+    kit::OptionScanOutcome scan = kit::scan_options(
+        arguments, {.short_options = true, .anywhere = true, .once = true},
+        [](std::string_view name) {
+            if (name == "-q" || name == "--quiet" || name == "--checksums" ||
+                name == "--profiles") {
+                return kit::OptionKind::flag;
+            }
+            return name == "--depfile" || name == "--listing" ? kit::OptionKind::with_value
+                                                              : kit::OptionKind::none;
+        },
+        [&](std::string_view name, const char* value) {
+            if (name == "--depfile") {
+                options.depfile = value;
+            } else if (name == "--listing") {
+                options.listing = value;
+            } else if (name == "--profiles") {
+                options.profiles = true;
+            } else if (name == "--checksums") {
+                options.checksums = true;
+            } else {
+                options.quiet = true;
+            }
+            return true;
+        });
+    // --profiles lists the profiles; a manifest is then optional.
+    kit::count_arguments(scan, options.profiles ? 0 : 1, 1);
+    if (scan.status != kit::OptionScan::read) {
+        return {OptionsStatus::refused, kit::refusal_text(scan, {"packark", usage})};
+    }
+    if (!scan.positionals.empty()) {
+        options.manifest = scan.positionals[0];
     }
     if (!options.listing.empty() && options.listing != "xml" && options.listing != "dat") {
         return {OptionsStatus::refused, "--listing takes \"xml\" or \"dat\", not \"" +
-                                            kit::printable_name(options.listing) + "\""};
+                                            kit::printable_name(options.listing) + "\"."};
     }
     return {OptionsStatus::run, {}};
 }

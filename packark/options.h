@@ -18,7 +18,7 @@ enum class OptionsStatus {
     run,     // the options are read and the run goes on
     help,    // `text` is the help to print
     version, // `text` is the version line to print
-    refused, // `text` is why, without the pointer to the help
+    refused, // `text` is why, in the kit's words for a command line
 };
 
 struct OptionsOutcome {
@@ -26,7 +26,8 @@ struct OptionsOutcome {
     std::string text;
 };
 
-// Reads the command line into `options`; prints nothing.
+// Reads the command line into `options`, the options anywhere before "--";
+// prints nothing.
 OptionsOutcome parse_options(int argc, char** argv, Options& options);
 
 } // namespace packark

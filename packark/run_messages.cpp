@@ -64,7 +64,7 @@ bool report_failure(const OptionsOutcome& outcome) {
     if (outcome.status != OptionsStatus::refused) {
         return false;
     }
-    std::fprintf(kit::message_stream(), "%s. See packark --help.\n", outcome.text.c_str());
+    std::fprintf(kit::message_stream(), "%s\n", outcome.text.c_str());
     return true;
 }
 
@@ -88,6 +88,9 @@ bool report_failure(const ManifestRead& read, const std::string& name) {
     case kit::ReadOutcome::failed:
         kit::report(kit::FileMessage::unable_to_read, name);
         return true;
+    case kit::ReadOutcome::out_of_memory:
+        kit::report_out_of_memory(name);
+        return true;
     case kit::ReadOutcome::too_large:
         std::fprintf(kit::message_stream(),
                      "%s is larger than %" PRIu64 " bytes, the most a manifest may hold.\n",
@@ -95,8 +98,7 @@ bool report_failure(const ManifestRead& read, const std::string& name) {
         return true;
     }
     if (read.out_of_memory) {
-        std::fprintf(kit::message_stream(), "There is not enough memory to read %s.\n",
-                     kit::printable_name(name).c_str());
+        kit::report_out_of_memory(name);
         return true;
     }
     if (read.error) {

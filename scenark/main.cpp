@@ -19,9 +19,11 @@
 #include "rom_image.h"
 #include "run_files.h"
 #include "scenark_messages.h"
+#include "word_lists.h"
 
 #include <array>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,25 +35,39 @@ const char* const usage =
     "Command syntax is: Scenark [options] Offset Infile Rom Mapfile [Palettes]";
 const char* const text_usage =
     "Command syntax is: Scenark --text [options] Infile Font Mapfile [Palettes]";
-const char* const arguments[] = {
-    "Options, before the arguments:",
-    "  --dedup MODE           none, exact or flips (default): which cells share a tile",
-    "  --banks N              the most colour banks (default 256; with --text, 64)",
-    "  --bank B               added to every bank number (default 0)",
-    "  --pack                 pack the colours into banks even for an image of indices",
-    "  --blank CODE           the tile of empty map cells and of the rest of a layer",
-    "  --layout NAME          picture (default), 64x64 or 128x64: the map file's grid",
-    "  --text                 characters of a font file and text-layer entries",
-    "  --upright              store and lay out upright, to show on a screen not flipped",
-    "  --palette-format NAME  rgbx444 (the default), rgbx444-lsb, xrgb555 or xbgr555",
-    "  --                     ends the options",
-    "Offset    the byte of the tile ROM image that takes the first tile, a multiple of 32",
-    "Infile    a picture (PCX or PNG, indices or colours) or a Tiled map (.tmx or .tmj)",
-    "Rom       the 524,288-byte tile ROM image to update (with --text, the font file)",
-    "Mapfile   the layer map to write: two words an entry (one with --text), high byte first",
-    "Palettes  optional: the palette RAM image of the banks, 32 bytes a bank (16 colours)",
-};
-const kit::ProgramHelp help = {"scenark", KIT_VERSION, banner, usage, arguments};
+// The help's lines after the usage lines, the lists from the registries.
+std::vector<std::string> help_lines() {
+    return {
+        "Options, before the arguments:",
+        "  --dedup MODE           none, exact or flips (default): which cells share a tile",
+        "  --banks N              the most colour banks (default 256; with --text, 64)",
+        "  --bank B               added to every bank number (default 0)",
+        "  --pack                 pack the colours into banks even for an image of indices",
+        "  --blank CODE           the tile of empty map cells and of the rest of a layer",
+        "  --layout NAME          " + kit::map_layout_list({.default_note = " (default)"}) +
+            ": the map file's grid",
+        "  --text                 characters of a font file and text-layer entries",
+        "  --upright              store and lay out upright, to show on a screen not flipped",
+        "  --palette-format NAME  " + kit::palette_format_list({.default_note = " (the default)"}),
+        "  --                     ends the options",
+        "Offset    the byte of the tile ROM image that takes the first tile, a multiple of 32",
+        "Infile    a picture (PCX or PNG, indices or colours) or a Tiled map (.tmx or .tmj)",
+        "Rom       the 524,288-byte tile ROM image to update (with --text, the font file)",
+        "Mapfile   the layer map to write: two words an entry (one with --text), high byte first",
+        "Palettes  optional: the palette RAM image of the banks, 32 bytes a bank (16 colours)",
+    };
+}
+
+bool answered_scenark_help(int argc, char** argv) {
+    const std::vector<std::string> lines = help_lines();
+    std::vector<const char*> arguments;
+    arguments.reserve(lines.size());
+    for (const std::string& line : lines) {
+        arguments.push_back(line.c_str());
+    }
+    const kit::ProgramHelp help = {"scenark", KIT_VERSION, banner, usage, arguments, text_usage};
+    return kit::answered_help(argc, argv, help);
+}
 
 kit::RomImage<kit::tile_kind.space> rom;
 kit::BackgroundPicture picture;
@@ -233,8 +249,8 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
 }
 
 // Converts the picture as the command line asks, each step printing why it
-// stopped.
-kit::RunOutcome convert(int argc, char** argv) {
+// stopped; `reading` names the picture or map once the command line does.
+kit::RunOutcome convert(int argc, char** argv, const char*& reading) {
     const kit::RunFiles run_files;
     scenark::Command command;
     const scenark::CommandOutcome read = scenark::read_command(argc, argv, command);
@@ -244,6 +260,7 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     const kit::BackgroundSettings& options = command.options;
     Run run = take_arguments(command);
+    reading = run.infile;
     if (!take_offset(command, run) || !check_distinct_files(run)) {
         return kit::RunOutcome::failed;
     }
@@ -286,9 +303,17 @@ kit::RunOutcome convert(int argc, char** argv) {
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
     kit::send_messages_to(kit::MessageStream::standard_error);
-    if (kit::answered_help(argc, argv, help)) {
+    if (answered_scenark_help(argc, argv)) {
         return 0;
     }
     std::fputs(banner, stdout);
-    return kit::exit_status(convert(argc, argv));
+    // The readers tell of memory they could not have; any other allocation
+    // that fails is told of the file the run works on.
+    const char* reading = argv[0];
+    try {
+        return kit::exit_status(convert(argc, argv, reading));
+    } catch (const std::bad_alloc&) {
+        kit::report_out_of_memory(reading);
+        return 1;
+    }
 }

@@ -143,12 +143,19 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
         return {CommandStatus::late_option, scan.word};
     case kit::OptionScan::refused:
         return refusal;
+    case kit::OptionScan::wrong_count:
+    case kit::OptionScan::repeated: // neither comes from a scan of long options alone
+        return {CommandStatus::wrong_count, nullptr};
     }
     if (CommandOutcome taken = take_numbers(numbers, command.options);
         taken.status != CommandStatus::read) {
         return taken;
     }
     command.positionals = scan.positionals;
+    if (command.options.text && !command.positionals.empty() &&
+        kit::parse_offset(command.positionals[0])) {
+        return {CommandStatus::text_offset, command.positionals[0]};
+    }
     const std::size_t required = command.options.text ? 3 : 4;
     if (command.positionals.size() < required || command.positionals.size() > required + 1) {
         return {CommandStatus::wrong_count, nullptr};

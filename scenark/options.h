@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace scenark {
 
@@ -23,13 +24,14 @@ enum class CommandStatus {
     bad_number,     // `word`, the value of option `option`, is not a number in its range
     late_option,    // `word`, among the positional arguments, begins with "--"
     wrong_count,    // too few or too many positional arguments
+    text_offset,    // with --text, the first argument `word` is a number: no Offset is taken
 };
 
 // The options are the background's settings, --banks, --bank and --blank
 // checked against their ranges once --text is known.
 struct Command {
     kit::BackgroundSettings options;
-    std::span<const char* const> positionals;
+    std::vector<const char*> positionals;
 };
 
 struct CommandOutcome {
@@ -47,7 +49,8 @@ struct NumberRange {
 NumberRange range_of(const char* option, bool text);
 
 // Reads the options, then the positional arguments: four or five, or three
-// or four with --text. Prints nothing.
+// or four with --text, whose first may not be a number (an Offset given
+// out of habit). Prints nothing.
 CommandOutcome read_command(int argc, const char* const* argv, Command& command);
 
 } // namespace scenark

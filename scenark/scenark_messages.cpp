@@ -2,10 +2,13 @@
 
 #include "console.h"
 #include "converter_messages.h"
+#include "messages.h"
 #include "names.h"
+#include "word_lists.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace scenark {
 
@@ -25,43 +28,44 @@ const char* range_noun(const char* option, bool text) {
 } // namespace
 
 bool report_failure(const CommandOutcome& outcome, bool text, const char* usage) {
+    const std::string word = outcome.word == nullptr ? "" : kit::printable_name(outcome.word);
+    const kit::CommandWords words = {"scenark", usage};
     switch (outcome.status) {
     case CommandStatus::read:
         return false;
     case CommandStatus::unknown_option:
-        std::fprintf(kit::message_stream(), "%s is not an option.\n",
-                     kit::printable_name(outcome.word).c_str());
-        return true;
+        return kit::report_failure({kit::OptionScan::unknown_option, outcome.word, {}}, words);
     case CommandStatus::missing_value:
-        std::fprintf(kit::message_stream(), "%s needs a value.\n",
-                     kit::printable_name(outcome.word).c_str());
-        return true;
+        return kit::report_failure({kit::OptionScan::missing_value, outcome.word, {}}, words);
+    case CommandStatus::late_option:
+        return kit::report_failure({kit::OptionScan::late_option, outcome.word, {}}, words);
+    case CommandStatus::wrong_count:
+        return kit::report_failure({kit::OptionScan::wrong_count, nullptr, {}}, words);
     case CommandStatus::unknown_format:
         kit::report_unknown_palette_format(outcome.word);
         return true;
     case CommandStatus::unknown_dedup:
         std::fprintf(kit::message_stream(), "%s is not a dedup mode (none, exact or flips).\n",
-                     kit::printable_name(outcome.word).c_str());
+                     word.c_str());
         return true;
     case CommandStatus::unknown_layout:
-        std::fprintf(kit::message_stream(), "%s is not a layout (picture, 64x64 or 128x64).\n",
-                     kit::printable_name(outcome.word).c_str());
+        std::fprintf(kit::message_stream(), "%s is not a layout (%s).\n", word.c_str(),
+                     kit::map_layout_list().c_str());
         return true;
     case CommandStatus::bad_number: {
         const NumberRange range = range_of(outcome.option, text);
-        std::fprintf(kit::message_stream(), "%s is not a %s from %lld to %lld.\n",
-                     kit::printable_name(outcome.word).c_str(), range_noun(outcome.option, text),
-                     static_cast<long long>(range.least), static_cast<long long>(range.most));
+        std::fprintf(kit::message_stream(), "%s is not a %s from %lld to %lld.\n", word.c_str(),
+                     range_noun(outcome.option, text), static_cast<long long>(range.least),
+                     static_cast<long long>(range.most));
         return true;
     }
-    case CommandStatus::late_option:
-        std::fprintf(kit::message_stream(), "%s is an option; options go before the arguments.\n",
-                     kit::printable_name(outcome.word).c_str());
+    case CommandStatus::text_offset:
+        std::fprintf(kit::message_stream(),
+                     "%s is an Offset, and --text takes none: the arguments are Infile Font "
+                     "Mapfile [Palettes].\n",
+                     word.c_str());
         return true;
-    case CommandStatus::wrong_count:
-        break;
     }
-    std::fprintf(kit::message_stream(), "%s\n", usage);
     return true;
 }
 

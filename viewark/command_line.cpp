@@ -1,247 +1,343 @@
 #include "command_line.h"
 
+#include "layer_map.h"
+#include "long_options.h"
+#include "messages.h"
 #include "names.h"
+#include "objects_run.h"
+#include "word_lists.h"
 
-#include <CLI/CLI.hpp>
-
+#include <algorithm>
 #include <array>
+#include <map>
+#include <set>
+#include <span>
+#include <string_view>
 
 namespace viewark {
 
 namespace {
 
-const char* const usage =
-    "Command syntax is: viewark tiles|sprites|font|map [options] Files... OUT";
+const char* const program = "viewark";
 
-const char* const map_command = "map";
+// An option of a subcommand: its names, the word its help shows for its
+// value (none for a flag) and its help.
+struct OptionText {
+    const char* short_name; // "-o", or null
+    const char* long_name;  // "--offset"
+    const char* value;      // "BYTES", or null for a flag
+    std::string help;
+};
 
-struct SubcommandText {
-    const kit::CellKind* layout;
+struct FileText {
+    const char* name;
     const char* description;
-    std::vector<std::pair<const char*, const char*>> files; // name and what it is
 };
 
-const std::array<SubcommandText, 3> subcommands = {{
-    {&kit::tile_kind,
-     "Draws the 8x8 tiles of a 512 KB tile ROM image, as chipark stores them.",
-     {{"Rom", "the tile ROM image (524,288 bytes)"}}},
-    {&kit::sprite_kind,
-     "Draws the 16x16 sprites of the 1 MB space of two 512 KB sprite ROM images, as blitark "
-     "stores them.",
-     {{"Rom1", "the ROM image of bytes 0 to 524,287"},
-      {"Rom2", "the ROM image of bytes 524,288 to 1,048,575"}}},
-    {&kit::character_kind,
-     "Draws the 8x8 characters of a 4096-byte font file, as runark stores them.",
-     {{"Fontfile", "the font file (256 characters)"}}},
-}};
-
-// The options and files of one subcommand, each bound to the request.
-void add_subcommand(CLI::App& app, const SubcommandText& text, ViewRequest& request,
-                    std::vector<std::string>& names, std::string& count, std::string& columns,
-                    std::string& palette, std::string& format) {
-    CLI::App* command = app.add_subcommand(text.layout->space_command, text.description);
-    for (std::size_t i = 0; i < text.files.size(); ++i) {
-        command->add_option(text.files[i].first, names[i], text.files[i].second)
-            ->required()
-            ->type_name("FILE");
-    }
-    command->add_option("OUT", request.out_name, "the picture to write: NAME.png or NAME.pcx")
-        ->required()
-        ->type_name("FILE");
-    command
-        ->add_option("-o,--offset", request.offset_text,
-                     "the byte of the ROM data that holds the first cell (default 0)")
-        ->type_name("BYTES");
-    command
-        ->add_option("-n,--count", count,
-                     "cells to draw (default: every whole cell from the offset to the end)")
-        ->type_name("CELLS");
-    command
-        ->add_option("-c,--columns", columns,
-                     "cells to a row of the picture (default " +
-                         std::to_string(text.layout->picture_columns) + ")")
-        ->type_name("N");
-    command->add_option("-p,--palette", palette, "a 32-byte palette file (default: a grey ramp)")
-        ->type_name("FILE");
-    command
-        ->add_option("--palette-format", format,
-                     "the palette file's words: rgbx444 (default), rgbx444-lsb, xrgb555 or "
-                     "xbgr555")
-        ->type_name("NAME");
-    command->add_flag("--upright", request.upright,
-                      "the cells are stored upright (the converters' --upright)");
-}
-
-// The map subcommand's files and options, each bound to the request; the
-// optional values go through `values` to tell given from not given.
-struct MapValues {
-    std::string palette;
-    std::string format;
-    std::string layout;
-    std::string columns;
-    std::string rotate;
+// A subcommand: its word, what it draws, its files in order and its options.
+struct Subcommand {
+    std::string name;
+    std::string description;
+    std::vector<FileText> files;
+    std::vector<OptionText> options;
+    const kit::CellKind* cells = nullptr; // the kind it draws, for a subcommand of cells
+    bool own_reader = false;              // its words go to the subcommand itself (objects)
 };
 
-void add_map_subcommand(CLI::App& app, MapRequest& request, MapValues& values) {
-    CLI::App* command = app.add_subcommand(
-        map_command, "Draws a layer map: each entry's tile (or font character), mirrored and "
-                     "coloured as the entry says.");
-    command->add_option("Mapfile", request.map_name, "the map: one entry a cell, row by row")
-        ->required()
-        ->type_name("FILE");
-    command
-        ->add_option("Rom", request.rom_name,
-                     "the tile ROM image (524,288 bytes), or the font file with --text")
-        ->required()
-        ->type_name("FILE");
-    command->add_option("OUT", request.out_name, "the picture to write: NAME.png or NAME.pcx")
-        ->required()
-        ->type_name("FILE");
-    command
-        ->add_option("-p,--palette", values.palette,
-                     "the palette RAM image, 32 bytes a bank (8 with --text; default: a grey ramp "
-                     "in every bank)")
-        ->type_name("FILE");
-    command
-        ->add_option("--palette-format", values.format,
-                     "the palette words: rgbx444 (default), rgbx444-lsb, xrgb555 or xbgr555")
-        ->type_name("NAME");
-    command
-        ->add_option("--layout", values.layout,
-                     "picture (default: the picture's rows of cells), 64x64 or 128x64 (a whole "
-                     "layer)")
-        ->type_name("NAME");
-    command
-        ->add_option("-c,--columns", values.columns,
-                     "cells to a row of the picture; needed with --layout picture")
-        ->type_name("N");
-    command->add_flag("--text", request.text,
-                      "a text-layer map of one word an entry, drawing the font file's characters");
-    command->add_flag("--upright", request.upright,
-                      "the entries follow the picture in reading order and the cells are stored "
-                      "upright (the converters' --upright)");
-    command
-        ->add_option("--rotate", values.rotate,
-                     "0 (default) or 270: a set for a turned monitor, drawn back as it shows it")
-        ->type_name("DEGREES");
+const char* const out_help = "the picture to write: NAME.png or NAME.pcx";
+
+std::string format_help(const char* noun) {
+    return std::string(noun) + ": " + kit::palette_format_list({.default_note = " (default)"});
 }
 
-// CLI11's message on one line.
-std::string one_line(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
+// The subcommand that draws the cells of a kind of the registry.
+Subcommand cells_subcommand(const kit::CellKind& kind) {
+    Subcommand command{kind.space_command, kind.view_description, {}, {}, &kind};
+    for (std::size_t i = 0; i < kind.files && i < kind.file_words.size(); ++i) {
+        command.files.push_back({kind.file_words[i].name, kind.file_words[i].description});
+    }
+    command.files.push_back({"OUT", out_help});
+    command.options = {
+        {"-o", "--offset", "BYTES",
+         "the byte of the ROM data that holds the first cell (default 0)"},
+        {nullptr, "--first", "CODE",
+         std::string("the code of the first ") + kind.noun + " to draw, instead of --offset"},
+        {"-n", "--count", "CELLS",
+         "cells to draw (default: every whole cell from the offset to the end)"},
+        {"-c", "--columns", "N",
+         "cells to a row of the picture (default " + std::to_string(kind.picture_columns) + ")"},
+        {"-p", "--palette", "FILE",
+         "a 32-byte palette file, or an 8,192-byte palette RAM image with --bank (default: a "
+         "grey ramp)"},
+        {nullptr, "--bank", "N", "the bank of the palette RAM image to draw with"},
+        {nullptr, "--palette-format", "NAME", format_help("the palette file's words")},
+        {nullptr, "--upright", nullptr, "the cells are stored upright (the converters' --upright)"},
+    };
+    return command;
+}
+
+Subcommand map_subcommand() {
+    return {
+        "map",
+        "Draws a layer map: each entry's tile (or font character), mirrored and coloured as "
+        "the entry says.",
+        {{"Mapfile", "the map: one entry a cell, row by row"},
+         {"Rom", "the tile ROM image (524,288 bytes), or the font file with --text"},
+         {"OUT", out_help}},
+        {
+            {"-p", "--palette", "FILE",
+             "the palette RAM image, 32 bytes a bank (8 with --text; default: a grey ramp in "
+             "every bank)"},
+            {nullptr, "--palette-format", "NAME", format_help("the palette words")},
+            {nullptr, "--layout", "NAME",
+             kit::map_layout_list({.default_note = " (default: the picture's rows of cells)"}) +
+                 " (a whole layer)"},
+            {"-c", "--columns", "N", "cells to a row of the picture; needed with --layout picture"},
+            {nullptr, "--text", nullptr,
+             "a text-layer map of one word an entry, drawing the font file's characters"},
+            {nullptr, "--upright", nullptr,
+             "the entries follow the picture in reading order and the cells are stored "
+             "upright (the converters' --upright)"},
+            {nullptr, "--rotate", "DEGREES",
+             "0 (default) or 270: a set for a turned monitor, drawn back as it shows it"},
+        }};
+}
+
+// The objects subcommand reads its own words (objects_run.cpp); it is here
+// for the lists and the help.
+Subcommand objects_subcommand() {
+    Subcommand command{objects_command,
+                       "Draws every frame of an Objects file that objark wrote, from the sprite "
+                       "ROMs, as the board shows it.",
+                       {{"Objects", "the Objects file"},
+                        {"Rom1", "the ROM image of bytes 0 to 524,287"},
+                        {"Rom2", "the ROM image of bytes 524,288 to 1,048,575"},
+                        {"OUT", out_help}},
+                       {
+                           {nullptr, "--palette", "FILE",
+                            "the palette RAM image (default: a grey ramp in every bank)"},
+                           {nullptr, "--palette-format", "NAME", format_help("the palette words")},
+                           {nullptr, "--upright", nullptr,
+                            "the sprites are stored upright (the converters' --upright)"},
+                       }};
+    command.own_reader = true;
+    return command;
+}
+
+// The subcommands after those of the kinds of cell, each made by its
+// function; a new subcommand is one more entry.
+using SubcommandMaker = Subcommand (*)();
+const std::array<SubcommandMaker, 2> more_subcommands = {map_subcommand, objects_subcommand};
+
+std::vector<Subcommand> all_subcommands() {
+    std::vector<Subcommand> commands;
+    commands.reserve(kit::cell_kinds.size() + more_subcommands.size());
+    for (const kit::CellKind* kind : kit::cell_kinds) {
+        commands.push_back(cells_subcommand(*kind));
+    }
+    for (const SubcommandMaker make : more_subcommands) {
+        commands.push_back(make());
+    }
+    return commands;
+}
+
+std::vector<const char*> more_names(const std::vector<Subcommand>& commands) {
+    std::vector<const char*> names;
+    for (std::size_t i = kit::cell_kinds.size(); i < commands.size(); ++i) {
+        names.push_back(commands[i].name.c_str());
+    }
+    return names;
+}
+
+// A line of the help: the left column 28 wide after two spaces.
+std::string help_line(const std::string& left, const std::string& right) {
+    std::string line = "  " + left;
+    line.append(left.size() < 28 ? 28 - left.size() : 1, ' ');
+    return line + right + "\n";
+}
+
+const char* const help_option_line = "Print this help message and exit";
+
+std::string top_help(const std::vector<Subcommand>& commands) {
+    std::string text = usage_line() + "\nUsage: viewark [OPTIONS] SUBCOMMAND\n\nOptions:\n";
+    text += help_line("-h,--help", help_option_line);
+    text += help_line("--version", "Display program version information and exit");
+    text += "\nSubcommands:\n";
+    for (const Subcommand& command : commands) {
+        text += help_line(command.name, command.description);
+    }
+    return text + "\nSee man viewark.\n";
+}
+
+std::string subcommand_help(const Subcommand& command) {
+    std::string text = command.description + "\nUsage: viewark " + command.name + " [OPTIONS]";
+    for (const FileText& file : command.files) {
+        text += std::string(" ") + file.name;
+    }
+    text += "\n\nPositionals:\n";
+    for (const FileText& file : command.files) {
+        text += help_line(std::string(file.name) + " FILE REQUIRED", file.description);
+    }
+    text += "\nOptions:\n" + help_line("-h,--help", help_option_line);
+    for (const OptionText& option : command.options) {
+        std::string left = option.short_name != nullptr
+                               ? std::string(option.short_name) + "," + option.long_name
+                               : std::string(option.long_name);
+        if (option.value != nullptr) {
+            left += std::string(" ") + option.value;
+        }
+        text += help_line(left, option.help);
+    }
+    return text + "\nSee man viewark.\n";
+}
+
+// The options as the scan read them, by long name.
+struct ReadOptions {
+    std::map<std::string, std::string, std::less<>> values;
+    std::set<std::string, std::less<>> flags;
+
+    std::optional<std::string> value(std::string_view name) const {
+        const auto found = values.find(name);
+        if (found == values.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+};
+
+const OptionText* find_option(const Subcommand& command, std::string_view name) {
+    for (const OptionText& option : command.options) {
+        if (name == option.long_name ||
+            (option.short_name != nullptr && name == option.short_name)) {
+            return &option;
         }
     }
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
+    return nullptr;
 }
 
-std::optional<std::string> given(const CLI::App& command, const char* option,
-                                 const std::string& value) {
-    if (command.get_option(option)->count() == 0) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// Fills the request from the subcommand that was given.
-void take_subcommand(const CLI::App& app, const std::vector<std::string>& names,
-                     const std::string& count, const std::string& columns,
-                     const std::string& palette, const std::string& format, ViewRequest& request) {
-    for (const SubcommandText& text : subcommands) {
-        const CLI::App* command = app.get_subcommand(text.layout->space_command);
-        if (command->parsed()) {
-            request.layout = text.layout;
-            request.rom_names.assign(
-                names.begin(), names.begin() + static_cast<std::ptrdiff_t>(text.files.size()));
-            request.count_text = given(*command, "--count", count);
-            request.columns_text = given(*command, "--columns", columns);
-            request.palette_name = given(*command, "--palette", palette);
-            request.palette_format = given(*command, "--palette-format", format);
+// Whether -h or --help stands before any "--" among the words.
+bool asks_for_help(std::span<const char* const> words) {
+    for (const char* word : words) {
+        const std::string_view text = word;
+        if (text == "--") {
+            return false;
         }
-    }
-}
-
-bool is_subcommand(std::string_view word) {
-    if (word == map_command) {
-        return true;
-    }
-    for (const SubcommandText& text : subcommands) {
-        if (word == text.layout->space_command) {
+        if (text == "-h" || text == "--help") {
             return true;
         }
     }
     return false;
 }
 
-// Without a subcommand, CLI11 would say only that one is required; the
-// usage line, or the word that is not one, says more.
-std::optional<std::string> missing_subcommand(int argc, const char* const* argv) {
-    if (argc < 2) {
-        return usage;
-    }
-    const std::string_view word = argv[1];
-    if (!word.empty() && word[0] != '-' && !is_subcommand(word)) {
-        return kit::printable_name(word) + " is not tiles, sprites, font or map.";
-    }
-    return std::nullopt;
+void fill_cells_request(const Subcommand& command, const std::vector<const char*>& files,
+                        const ReadOptions& options, ViewRequest& request) {
+    request.layout = command.cells;
+    request.rom_names.assign(files.begin(), files.end() - 1);
+    request.out_name = files.back();
+    request.offset_given = options.value("--offset");
+    request.offset_text = request.offset_given.value_or("0");
+    request.first_text = options.value("--first");
+    request.count_text = options.value("--count");
+    request.columns_text = options.value("--columns");
+    request.palette_name = options.value("--palette");
+    request.bank_text = options.value("--bank");
+    request.palette_format = options.value("--palette-format");
+    request.upright = options.flags.contains("--upright");
+}
+
+MapRequest map_request(const std::vector<const char*>& files, const ReadOptions& options) {
+    MapRequest map;
+    map.map_name = files[0];
+    map.rom_name = files[1];
+    map.out_name = files[2];
+    map.palette_name = options.value("--palette");
+    map.palette_format = options.value("--palette-format");
+    map.layout = options.value("--layout");
+    map.columns = options.value("--columns");
+    map.text = options.flags.contains("--text");
+    map.upright = options.flags.contains("--upright");
+    map.rotate = options.value("--rotate");
+    return map;
+}
+
+CommandLine refused(std::string text) {
+    return {CommandStatus::refused, std::move(text), {}, {}};
 }
 
 } // namespace
 
+std::string usage_line() {
+    const std::vector<Subcommand> commands = all_subcommands();
+    const std::vector<const char*> more = more_names(commands);
+    return "Command syntax is: viewark " +
+           kit::space_command_list(more, {.last = "|", .between = "|"}) + " [options] Files... OUT";
+}
+
 CommandLine read_command_line(int argc, const char* const* argv, const char* version) {
-    if (const std::optional<std::string> refusal = missing_subcommand(argc, argv)) {
-        return {CommandStatus::refused, *refusal, {}, {}};
+    const std::span<const char* const> arguments(argv,
+                                                 argc < 1 ? 0 : static_cast<std::size_t>(argc));
+    const std::vector<Subcommand> commands = all_subcommands();
+    const std::string usage = usage_line();
+    const kit::CommandWords words = {program, usage.c_str()};
+    if (arguments.size() < 2) {
+        return refused(usage);
     }
-    CLI::App app{usage, "viewark"};
-    app.footer("See man viewark."); // before the subcommands, which take it over
-    app.set_version_flag("--version", std::string("viewark ") + version);
-    app.require_subcommand(1);
+    const std::string_view first = arguments[1];
+    if (first == "-h" || first == "--help") {
+        return {CommandStatus::help, top_help(commands), {}, {}};
+    }
+    if (first == "--version") {
+        return {CommandStatus::version, std::string(program) + " " + version + "\n", {}, {}};
+    }
+    if (kit::is_option_word(first, {.short_options = true})) {
+        return refused(
+            kit::refusal_text({kit::OptionScan::unknown_option, arguments[1], {}}, words));
+    }
+    const auto found = std::find_if(commands.begin(), commands.end(),
+                                    [&](const Subcommand& c) { return first == c.name; });
+    if (found == commands.end()) {
+        return refused(kit::printable_name(first) + " is not " +
+                       kit::space_command_list(more_names(commands)) + ".");
+    }
+    const Subcommand& command = *found;
+    // The scan starts at the subcommand, as at a program's name.
+    const std::span<const char* const> rest = arguments.subspan(1);
+    if (asks_for_help(rest.subspan(1))) {
+        return {CommandStatus::help, subcommand_help(command), {}, {}};
+    }
+    if (command.own_reader) {
+        return {CommandStatus::own_reader, {}, {}, {}};
+    }
+    ReadOptions options;
+    kit::OptionScanOutcome scan = kit::scan_options(
+        rest, {.short_options = true, .anywhere = true, .once = true},
+        [&](std::string_view name) {
+            const OptionText* option = find_option(command, name);
+            if (option == nullptr) {
+                return kit::OptionKind::none;
+            }
+            return option->value == nullptr ? kit::OptionKind::flag : kit::OptionKind::with_value;
+        },
+        [&](std::string_view name, const char* value) {
+            const std::string long_name = find_option(command, name)->long_name;
+            if (value == nullptr) {
+                options.flags.insert(long_name);
+            } else {
+                options.values[long_name] = value;
+            }
+            return true;
+        });
+    kit::count_arguments(scan, command.files.size(), command.files.size());
+    if (scan.status != kit::OptionScan::read) {
+        return refused(kit::refusal_text(scan, words));
+    }
     CommandLine line;
-    std::vector<std::string> names(2);
-    std::string count;
-    std::string columns;
-    std::string palette;
-    std::string format;
-    for (const SubcommandText& text : subcommands) {
-        add_subcommand(app, text, line.request, names, count, columns, palette, format);
-    }
-    MapRequest map;
-    MapValues map_values;
-    add_map_subcommand(app, map, map_values);
-    // CLI11 reports what it refuses by throwing; each of its answers becomes
-    // a status here.
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        return {CommandStatus::help, app.help(), {}, {}};
-    } catch (const CLI::CallForAllHelp&) {
-        return {CommandStatus::help, app.help("", CLI::AppFormatMode::All), {}, {}};
-    } catch (const CLI::CallForVersion& version_line) {
-        return {CommandStatus::version, std::string(version_line.what()) + "\n", {}, {}};
-    } catch (const CLI::ExtrasError&) {
-        return {CommandStatus::refused, usage, {}, {}};
-    } catch (const CLI::ParseError& error) {
-        return {CommandStatus::refused, one_line(error.what()), {}, {}};
-    }
-    if (const CLI::App* command = app.get_subcommand(map_command); command->parsed()) {
-        map.palette_name = given(*command, "--palette", map_values.palette);
-        map.palette_format = given(*command, "--palette-format", map_values.format);
-        map.layout = given(*command, "--layout", map_values.layout);
-        map.columns = given(*command, "--columns", map_values.columns);
-        map.rotate = given(*command, "--rotate", map_values.rotate);
-        line.map = map;
-        line.status = CommandStatus::run;
-        return line;
-    }
-    take_subcommand(app, names, count, columns, palette, format, line.request);
-    if (line.request.layout == nullptr) {
-        return {CommandStatus::refused, "A subcommand is required", {}, {}};
-    }
     line.status = CommandStatus::run;
+    if (command.cells != nullptr) {
+        fill_cells_request(command, scan.positionals, options, line.request);
+    } else {
+        line.map = map_request(scan.positionals, options);
+    }
     return line;
 }
 

@@ -18,6 +18,7 @@
 #include "messages.h"
 #include "names.h"
 #include "number.h"
+#include "palette_ram.h"
 #include "replace.h"
 #include "rom_image.h"
 #include "run_files.h"
@@ -27,6 +28,7 @@
 #include <array>
 #include <cinttypes>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -37,7 +39,8 @@ const char* const banner = "Taito F2 ROM viewer.\n";
 // The ROM space of the largest layout, the picture and the palette file.
 std::array<std::uint8_t, kit::largest_space> space;
 kit::Image picture;
-std::array<std::uint8_t, kit::palette_file_size> palette_file;
+// A palette file, or a palette RAM image of 256 banks of 32 bytes.
+std::array<std::uint8_t, kit::palette_ram_bytes> palette_ram;
 
 // The numbers and words of the command line, checked.
 struct Numbers {
@@ -46,6 +49,7 @@ struct Numbers {
     std::int64_t columns = 0;
     kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
     kit::Orientation orientation = kit::Orientation::flipped;
+    std::optional<std::int64_t> bank; // the bank of a palette RAM image, when given
 };
 
 bool read_number(const std::string& text, std::int64_t& value) {
@@ -66,13 +70,69 @@ std::int64_t default_columns(const kit::CellKind& layout, const Numbers& numbers
     return std::clamp<std::int64_t>(cells, 1, layout.picture_columns);
 }
 
+// The start: --offset in bytes, or --first in codes (cells from the start
+// of the space); not both.
+bool read_start(const viewark::ViewRequest& request, Numbers& numbers) {
+    if (!request.first_text) {
+        return read_number(request.offset_text, numbers.offset);
+    }
+    if (request.offset_given) {
+        std::fputs("--first and --offset both say where to start; give one of them.\n",
+                   kit::message_stream());
+        return false;
+    }
+    std::int64_t code = 0;
+    if (!read_number(*request.first_text, code)) {
+        return false;
+    }
+    const auto cell_bytes = static_cast<std::int64_t>(request.layout->cell_bytes);
+    const std::int64_t codes = static_cast<std::int64_t>(request.layout->space) / cell_bytes;
+    if (code < 0 || code >= codes) {
+        std::fprintf(kit::message_stream(), "%s is not a %s code from 0 to %lld.\n",
+                     kit::printable_name(*request.first_text).c_str(), request.layout->noun,
+                     static_cast<long long>(codes - 1));
+        return false;
+    }
+    numbers.offset = code * cell_bytes;
+    return true;
+}
+
+// The bank of a palette RAM image: 0 to 255, or 0 to 63 for the font, whose
+// text layer reads the first 64 banks.
+bool read_bank(const viewark::ViewRequest& request, Numbers& numbers) {
+    if (!request.bank_text) {
+        return true;
+    }
+    if (!request.palette_name) {
+        std::fputs("--bank picks a bank of the palette RAM image that -p names; -p is not "
+                   "given.\n",
+                   kit::message_stream());
+        return false;
+    }
+    const std::int64_t most =
+        (request.layout == &kit::character_kind ? kit::text_layer_banks : kit::palette_banks) - 1;
+    const std::optional<std::int64_t> bank = kit::parse_offset(request.bank_text->c_str());
+    if (!bank || *bank < 0 || *bank > most) {
+        std::fprintf(kit::message_stream(), "%s is not a bank from 0 to %lld.\n",
+                     kit::printable_name(*request.bank_text).c_str(), static_cast<long long>(most));
+        return false;
+    }
+    numbers.bank = *bank;
+    return true;
+}
+
 bool read_numbers(const viewark::ViewRequest& request, Numbers& numbers) {
-    if (!read_number(request.offset_text, numbers.offset)) {
+    if (!read_start(request, numbers)) {
         return false;
     }
     if (request.count_text) {
         std::int64_t count = 0;
         if (!read_number(*request.count_text, count)) {
+            return false;
+        }
+        if (count < 1) {
+            std::fprintf(kit::message_stream(), "Count must be 1 or more, not %s.\n",
+                         kit::printable_name(*request.count_text).c_str());
             return false;
         }
         numbers.count = count;
@@ -94,7 +154,7 @@ bool read_numbers(const viewark::ViewRequest& request, Numbers& numbers) {
         }
         numbers.palette_format = *format;
     }
-    return true;
+    return read_bank(request, numbers);
 }
 
 // No file of the run may be read from the picture's file; the ROM files and
@@ -159,24 +219,45 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
     return true;
 }
 
-// The colours of the palette file, or the grey ramp when none is named.
-bool read_palette(const viewark::ViewRequest& request, kit::PaletteFormat format,
+// The colours of the palette file, or of a bank of a palette RAM image
+// (--bank), or the grey ramp when none is named.
+bool read_palette(const viewark::ViewRequest& request, const Numbers& numbers,
                   kit::ImagePalette& palette) {
     if (!request.palette_name) {
         palette = kit::grey_ramp(request.layout->colour_bits);
         return true;
     }
     const char* name = request.palette_name->c_str();
-    const kit::FileRead read = kit::read_file_prefix(name, palette_file);
+    const std::string shown = kit::printable_name(name);
+    const kit::FileRead read = kit::read_file_prefix(name, palette_ram);
     if (kit::report_failure(read.outcome, name)) {
         return false;
     }
-    if (read.size != kit::palette_file_size) {
-        std::fprintf(kit::message_stream(), "%s is not a 32-byte palette file.\n",
-                     kit::printable_name(name).c_str());
+    const bool ram = read.size == palette_ram.size();
+    if (!ram && read.size != kit::palette_file_size) {
+        std::fprintf(kit::message_stream(),
+                     "%s is neither a 32-byte palette file nor an 8,192-byte palette RAM image.\n",
+                     shown.c_str());
         return false;
     }
-    palette = kit::palette_of_file(palette_file, format);
+    if (ram && !numbers.bank) {
+        std::fprintf(kit::message_stream(),
+                     "%s is a palette RAM image; --bank N says which bank to draw with.\n",
+                     shown.c_str());
+        return false;
+    }
+    if (!ram && numbers.bank) {
+        std::fprintf(kit::message_stream(),
+                     "%s is a 32-byte palette file, which holds one bank; --bank is for a palette "
+                     "RAM image.\n",
+                     shown.c_str());
+        return false;
+    }
+    // A palette file is one bank, as bank 0 of a palette RAM image.
+    const std::size_t bank = ram ? static_cast<std::size_t>(*numbers.bank) : 0;
+    palette = kit::palette_of_file(
+        kit::palette_ram_bank(std::span<const std::uint8_t>(palette_ram), bank),
+        numbers.palette_format);
     return true;
 }
 
@@ -233,8 +314,8 @@ kit::RunOutcome view(const viewark::ViewRequest& request) {
     kit::ImagePalette palette{};
     if (!read_numbers(request, numbers) || !check_distinct_files(request) ||
         !check_picture_name(request.out_name, format) ||
-        !plan(request, numbers, format, picture_plan) ||
-        !read_palette(request, numbers.palette_format, palette) || !read_rom_files(request) ||
+        !plan(request, numbers, format, picture_plan) || !read_palette(request, numbers, palette) ||
+        !read_rom_files(request) ||
         !write_picture(request, picture_plan, format, palette, numbers.orientation)) {
         return kit::RunOutcome::failed;
     }
@@ -247,10 +328,6 @@ kit::RunOutcome view(const viewark::ViewRequest& request) {
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
     kit::send_messages_to(kit::MessageStream::standard_error);
-    if (argc >= 2 && std::string_view(argv[1]) == viewark::objects_command) {
-        std::fputs(banner, stdout);
-        return kit::exit_status(viewark::run_objects(argc - 1, argv + 1));
-    }
     const viewark::CommandLine line = viewark::read_command_line(argc, argv, KIT_VERSION);
     switch (line.status) {
     case viewark::CommandStatus::version:
@@ -264,9 +341,21 @@ int main(int argc, char** argv) {
         std::fputs(banner, stdout);
         std::fprintf(kit::message_stream(), "%s\n", line.text.c_str());
         return 1;
+    case viewark::CommandStatus::own_reader:
+        std::fputs(banner, stdout);
+        return kit::exit_status(viewark::run_objects(argc - 1, argv + 1));
     case viewark::CommandStatus::run:
         break;
     }
     std::fputs(banner, stdout);
-    return kit::exit_status(line.map ? viewark::run_map(*line.map) : view(line.request));
+    // The readers tell of memory they could not have; an allocation of the
+    // drawing that fails is told of the map or ROM image drawn.
+    try {
+        return kit::exit_status(line.map ? viewark::run_map(*line.map) : view(line.request));
+    } catch (const std::bad_alloc&) {
+        const std::vector<std::string>& roms = line.request.rom_names;
+        kit::report_out_of_memory(line.map ? line.map->map_name
+                                           : (roms.empty() ? std::string(argv[0]) : roms.front()));
+        return 1;
+    }
 }

@@ -41,13 +41,13 @@ inline constexpr auto bank_colours = static_cast<std::size_t>(kit::palette_bank_
 struct MapKind {
     const kit::CellKind* cells; // the tiles, or the font's characters
     kit::EntryKind entries;     // a tile layer's, or the text layer's
-    const char* bank_noun;      // "bank", or "colour" for the text layer
+    const char* bank_noun;      // "bank", for the tile and the text layers alike
     std::size_t banks;          // the banks an entry can name
 };
 
 inline constexpr MapKind background_map = {&kit::tile_kind, kit::EntryKind::background, "bank",
                                            most_banks};
-inline constexpr MapKind text_map = {&kit::character_kind, kit::EntryKind::text, "colour",
+inline constexpr MapKind text_map = {&kit::character_kind, kit::EntryKind::text, "bank",
                                      kit::text_layer_banks};
 
 // The bytes of one of the kind's entries: 4, or 2 for the text layer.

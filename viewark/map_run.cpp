@@ -1,6 +1,8 @@
 #include "map_run.h"
 
 #include "console.h"
+#include "word_lists.h"
+
 #include "map_picture.h"
 #include "picture_file.h"
 #include "turn.h"
@@ -42,12 +44,18 @@ void report_too_large(const MapRequest& request) {
                  shown(request.out_name).c_str(), kit::image_byte_limit);
 }
 
+// The layouts of a whole layer, "64x64 or 128x64": every one but the
+// picture's own.
+std::string whole_layer_layouts() {
+    return kit::map_layout_list({}, true);
+}
+
 bool read_layout(const MapRequest& request, MapSettings& settings) {
     if (request.layout) {
         const std::optional<MapLayout> layout = kit::map_layout_named(*request.layout);
         if (!layout) {
-            std::fprintf(kit::message_stream(), "%s is not a layout (picture, 64x64 or 128x64).\n",
-                         shown(*request.layout).c_str());
+            std::fprintf(kit::message_stream(), "%s is not a layout (%s).\n",
+                         shown(*request.layout).c_str(), kit::map_layout_list().c_str());
             return false;
         }
         settings.layout = *layout;
@@ -62,8 +70,8 @@ bool read_layout(const MapRequest& request, MapSettings& settings) {
     }
     if (!request.columns) {
         std::fprintf(kit::message_stream(),
-                     "A picture map needs --columns, its cells to a row (or --layout 64x64 or "
-                     "128x64).\n");
+                     "A picture map needs --columns, its cells to a row (or --layout %s).\n",
+                     whole_layer_layouts().c_str());
         return false;
     }
     const std::optional<std::int64_t> columns = kit::parse_offset(request.columns->c_str());

@@ -11,6 +11,7 @@
 #include "palette_ram.h"
 #include "replace.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <array>
@@ -59,7 +60,7 @@ kit::OptionKind kind_of(std::string_view name) {
 bool read_request(int argc, const char* const* argv, ObjectsRequest& request) {
     const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
     const char* format = nullptr;
-    const kit::OptionScanOutcome scan =
+    kit::OptionScanOutcome scan =
         kit::scan_long_options(arguments, kind_of, [&](std::string_view name, const char* value) {
             if (name == "--upright") {
                 request.orientation = kit::Orientation::upright;
@@ -70,23 +71,8 @@ bool read_request(int argc, const char* const* argv, ObjectsRequest& request) {
             }
             return true;
         });
-    switch (scan.status) {
-    case kit::OptionScan::read:
-    case kit::OptionScan::refused:
-        break;
-    case kit::OptionScan::unknown_option:
-        std::printf("%s is not an option.\n", shown(scan.word).c_str());
-        return false;
-    case kit::OptionScan::missing_value:
-        std::printf("%s needs a value.\n", shown(scan.word).c_str());
-        return false;
-    case kit::OptionScan::late_option:
-        std::printf("%s is an option; options go before the arguments.\n",
-                    shown(scan.word).c_str());
-        return false;
-    }
-    if (scan.positionals.size() != 4) {
-        std::printf("%s\n", objects_usage);
+    kit::count_arguments(scan, 4, 4);
+    if (kit::report_failure(scan, {"viewark", objects_usage})) {
         return false;
     }
     request.objects = scan.positionals[0];
@@ -233,6 +219,7 @@ void report_written(const ObjectsRequest& request, const kit::ObjectList& list,
 } // namespace
 
 kit::RunOutcome run_objects(int argc, const char* const* argv) {
+    const kit::RunFiles run_files;
     ObjectsRequest request;
     kit::ObjectList list;
     ObjectsPlan objects_plan;

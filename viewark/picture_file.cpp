@@ -49,7 +49,12 @@ std::vector<std::uint8_t> encode_picture(PictureFormat format, const kit::Image&
     case PictureFormat::png:
         return kit::encode_png(image, colour_bits);
     case PictureFormat::pcx:
-        return kit::encode_pcx(image);
+        // A PCX of 4 planes holds 16 colours; a kind of more bits takes the
+        // PCX of 256, so that no bit of a pixel is lost.
+        if (colour_bits <= 4) {
+            return kit::encode_pcx(image);
+        }
+        return colour_bits <= 8 ? encode_pcx_256(image) : std::vector<std::uint8_t>{};
     case PictureFormat::unknown:
         break;
     }

@@ -24,7 +24,9 @@ PictureFormat picture_format_of(std::string_view name);
 bool format_can_hold(PictureFormat format, std::int64_t width, std::int64_t height);
 
 // The file's bytes: an indexed PNG image of `colour_bits` bits a pixel, or a
-// 16-colour PCX image. Empty for an unknown format.
+// PCX image of 16 colours (4 planes) for up to 4 bits and of 256 colours for
+// up to 8, so that every bit of the kind's pixels is kept. Empty for an
+// unknown format or more bits.
 std::vector<std::uint8_t> encode_picture(PictureFormat format, const kit::Image& image,
                                          int colour_bits);
 

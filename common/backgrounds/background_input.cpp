@@ -3,6 +3,7 @@
 #include "access.h"
 
 #include <algorithm>
+#include <new>
 
 namespace kit {
 
@@ -11,12 +12,12 @@ namespace {
 // The largest input file read: more than any picture or map the kit takes.
 constexpr std::uint64_t input_file_limit = 268435456;
 
-// Reads a file whole; a failure is told as the image decoder tells it, so
-// that every input file's messages read alike.
-bool read_input(const std::string& name, std::vector<std::uint8_t>& bytes,
+// Reads a file whole, of at most `limit` bytes; a failure is told as the
+// image decoder tells it, so that every input file's messages read alike.
+bool read_input(const std::string& name, std::vector<std::uint8_t>& bytes, std::uint64_t limit,
                 BackgroundInputOutcome& outcome) {
     ImageStatus status = ImageStatus::cannot_read;
-    switch (read_whole_file(name.c_str(), bytes, input_file_limit).outcome) {
+    switch (read_whole_file(name.c_str(), bytes, limit).outcome) {
     case ReadOutcome::ok:
         return true;
     case ReadOutcome::missing:
@@ -26,20 +27,15 @@ bool read_input(const std::string& name, std::vector<std::uint8_t>& bytes,
     case ReadOutcome::too_large:
         status = ImageStatus::too_large;
         break;
+    case ReadOutcome::out_of_memory:
+        status = ImageStatus::out_of_memory;
+        break;
     case ReadOutcome::not_a_file:
     case ReadOutcome::failed:
         break;
     }
     outcome = {BackgroundInputStatus::image, name, {status}, {}, {}};
     return false;
-}
-
-// Whether the bytes begin, after blanks, as a JSON object does.
-bool looks_like_json(std::span<const std::uint8_t> file) {
-    const auto first = std::find_if(file.begin(), file.end(), [](std::uint8_t byte) {
-        return byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r';
-    });
-    return first != file.end() && *first == '{';
 }
 
 bool is_absolute(const std::string& name) {
@@ -59,8 +55,10 @@ int mirrored_cells(const TiledMap& map) {
         }));
 }
 
+// `reading` names each file as it is read, so that memory that cannot be
+// had is told of the file that asked for it.
 BackgroundInputOutcome load_map(const std::string& name, std::span<const std::uint8_t> file,
-                                BackgroundPicture& picture) {
+                                BackgroundPicture& picture, std::string& reading) {
     TiledMap map;
     if (TiledOutcome read = read_tiled_map(file, map); read.status != TiledStatus::read) {
         return tiled_refusal(name, std::move(read));
@@ -69,9 +67,13 @@ BackgroundInputOutcome load_map(const std::string& name, std::span<const std::ui
     if (!map.tileset.source.empty()) {
         tileset_file = name_beside(name, map.tileset.source);
         picture.also_read.push_back(tileset_file);
+        reading = tileset_file;
         std::vector<std::uint8_t> bytes;
         BackgroundInputOutcome outcome;
-        if (!read_input(tileset_file, bytes, outcome)) {
+        if (!read_input(tileset_file, bytes, tiled_tileset_file_limit, outcome)) {
+            if (outcome.image.status == ImageStatus::too_large) {
+                return tiled_refusal(tileset_file, {TiledStatus::too_large, {}});
+            }
             return outcome;
         }
         if (TiledOutcome read = read_tileset(bytes, map.tileset);
@@ -81,12 +83,14 @@ BackgroundInputOutcome load_map(const std::string& name, std::span<const std::ui
     }
     const std::string image_name = name_beside(tileset_file, map.tileset.image);
     picture.also_read.push_back(image_name);
+    reading = image_name;
     Image tiles;
     const ImageOutcome loaded = load_image_file(image_name.c_str(), tiles);
     if (loaded.status != ImageStatus::decoded) {
         return {BackgroundInputStatus::image, image_name, loaded, {}, {}};
     }
     clear_transparent_colour(map.tileset, tiles);
+    reading = name;
     const ComposeOutcome composed = compose_map_picture(map, tiles, picture.image, picture.empty);
     if (composed.status != ComposeStatus::composed) {
         const std::string& named =
@@ -108,17 +112,20 @@ std::string name_beside(const std::string& from, const std::string& relative) {
     return from.substr(0, slash + 1) + relative;
 }
 
-BackgroundInputOutcome load_background_input(const char* name, BackgroundPicture& picture) {
+namespace {
+
+BackgroundInputOutcome load_input(const char* name, BackgroundPicture& picture,
+                                  std::string& reading) {
     picture.from_map = false;
     picture.mirrored = 0;
     picture.also_read.clear();
     std::vector<std::uint8_t> file;
     BackgroundInputOutcome outcome;
-    if (!read_input(name, file, outcome)) {
+    if (!read_input(name, file, input_file_limit, outcome)) {
         return outcome;
     }
     if (looks_like_xml(file) || looks_like_json(file)) {
-        return load_map(name, file, picture);
+        return load_map(name, file, picture, reading);
     }
     const ImageOutcome decoded = decode_image(file, picture.image);
     if (decoded.status != ImageStatus::decoded) {
@@ -128,6 +135,21 @@ BackgroundInputOutcome load_background_input(const char* name, BackgroundPicture
                        static_cast<std::size_t>(std::max(picture.image.height / 8, 0));
     picture.empty.assign(cells, 0);
     return {};
+}
+
+} // namespace
+
+// The readers below tell of memory they could not have as an outcome; a
+// container of this step that cannot grow throws std::bad_alloc, which
+// stops here and is told of the file being read.
+BackgroundInputOutcome load_background_input(const char* name, BackgroundPicture& picture) {
+    std::string reading = name;
+    try {
+        return load_input(name, picture, reading);
+    } catch (const std::bad_alloc&) {
+        picture = {};
+        return {BackgroundInputStatus::image, reading, {ImageStatus::out_of_memory}, {}, {}};
+    }
 }
 
 } // namespace kit

@@ -3,6 +3,7 @@
 #include "cell_kind.h"
 #include "console.h"
 #include "image_messages.h"
+#include "messages.h"
 #include "names.h"
 
 #include <cstdio>
@@ -40,6 +41,10 @@ void report_tiled(const TiledOutcome& tiled, const std::string& file) {
         std::fprintf(kit::message_stream(),
                      "%s: the map is %s; the board's layers are orthogonal.\n", n, d);
         return;
+    case TiledStatus::no_orientation:
+        std::fprintf(kit::message_stream(),
+                     "%s: the map names no orientation; the board's layers are orthogonal.\n", n);
+        return;
     case TiledStatus::infinite:
         std::fprintf(kit::message_stream(), "%s: the map is infinite; give it a fixed size.\n", n);
         return;
@@ -69,6 +74,16 @@ void report_tiled(const TiledOutcome& tiled, const std::string& file) {
         return;
     case TiledStatus::no_image:
         std::fprintf(kit::message_stream(), "%s: the tileset is not drawn from one image.\n", n);
+        return;
+    case TiledStatus::nul_in_name:
+        std::fprintf(kit::message_stream(), "%s holds a NUL character in a name.\n", n);
+        return;
+    case TiledStatus::too_large:
+        std::fprintf(kit::message_stream(),
+                     "%s is too large or nested too deeply to be read as a Tiled file.\n", n);
+        return;
+    case TiledStatus::out_of_memory:
+        report_out_of_memory(file);
         return;
     }
 }

@@ -24,12 +24,13 @@ std::FILE* open_file(const char* name, const char* mode);
 std::int64_t file_size(std::FILE* stream);
 
 enum class ReadOutcome {
-    ok,          // the bytes asked for were read
-    missing,     // there is no file of that name
-    cannot_open, // the name may hide a file, which could not be opened
-    not_a_file,  // the name is a folder, a FIFO or a socket, which is never read
-    failed,      // the file was opened but could not be measured or read
-    too_large,   // the file is larger than a whole-file read takes
+    ok,            // the bytes asked for were read
+    missing,       // there is no file of that name
+    cannot_open,   // the name may hide a file, which could not be opened
+    not_a_file,    // the name is a folder, a FIFO or a socket, which is never read
+    failed,        // the file was opened but could not be measured or read
+    too_large,     // the file is larger than a whole-file read takes
+    out_of_memory, // the memory to hold the file's bytes could not be had
 };
 
 struct FileRead {

@@ -86,8 +86,8 @@ std::optional<long> lock_wait_limit();
 // go first. A run takes its locks once, in one call: on a Unix system a
 // second FileLocks that the program takes on a file of a folder it has
 // locked already waits for the first until the wait ends. The names join the
-// run's list of names (see find_same_files): the lock is taken on the folder
-// they were resolved in.
+// run's files (see run_files.h): the lock is taken on the folder they were
+// resolved in.
 LockOutcome lock_for_update(std::span<const char* const> names, FileLocks& locks,
                             LockWaitNotice notice = report_lock_wait);
 

@@ -25,6 +25,8 @@ const char* format_of(FileMessage message) {
         return "Unable to lock %.*s\n";
     case FileMessage::invalid:
         return "%.*s is an invalid file.\n";
+    case FileMessage::out_of_memory:
+        return "There is not enough memory to read %.*s.\n";
     }
     return "%.*s\n";
 }
@@ -45,6 +47,8 @@ FileMessage message_of(ReadOutcome outcome) {
     case ReadOutcome::missing:
     case ReadOutcome::cannot_open:
         return FileMessage::unable_to_open;
+    case ReadOutcome::out_of_memory:
+        return FileMessage::out_of_memory;
     case ReadOutcome::ok:
     case ReadOutcome::not_a_file:
     case ReadOutcome::failed:
@@ -111,9 +115,44 @@ bool report_unwritable(const char* name) {
     return true;
 }
 
+std::string refusal_text(const OptionScanOutcome& scan, const CommandWords& words) {
+    const std::string word = scan.word == nullptr ? "" : printable_name(scan.word);
+    switch (scan.status) {
+    case OptionScan::read:
+    case OptionScan::refused:
+        break;
+    case OptionScan::unknown_option:
+        return word + " is not an option of " + words.program + ".";
+    case OptionScan::missing_value:
+        return word + " needs a value.";
+    case OptionScan::late_option:
+        return word + " is an option; options go before the arguments.";
+    case OptionScan::wrong_count:
+        return words.usage;
+    case OptionScan::repeated:
+        return printable_name(split_long_option(scan.word).name) + " is given twice.";
+    }
+    return {};
+}
+
+bool report_failure(const OptionScanOutcome& scan, const CommandWords& words) {
+    if (scan.status == OptionScan::read) {
+        return false;
+    }
+    const std::string text = refusal_text(scan, words);
+    if (!text.empty()) {
+        std::fprintf(kit::message_stream(), "%s\n", text.c_str());
+    }
+    return true;
+}
+
 void report_not_number(std::string_view text) {
     const std::string shown = printable_name(text);
     std::fprintf(kit::message_stream(), "%.*s is not a number.\n", length_of(shown), shown.data());
+}
+
+void report_out_of_memory(std::string_view name) {
+    report(FileMessage::out_of_memory, name);
 }
 
 void report_same_file(std::string_view first, std::string_view second) {

@@ -21,6 +21,7 @@
 
 #include "access.h"
 #include "lock.h"
+#include "long_options.h"
 #include "output_kind.h"
 #include "output_set.h"
 #include "replace.h"
@@ -28,6 +29,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kit {
@@ -38,7 +40,8 @@ enum class FileMessage {
     unable_to_create,
     unable_to_write,
     unable_to_lock,
-    invalid
+    invalid,
+    out_of_memory, // "There is not enough memory to read NAME."
 };
 
 void report(FileMessage message, std::string_view name);
@@ -57,7 +60,8 @@ constexpr int exit_status(RunOutcome outcome) {
 // The message of a read that failed, by the one rule for inputs: a name that
 // is not there or cannot be opened is "Unable to open NAME"; one that is
 // there but is no file to read (a folder, a FIFO, a socket), or could not be
-// read whole, is "Unable to read NAME". Nothing for ok.
+// read whole, is "Unable to read NAME"; one whose bytes the memory could not
+// hold is "There is not enough memory to read NAME.". Nothing for ok.
 FileMessage message_of(ReadOutcome outcome);
 
 // A read that failed, as message_of tells.
@@ -89,10 +93,33 @@ bool report_foreign_output(std::span<const PlannedOutput> outputs);
 // can_ever_be_written); true exactly when it was printed.
 bool report_unwritable(const char* name);
 
+// The words a program's command line refusals name: its name and its usage
+// line.
+struct CommandWords {
+    const char* program; // "chipark"
+    const char* usage;   // "Command syntax is: Chipark Offset Infile Rom [Palette]"
+};
+
+// A command line the scan refused, in the same words in every program:
+// "--bogus is not an option of chipark.", "--palette-format needs a
+// value.", "--upright is an option; options go before the arguments.",
+// "-o is given twice." (where a program takes each option once), or the
+// usage line for too few or too many arguments. A value the program
+// refused (`refused`) is the program's to tell: nothing is printed for it.
+bool report_failure(const OptionScanOutcome& scan, const CommandWords& words);
+
+// The line report_failure prints for the scan, without its newline; empty
+// for a scan that read the command line or for `refused`.
+std::string refusal_text(const OptionScanOutcome& scan, const CommandWords& words);
+
 // "TEXT is not a number.": an argument that should be an offset.
 void report_not_number(std::string_view text);
 
 // "FIRST and SECOND are the same file.", the two names as they were typed.
 void report_same_file(std::string_view first, std::string_view second);
+
+// "There is not enough memory to read NAME.": an allocation failed while the
+// file NAME was read, or while the run worked on what it read from it.
+void report_out_of_memory(std::string_view name);
 
 } // namespace kit

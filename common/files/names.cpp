@@ -51,12 +51,42 @@ fs::path resolved_path(const char* name) {
     return absolute.lexically_normal();
 }
 
+namespace {
+
+// Whether the bytes at `at` are one of Unicode's bidirectional controls in
+// UTF-8: the embeddings and overrides U+202A to U+202E (E2 80 AA to AE) and
+// the isolates U+2066 to U+2069 (E2 81 A6 to A9), which would turn the rest
+// of a message around on a terminal.
+bool is_bidirectional_control(std::string_view text, std::size_t at) {
+    if (at + 3 > text.size() || static_cast<unsigned char>(text[at]) != 0xE2) {
+        return false;
+    }
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    return (second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+           (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
+void append_escape(std::string& shown, unsigned char byte) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte));
+    shown += escape;
+}
+
+} // namespace
+
 std::string printable_name(std::string_view name) {
     std::string shown;
     shown.reserve(name.size());
-    for (const char c : name) {
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const char c = name[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
+        if (is_bidirectional_control(name, at)) {
+            for (std::size_t i = 0; i < 3; ++i) {
+                append_escape(shown, static_cast<unsigned char>(name[at + i]));
+            }
+            at += 2;
+        } else if (byte >= 0x20 && byte != 0x7F) {
             shown += c;
         } else if (c == '\n') {
             shown += "\\n";
@@ -65,9 +95,7 @@ std::string printable_name(std::string_view name) {
         } else if (c == '\r') {
             shown += "\\r";
         } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte));
-            shown += escape;
+            append_escape(shown, byte);
         }
     }
     return shown;

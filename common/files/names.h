@@ -28,7 +28,9 @@ int descriptor_alias(const char* name);
 
 // A name as a message shows it: a control character (a line feed, a tab,
 // any byte below 0x20 and 0x7F) is written as an escape (\n, \t, \r, \xHH),
-// so that the message stays one line; every other byte is kept.
+// so that the message stays one line, and so is each byte of a
+// bidirectional control (U+202A to U+202E, U+2066 to U+2069), so that the
+// message reads in its own order; every other byte is kept.
 std::string printable_name(std::string_view name);
 
 } // namespace kit

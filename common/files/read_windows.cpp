@@ -1,6 +1,7 @@
 #include "access.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace kit {
@@ -72,7 +73,14 @@ FileRead read_whole_file(const char* name, std::vector<std::uint8_t>& bytes, std
     if (opened.size > limit) {
         return {ReadOutcome::too_large, 0, opened.size};
     }
-    bytes.assign(static_cast<std::size_t>(opened.size), 0);
+    // The buffer is the one allocation here: memory the system cannot give
+    // is an outcome of the read, told of the file, never an abort.
+    try {
+        bytes.assign(static_cast<std::size_t>(opened.size), 0);
+    } catch (const std::bad_alloc&) {
+        bytes = {};
+        return {ReadOutcome::out_of_memory, 0, opened.size};
+    }
     return read_all(file, bytes, opened.size);
 }
 

@@ -40,7 +40,9 @@ enum class WriteOutcome {
 // (cannot_create).
 //
 // The name is resolved once: when the run listed it (find_same_files,
-// lock_for_update), the folder held then is the one written in.
+// lock_for_update), the folder held then is the one written in. The write
+// is a set of one (see output_set.h); a run with several outputs writes
+// them as one OutputSet instead.
 WriteOutcome write_file(const char* name, std::span<const std::uint8_t> bytes);
 
 // Whether a name could ever be written: false for an empty name, a folder,

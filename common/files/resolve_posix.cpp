@@ -101,12 +101,6 @@ void classify(ResolvedName& resolved, int lookup_error) {
     resolved.kind = S_ISREG(mode) ? Kind::regular : S_ISDIR(mode) ? Kind::folder : Kind::other;
 }
 
-} // namespace
-
-int open_held_folder(const std::string& text);
-
-namespace {
-
 ResolvedName resolve_fresh(const char* name, Descriptor& holder) {
     ResolvedName resolved;
     if (*name == '\0') {

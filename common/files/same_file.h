@@ -38,9 +38,10 @@ struct FilePair {
 // leads to them, and empty names are never the same file as anything:
 // writing to them twice destroys nothing.
 //
-// The call starts a run's list of names: each is resolved once here, and
-// the lock, the reads and the writes on the same names start from what was
-// found (see write_file).
+// Each name joins the run's files (see run_files.h) and is resolved once,
+// the first time a run lists it; a second call (after a map names its
+// tileset, after a manifest's bases) works from what was found then, as the
+// lock, the reads and the writes on the same names do.
 std::optional<FilePair> find_same_files(std::span<const RunFile> files);
 
 } // namespace kit

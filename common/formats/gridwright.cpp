@@ -35,6 +35,7 @@ MapLoad load_outcome(const FileRead& read) {
         return read.size > 0 && read.size < map_header_bytes ? MapLoad::too_short
                                                              : MapLoad::cannot_read;
     case ReadOutcome::too_large:
+    case ReadOutcome::out_of_memory: // a read into the map's own buffer takes none
         return MapLoad::cannot_read;
     }
     return MapLoad::cannot_read;

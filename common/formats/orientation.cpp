@@ -13,11 +13,10 @@ using CellPixels = std::array<std::uint8_t, largest_cell_pixels>;
 } // namespace
 
 std::optional<Orientation> orientation_named(std::string_view name) {
-    if (name == "flipped") {
-        return Orientation::flipped;
-    }
-    if (name == "upright") {
-        return Orientation::upright;
+    for (const Orientation orientation : orientations) {
+        if (name == orientation_name(orientation)) {
+            return orientation;
+        }
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 
 #include "cell_kind.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +18,9 @@
 namespace kit {
 
 enum class Orientation { flipped, upright };
+
+// Every orientation, in the order the kit lists them.
+inline constexpr std::array orientations = {Orientation::flipped, Orientation::upright};
 
 // "flipped" or "upright"; none for another word.
 std::optional<Orientation> orientation_named(std::string_view name);

@@ -1,61 +1,30 @@
 #include "converter_messages.h"
 
 #include "console.h"
+#include "image_messages.h"
+#include "indexing.h"
 #include "messages.h"
 #include "names.h"
 #include "palette_format.h"
+#include "word_lists.h"
 
 #include <cstdio>
 #include <string>
 
 namespace kit {
 
-namespace {
-
-// "rgbx444, rgbx444-lsb, xrgb555 or xbgr555"
-void print_format_names() {
-    for (std::size_t i = 0; i < palette_formats.size(); ++i) {
-        const char* separator = i == 0 ? "" : i + 1 == palette_formats.size() ? " or " : ", ";
-        std::fprintf(kit::message_stream(), "%s%s", separator,
-                     palette_format_name(palette_formats[i]));
-    }
-}
-
-} // namespace
-
 void report_unknown_palette_format(const char* name) {
-    std::fprintf(kit::message_stream(), "%s is not a palette format (",
-                 printable_name(name).c_str());
-    print_format_names();
-    std::fputs(").\n", kit::message_stream());
+    std::fprintf(kit::message_stream(), "%s is not a palette format (%s).\n",
+                 printable_name(name).c_str(), palette_format_list().c_str());
 }
 
-bool report_failure(const OptionsOutcome& outcome, const char* usage) {
-    if (outcome.status == OptionsStatus::read) {
-        return false;
+bool report_failure(const OptionScanOutcome& scan, const ConverterCommand& command,
+                    const CommandWords& words) {
+    if (scan.status == OptionScan::refused) {
+        report_unknown_palette_format(command.unknown_format);
+        return true;
     }
-    const std::string word = outcome.word == nullptr ? "" : printable_name(outcome.word);
-    switch (outcome.status) {
-    case OptionsStatus::read:
-        return false;
-    case OptionsStatus::unknown_option:
-        std::fprintf(kit::message_stream(), "%s is not an option.\n", word.c_str());
-        return true;
-    case OptionsStatus::missing_value:
-        std::fprintf(kit::message_stream(), "%s needs a value.\n", word.c_str());
-        return true;
-    case OptionsStatus::unknown_format:
-        report_unknown_palette_format(outcome.word);
-        return true;
-    case OptionsStatus::late_option:
-        std::fprintf(kit::message_stream(), "%s is an option; options go before the arguments.\n",
-                     word.c_str());
-        return true;
-    case OptionsStatus::wrong_count:
-        break;
-    }
-    std::fprintf(kit::message_stream(), "%s\n", usage);
-    return true;
+    return report_failure(scan, words);
 }
 
 bool report_failure(const RomLoadOutcome& outcome, const RomRegion& region) {
@@ -119,6 +88,51 @@ void report_stored(const CellKind& kind, std::int64_t cells, std::int64_t start)
     std::printf(" in bytes 0x%llX to 0x%llX; the next free byte is 0x%llX.\n",
                 static_cast<unsigned long long>(first), static_cast<unsigned long long>(end - 1),
                 static_cast<unsigned long long>(end));
+}
+
+bool report_failure(const ConverterOutcome& outcome, const CellKind& kind,
+                    const ConverterRun& run) {
+    if (outcome.palette_not_saved) {
+        report_palette_not_saved();
+    }
+    const bool indexed =
+        outcome.step == ConverterStep::done || outcome.step == ConverterStep::width ||
+        outcome.step == ConverterStep::room || outcome.step == ConverterStep::palette ||
+        outcome.step == ConverterStep::rom;
+    if (indexed && !run.options.quiet) {
+        report_notes(outcome.notes, run.image_name);
+    }
+    switch (outcome.step) {
+    case ConverterStep::done:
+        report_stored(kind, outcome.cells, run.start);
+        return false;
+    case ConverterStep::same_files: {
+        RunFileList list;
+        return report_failure(outcome.same, list_run_files(run, list));
+    }
+    case ConverterStep::foreign_output:
+        return report_failure(outcome.existing, outcome.failed_name, outcome.role);
+    case ConverterStep::lock:
+        return report_failure(outcome.lock);
+    case ConverterStep::preload:
+        return report_failure(outcome.preload, *outcome.region);
+    case ConverterStep::image:
+        return report_failure(outcome.image, run.image_name);
+    case ConverterStep::indexing:
+        return report_failure(outcome.index, run.image_name);
+    case ConverterStep::width:
+        report_width_rule(kind);
+        return true;
+    case ConverterStep::room:
+        report_no_room(kind, outcome.cells, run.start);
+        return true;
+    case ConverterStep::palette:
+    case ConverterStep::rom:
+        return report_failure(outcome.write, outcome.failed_name);
+    case ConverterStep::impossible:
+        break;
+    }
+    return true;
 }
 
 } // namespace kit

@@ -4,19 +4,28 @@
 #pragma once
 
 #include "cell_kind.h"
+#include "converter.h"
 #include "converter_options.h"
+#include "messages.h"
 #include "rom_image.h"
 
 #include <cstdint>
 
 namespace kit {
 
-// A command line that was refused: "--x is not an option.",
-// "--palette-format needs a value.", "NAME is not a palette format (...).",
-// or the usage line for too few or too many arguments.
-bool report_failure(const OptionsOutcome& outcome, const char* usage);
+// A command line that was refused, in the words every program uses (see
+// messages.h), or "NAME is not a palette format (...)." for a
+// --palette-format value that names none.
+bool report_failure(const OptionScanOutcome& scan, const ConverterCommand& command,
+                    const CommandWords& words);
 
-// "NAME is not a palette format (rgbx444, rgbx444-lsb, xrgb555 or xbgr555)."
+// How a run ended, in the order its steps went: "Palette will not be
+// saved." when the palette name was empty, then the failure of the step that
+// stopped it, or the line that says where the cells went.
+bool report_failure(const ConverterOutcome& outcome, const CellKind& kind, const ConverterRun& run);
+
+// "NAME is not a palette format (rgbx444, rgbx444-lsb, xrgb555 or xbgr555).",
+// the formats palette_codecs lists.
 void report_unknown_palette_format(const char* name);
 
 // A ROM file that could not be preloaded: "Unable to read NAME", or "NAME

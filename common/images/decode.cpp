@@ -4,6 +4,7 @@
 #include "pcx.h"
 #include "png.h"
 
+#include <new>
 #include <vector>
 
 namespace kit {
@@ -20,7 +21,9 @@ bool has_image_signature(std::span<const std::uint8_t> file) {
     return has_png_signature(file) || has_pcx_signature(file);
 }
 
-ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image) {
+namespace {
+
+ImageOutcome decode_by_signature(std::span<const std::uint8_t> file, Image& image) {
     if (has_png_signature(file)) {
         return decode_png(file, image);
     }
@@ -29,6 +32,19 @@ ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image) {
     }
     clear_image(image);
     return {ImageStatus::not_an_image};
+}
+
+} // namespace
+
+// The decoders' buffers throw std::bad_alloc when the memory they ask for
+// cannot be had; it stops here, as an outcome.
+ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image) {
+    try {
+        return decode_by_signature(file, image);
+    } catch (const std::bad_alloc&) {
+        clear_image(image);
+        return {ImageStatus::out_of_memory};
+    }
 }
 
 ImageOutcome load_image_file(const char* name, Image& image) {
@@ -41,6 +57,8 @@ ImageOutcome load_image_file(const char* name, Image& image) {
         return {ImageStatus::cannot_open};
     case ReadOutcome::too_large:
         return {ImageStatus::too_large};
+    case ReadOutcome::out_of_memory:
+        return {ImageStatus::out_of_memory};
     case ReadOutcome::not_a_file:
     case ReadOutcome::failed:
         break;

@@ -19,6 +19,7 @@ enum class ImageStatus {
     truncated,       // the pixel data ends before the last line
     too_large,       // the decoded lines would take more than image_byte_limit bytes
     damaged_png,     // a PNG file whose chunks or compressed data are damaged
+    out_of_memory,   // the memory to read or decode the file could not be had
 };
 
 // What a decode found; `bits` and `planes` describe a refused PCX layout.
@@ -32,10 +33,12 @@ struct ImageOutcome {
 bool has_image_signature(std::span<const std::uint8_t> file);
 
 // Decodes the file's bytes into `image` by the format its first bytes show.
-// Prints nothing.
+// Prints nothing and never throws: memory that cannot be had is
+// out_of_memory.
 ImageOutcome decode_image(std::span<const std::uint8_t> file, Image& image);
 
-// Reads the named file whole, in one read, and decodes it. Prints nothing.
+// Reads the named file whole, in one read, and decodes it. Prints nothing;
+// memory that cannot be had is out_of_memory.
 ImageOutcome load_image_file(const char* name, Image& image);
 
 } // namespace kit

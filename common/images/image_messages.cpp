@@ -43,6 +43,9 @@ bool report_failure(const ImageOutcome& outcome, std::string_view name) {
     case ImageStatus::damaged_png:
         std::fprintf(kit::message_stream(), "%s is a damaged PNG image.\n", named);
         return true;
+    case ImageStatus::out_of_memory:
+        report_out_of_memory(name);
+        return true;
     }
     return true;
 }

@@ -101,56 +101,75 @@ void unpack_rows(std::span<const std::uint8_t> packed, int bits, Image& image) {
     }
 }
 
+// The error a decode step ended with: libspng's own, or this one where the
+// sizes libspng gives are not the image's.
+constexpr int wrong_size = -1;
+
 // Inflates the image data into the image's lines. 8-bit rows are the lines
 // themselves; narrower samples are decoded packed and then spread out. The
 // chunks after the image data are read too, so that a damaged or missing end
-// of the file is found.
-bool decode_pixels(spng_ctx* ctx, int bits, Image& image) {
+// of the file is found. Each returns SPNG_OK or the error it ended with.
+int decode_pixels(spng_ctx* ctx, int bits, Image& image) {
     std::size_t packed_size = 0;
-    if (spng_decoded_image_size(ctx, SPNG_FMT_PNG, &packed_size) != SPNG_OK) {
-        return false;
+    if (const int error = spng_decoded_image_size(ctx, SPNG_FMT_PNG, &packed_size);
+        error != SPNG_OK) {
+        return error;
     }
     if (bits == 8) {
-        if (packed_size != image.pixels.size() ||
-            spng_decode_image(ctx, image.pixels.data(), packed_size, SPNG_FMT_PNG, 0) != SPNG_OK) {
-            return false;
+        if (packed_size != image.pixels.size()) {
+            return wrong_size;
+        }
+        if (const int error =
+                spng_decode_image(ctx, image.pixels.data(), packed_size, SPNG_FMT_PNG, 0);
+            error != SPNG_OK) {
+            return error;
         }
     } else {
         std::vector<std::uint8_t> packed(packed_size);
-        if (spng_decode_image(ctx, packed.data(), packed.size(), SPNG_FMT_PNG, 0) != SPNG_OK) {
-            return false;
+        if (const int error = spng_decode_image(ctx, packed.data(), packed.size(), SPNG_FMT_PNG, 0);
+            error != SPNG_OK) {
+            return error;
         }
         unpack_rows(packed, bits, image);
     }
-    return spng_decode_chunks(ctx) == SPNG_OK;
+    return spng_decode_chunks(ctx);
 }
 
 // Inflates an image of colours into its RGBA lines, the tRNS colour made
 // clear. 16-bit samples are decoded as they are, so that the tRNS colour is
 // matched at the file's depth, and then keep their high byte.
-bool decode_colours(spng_ctx* ctx, int bits, Image& image) {
-    if (bits < 16) {
-        std::size_t size = 0;
-        if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) != SPNG_OK ||
-            size != image.rgba.size() ||
-            spng_decode_image(ctx, image.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) !=
-                SPNG_OK) {
-            return false;
-        }
-        return spng_decode_chunks(ctx) == SPNG_OK;
-    }
+int decode_colours(spng_ctx* ctx, int bits, Image& image) {
+    const spng_format format = bits < 16 ? SPNG_FMT_RGBA8 : SPNG_FMT_RGBA16;
+    const std::size_t bytes = bits < 16 ? image.rgba.size() : 2 * image.rgba.size();
     std::size_t size = 0;
-    if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA16, &size) != SPNG_OK ||
-        size != 2 * image.rgba.size()) {
-        return false;
+    if (const int error = spng_decoded_image_size(ctx, format, &size); error != SPNG_OK) {
+        return error;
+    }
+    if (size != bytes) {
+        return wrong_size;
+    }
+    if (bits < 16) {
+        if (const int error =
+                spng_decode_image(ctx, image.rgba.data(), size, format, SPNG_DECODE_TRNS);
+            error != SPNG_OK) {
+            return error;
+        }
+        return spng_decode_chunks(ctx);
     }
     std::vector<std::uint16_t> wide(image.rgba.size());
-    if (spng_decode_image(ctx, wide.data(), size, SPNG_FMT_RGBA16, SPNG_DECODE_TRNS) != SPNG_OK) {
-        return false;
+    if (const int error = spng_decode_image(ctx, wide.data(), size, format, SPNG_DECODE_TRNS);
+        error != SPNG_OK) {
+        return error;
     }
     std::transform(wide.begin(), wide.end(), image.rgba.begin(),
                    [](std::uint16_t sample) { return static_cast<std::uint8_t>(sample >> 8); });
-    return spng_decode_chunks(ctx) == SPNG_OK;
+    return spng_decode_chunks(ctx);
+}
+
+// Memory that libspng could not have is told as such; any other failure of
+// the data is damage.
+ImageStatus data_refusal(int error) {
+    return error == SPNG_EMEM ? ImageStatus::out_of_memory : ImageStatus::damaged_png;
 }
 
 ImageOutcome refuse(Image& image, ImageStatus status) {
@@ -161,8 +180,10 @@ ImageOutcome refuse(Image& image, ImageStatus status) {
 // A header whose width or height alone is past the kit's limit is a file too
 // large; any other fault of the header is damage.
 ImageStatus header_refusal(int error) {
-    return error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT ? ImageStatus::too_large
-                                                                   : ImageStatus::damaged_png;
+    if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT) {
+        return ImageStatus::too_large;
+    }
+    return data_refusal(error);
 }
 
 } // namespace
@@ -194,8 +215,8 @@ ImageOutcome decode_png(std::span<const std::uint8_t> file, Image& image) {
         }
         image.palette.fill(0);
         image.colour_count = 0;
-        if (!decode_colours(ctx, bits, image)) {
-            return refuse(image, ImageStatus::damaged_png);
+        if (const int error = decode_colours(ctx, bits, image); error != SPNG_OK) {
+            return refuse(image, data_refusal(error));
         }
         return {ImageStatus::decoded};
     }
@@ -212,8 +233,8 @@ ImageOutcome decode_png(std::span<const std::uint8_t> file, Image& image) {
         image.colour_count = 1 << bits;
     }
     take_trns(ctx, header, image);
-    if (!decode_pixels(ctx, bits, image)) {
-        return refuse(image, ImageStatus::damaged_png);
+    if (const int error = decode_pixels(ctx, bits, image); error != SPNG_OK) {
+        return refuse(image, data_refusal(error));
     }
     return {ImageStatus::decoded};
 }

@@ -1,18 +1,9 @@
 #include "rom_image.h"
 
-#include <string_view>
-
 namespace kit {
 
 const char* region_noun(const CellKind& kind) {
-    const std::string_view space = kind.space_command;
-    if (space == sprite_kind.space_command) {
-        return "sprite ROM image";
-    }
-    if (space == character_kind.space_command) {
-        return "font file";
-    }
-    return "tile ROM image";
+    return kind.file_noun;
 }
 
 OutputRole region_role(const CellKind& kind) {
@@ -43,6 +34,7 @@ RomLoadOutcome load_rom_region(const RomRegion& region, std::span<std::uint8_t> 
     case ReadOutcome::cannot_open:
     case ReadOutcome::failed:
     case ReadOutcome::too_large:
+    case ReadOutcome::out_of_memory: // a read into the ROM's own buffer takes none
         return {RomLoad::unreadable, read.size};
     }
     if (read.size > region.length) {

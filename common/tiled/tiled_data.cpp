@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <new>
 
 namespace kit {
 
@@ -77,7 +78,8 @@ bool decode_base64(std::string_view text, std::vector<std::uint8_t>& bytes) {
 }
 
 // Inflates a zlib or gzip stream (told by its header) into exactly
-// `length` bytes; more, fewer or a damaged stream is refused.
+// `length` bytes; more, fewer, a damaged stream or any byte after the
+// stream's end is refused.
 bool inflate_exactly(std::span<const std::uint8_t> packed, std::size_t length,
                      std::vector<std::uint8_t>& bytes) {
     if (packed.size() > UINT_MAX || length > UINT_MAX) {
@@ -101,7 +103,7 @@ bool inflate_exactly(std::span<const std::uint8_t> packed, std::size_t length,
         stream.avail_out = 1;
         status = inflate(&stream, Z_FINISH);
     }
-    const bool whole = status == Z_STREAM_END && stream.total_out == length;
+    const bool whole = status == Z_STREAM_END && stream.total_out == length && stream.avail_in == 0;
     inflateEnd(&stream);
     return whole;
 }
@@ -112,7 +114,10 @@ TiledOutcome bad_data() {
 
 } // namespace
 
-bool looks_like_xml(std::span<const std::uint8_t> file) {
+namespace {
+
+// The first byte after a UTF-8 byte-order mark and blanks, or 0.
+std::uint8_t first_character(std::span<const std::uint8_t> file) {
     std::size_t i = 0;
     if (file.size() >= 3 && file[0] == 0xEF && file[1] == 0xBB && file[2] == 0xBF) {
         i = 3;
@@ -120,7 +125,17 @@ bool looks_like_xml(std::span<const std::uint8_t> file) {
     while (i < file.size() && is_blank(static_cast<char>(file[i]))) {
         ++i;
     }
-    return i < file.size() && file[i] == '<';
+    return i < file.size() ? file[i] : 0;
+}
+
+} // namespace
+
+bool looks_like_xml(std::span<const std::uint8_t> file) {
+    return first_character(file) == '<';
+}
+
+bool looks_like_json(std::span<const std::uint8_t> file) {
+    return first_character(file) == '{';
 }
 
 TiledOutcome decode_csv(std::string_view text, std::size_t count,
@@ -205,6 +220,9 @@ bool read_rgb_colour(std::string_view text, std::uint32_t& colour) {
 }
 
 TiledOutcome check_tileset(const TiledTileset& tileset) {
+    if (tileset.image.find('\0') != std::string::npos) {
+        return {TiledStatus::nul_in_name, {}};
+    }
     if (tileset.tile_width != tiled_tile_size || tileset.tile_height != tiled_tile_size) {
         return {TiledStatus::wrong_tile_size,
                 std::to_string(tileset.tile_width) + "x" + std::to_string(tileset.tile_height)};
@@ -229,13 +247,24 @@ TiledOutcome check_map(const TiledMap& map) {
     return {};
 }
 
+// The parsers and the containers throw std::bad_alloc when the memory they
+// ask for cannot be had; it stops at the readers' boundary, as an outcome.
 TiledOutcome read_tiled_map(std::span<const std::uint8_t> file, TiledMap& map) {
-    map = {};
-    return looks_like_xml(file) ? read_tmx(file, map) : read_tmj(file, map);
+    try {
+        map = {};
+        return looks_like_xml(file) ? read_tmx(file, map) : read_tmj(file, map);
+    } catch (const std::bad_alloc&) {
+        map = {};
+        return {TiledStatus::out_of_memory, {}};
+    }
 }
 
 TiledOutcome read_tileset(std::span<const std::uint8_t> file, TiledTileset& tileset) {
-    return looks_like_xml(file) ? read_tsx(file, tileset) : read_tsj(file, tileset);
+    try {
+        return looks_like_xml(file) ? read_tsx(file, tileset) : read_tsj(file, tileset);
+    } catch (const std::bad_alloc&) {
+        return {TiledStatus::out_of_memory, {}};
+    }
 }
 
 } // namespace kit

@@ -8,7 +8,15 @@
 // A cell's number (a "global tile ID") is the tileset's first number plus
 // the tile's place in the tileset; 0 is an empty cell. Its top bits are
 // flips: bit 31 horizontal, bit 30 vertical, bit 29 diagonal (a turn the
-// board cannot make).
+// board cannot make). Bit 28 turns a hexagonal map's tile by 120 degrees;
+// Tiled keeps it in the cells of other maps too, where it means nothing, so
+// it is cleared and ignored.
+//
+// The readers hold what they read within a bound: a file's values and
+// elements are counted while it is parsed, and one that would take more
+// than tiled_structure_limit bytes of the parser's own structures, or
+// nests deeper than tiled_depth_limit, is refused (too_large), so that
+// reading any file takes at most a few times its size and the bound.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +39,17 @@ inline constexpr std::uint32_t tiled_flag_bits = 0xF0000000u;
 // The most cells a map may have, as many as the largest picture the kit
 // decodes holds.
 inline constexpr std::uint64_t tiled_cell_limit = 262144;
+
+// The most bytes the parsers' structures of one file may take (counted as
+// each value, key and element is read, by the most each costs), and the
+// deepest a JSON file may nest: far more than any map or tileset of the
+// board holds.
+inline constexpr std::uint64_t tiled_structure_limit = 48u << 20;
+inline constexpr int tiled_depth_limit = 64;
+
+// The largest tileset file a map may name: a tileset's tiles, with every
+// property Tiled gives them, hold far less.
+inline constexpr std::uint64_t tiled_tileset_file_limit = 16u << 20;
 
 struct TiledTileset {
     std::uint32_t first_gid = 1;
@@ -69,6 +88,10 @@ enum class TiledStatus {
     bad_data,         // data that does not decode to width x height numbers
     tileset_count,    // no tileset, or more than one
     no_image,         // a tileset without one image (a collection of images)
+    no_orientation,   // a map that names no orientation
+    nul_in_name,      // a file name (a tileset's or an image's) that holds a NUL character
+    too_large,        // more values or elements than the readers hold, or nested too deep
+    out_of_memory,    // the memory to hold the file's values could not be had
 };
 
 struct TiledOutcome {
@@ -76,12 +99,16 @@ struct TiledOutcome {
     std::string detail; // the value refused, where there is one
 };
 
-// Whether the bytes begin, after blanks, as XML ('<') does.
+// Whether the bytes begin, after a UTF-8 byte-order mark and blanks, as
+// XML ('<') or a JSON object ('{') does.
 bool looks_like_xml(std::span<const std::uint8_t> file);
+bool looks_like_json(std::span<const std::uint8_t> file);
 
 // Reads a map from the bytes of a .tmx or .tmj file, by its first
-// character. An external tileset is named in map.tileset.source and left
-// for read_tileset. Prints nothing.
+// character (after a byte-order mark, which is skipped, as Tiled skips
+// it). An external tileset is named in map.tileset.source and left for
+// read_tileset. Prints nothing and never throws: memory that cannot be had
+// is out_of_memory.
 TiledOutcome read_tiled_map(std::span<const std::uint8_t> file, TiledMap& map);
 
 // Reads a tileset file (.tsx or .tsj, by its first character) into
@@ -96,7 +123,8 @@ TiledOutcome read_tsj(std::span<const std::uint8_t> file, TiledTileset& tileset)
 
 // A layer's data: CSV numbers, or base64 of little-endian 32-bit numbers,
 // compressed as `compression` says ("", "zlib" or "gzip"). Exactly `count`
-// numbers go into `cells`.
+// numbers go into `cells`; a compressed stream must end where the data
+// does, with no byte after it.
 TiledOutcome decode_csv(std::string_view text, std::size_t count,
                         std::vector<std::uint32_t>& cells);
 TiledOutcome decode_base64_cells(std::string_view text, std::string_view compression,

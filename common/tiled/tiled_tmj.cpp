@@ -1,6 +1,7 @@
-// Tiled's JSON files: the map (.tmj) and the tileset (.tsj). Every field is
-// read through the checks of its type, so that a file of the wrong shape is
-// refused and never throws.
+// Tiled's JSON files: the map (.tmj) and the tileset (.tsj). The document is
+// built within the readers' bound, and every field is read through the
+// checks of its type, so that a file of the wrong shape is refused and never
+// throws (but for memory that cannot be had).
 #include "tiled_map.h"
 
 #include <nlohmann/json.hpp>
@@ -17,9 +18,86 @@ TiledOutcome malformed(const char* field) {
     return {TiledStatus::malformed, field};
 }
 
+// The most the document's structures take for each thing the parser reads,
+// on a 64-bit system: a value in its array or object (with room for the
+// array's growth), an array's or object's own allocation, an object's
+// member (its node and key) and a string's allocation, each besides its
+// characters.
+constexpr std::uint64_t value_cost = 48;
+constexpr std::uint64_t container_cost = 64;
+constexpr std::uint64_t member_cost = 96;
+constexpr std::uint64_t string_cost = 48;
+
+// Builds the document as nlohmann-json's own builder does, counting what it
+// takes as it goes, and stops the parse once the file would take more than
+// tiled_structure_limit bytes or nest deeper than tiled_depth_limit.
+class BoundedBuilder {
+  public:
+    explicit BoundedBuilder(Json& document) : builder_(document, false) {}
+
+    bool over_limits() const { return over_; }
+
+    bool null() { return spend(value_cost) && builder_.null(); }
+    bool boolean(bool value) { return spend(value_cost) && builder_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) {
+        return spend(value_cost) && builder_.number_integer(value);
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        return spend(value_cost) && builder_.number_unsigned(value);
+    }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return spend(value_cost) && builder_.number_float(value, text);
+    }
+    bool string(Json::string_t& value) {
+        return spend(value_cost + string_cost + value.size()) && builder_.string(value);
+    }
+    bool binary(Json::binary_t& value) {
+        return spend(value_cost + string_cost + value.size()) && builder_.binary(value);
+    }
+    bool key(Json::string_t& value) {
+        return spend(member_cost + value.size()) && builder_.key(value);
+    }
+    bool start_object(std::size_t length) { return enter() && builder_.start_object(length); }
+    bool end_object() {
+        --depth_;
+        return builder_.end_object();
+    }
+    bool start_array(std::size_t length) { return enter() && builder_.start_array(length); }
+    bool end_array() {
+        --depth_;
+        return builder_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& error) {
+        return builder_.parse_error(at, token, error);
+    }
+
+  private:
+    bool spend(std::uint64_t bytes) {
+        spent_ += bytes;
+        over_ = over_ || spent_ > tiled_structure_limit;
+        return !over_;
+    }
+    bool enter() {
+        ++depth_;
+        over_ = over_ || depth_ > tiled_depth_limit;
+        return !over_ && spend(value_cost + container_cost);
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> builder_;
+    std::uint64_t spent_ = 0;
+    int depth_ = 0;
+    bool over_ = false;
+};
+
 TiledOutcome parse(std::span<const std::uint8_t> file, Json& document) {
-    document = Json::parse(file.begin(), file.end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    BoundedBuilder builder(document);
+    const bool parsed = Json::sax_parse(file.begin(), file.end(), &builder);
+    if (builder.over_limits()) {
+        document = nullptr;
+        return {TiledStatus::too_large, {}};
+    }
+    if (!parsed || !document.is_object()) {
         return {TiledStatus::malformed, {}};
     }
     return {};
@@ -152,6 +230,9 @@ TiledOutcome read_map_object(const Json& root, TiledMap& map) {
     if (!type.empty() && type != "map") {
         return {TiledStatus::not_a_map, type};
     }
+    if (orientation.empty()) {
+        return {TiledStatus::no_orientation, {}};
+    }
     if (orientation != "orthogonal") {
         return {TiledStatus::not_orthogonal, orientation};
     }
@@ -196,6 +277,9 @@ TiledOutcome read_map_object(const Json& root, TiledMap& map) {
         return malformed("tileset");
     }
     map.tileset.first_gid = static_cast<std::uint32_t>(first_gid);
+    if (map.tileset.source.find('\0') != std::string::npos) {
+        return {TiledStatus::nul_in_name, {}};
+    }
     if (!map.tileset.source.empty()) {
         return {};
     }

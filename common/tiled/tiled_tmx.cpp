@@ -1,4 +1,6 @@
-// Tiled's XML files: the map (.tmx) and the tileset (.tsx).
+// Tiled's XML files: the map (.tmx) and the tileset (.tsx), parsed by pugixml
+// once the file's bytes show that its document stays within the readers'
+// bound.
 #include "tiled_map.h"
 
 #include <pugixml.hpp>
@@ -9,8 +11,66 @@ namespace kit {
 
 namespace {
 
+// The most pugixml's document takes for a node (an element, or the text
+// between two tags) and for an attribute, on a 64-bit system.
+constexpr std::uint64_t node_cost = 64;
+constexpr std::uint64_t attribute_cost = 40;
+
+// What parsing the file can take at most in pugixml's structures: every
+// '<' may start a node, every run of text that is not blank between a '>'
+// and a '<' may be one, and every '=' may end an attribute's name. pugixml
+// parses nesting of any depth without recursion, so only the count tells.
+std::uint64_t most_structure_bytes(std::span<const std::uint8_t> file) {
+    std::uint64_t bytes = node_cost; // the document itself
+    bool text = false;
+    for (const std::uint8_t byte : file) {
+        if (byte == '<') {
+            bytes += node_cost + (text ? node_cost : 0);
+            text = false;
+        } else if (byte == '=') {
+            bytes += attribute_cost;
+        } else if (byte == '>') {
+            text = false;
+        } else if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r') {
+            text = true;
+        }
+    }
+    return bytes + (text ? node_cost : 0);
+}
+
+// Whether the text holds a character reference to character 0 ("&#0;",
+// "&#x00;"), which XML does not allow and pugixml would read as the end of
+// the name or value that holds it.
+bool refers_to_nul(std::span<const std::uint8_t> file) {
+    for (std::size_t at = 0; at + 3 < file.size(); ++at) {
+        if (file[at] != '&' || file[at + 1] != '#') {
+            continue;
+        }
+        std::size_t i = at + 2;
+        const bool hex = file[i] == 'x';
+        i += hex ? 1 : 0;
+        const std::size_t digits = i;
+        while (i < file.size() && file[i] == '0') {
+            ++i;
+        }
+        if (i > digits && i < file.size() && file[i] == ';') {
+            return true;
+        }
+    }
+    return false;
+}
+
 TiledOutcome parse(std::span<const std::uint8_t> file, pugi::xml_document& document) {
+    if (most_structure_bytes(file) > tiled_structure_limit) {
+        return {TiledStatus::too_large, {}};
+    }
+    if (refers_to_nul(file)) {
+        return {TiledStatus::nul_in_name, {}};
+    }
     const pugi::xml_parse_result parsed = document.load_buffer(file.data(), file.size());
+    if (parsed.status == pugi::status_out_of_memory) {
+        return {TiledStatus::out_of_memory, {}};
+    }
     if (!parsed) {
         return {TiledStatus::malformed, parsed.description()};
     }
@@ -74,6 +134,9 @@ TiledOutcome read_data(const pugi::xml_node& data, std::size_t count,
 
 TiledOutcome read_map_element(const pugi::xml_node& root, TiledMap& map) {
     const std::string_view orientation = root.attribute("orientation").as_string();
+    if (orientation.empty()) {
+        return {TiledStatus::no_orientation, {}};
+    }
     if (orientation != "orthogonal") {
         return {TiledStatus::not_orthogonal, std::string(orientation)};
     }

@@ -273,7 +273,7 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         {"Rom2 longer than half the space",
          {"0", "art.pcx", "rom1.bin", "long.bin"},
          "long.bin is 525288 bytes long; a sprite ROM image holds 524288.\n"},
-        {"unknown option", {"--upright", "--flip", "0"}, "--flip is not an option.\n"},
+        {"unknown option", {"--upright", "--flip", "0"}, "--flip is not an option of blitark.\n"},
         {"width",
          {"0", "wide.pcx", "rom1.bin", "rom2.bin", "pal.bin"},
          "Sprite width must be a multiple of 16.\n"},

@@ -459,6 +459,24 @@ TEST(PngDecode, OtherChunksAreReadPast) {
     EXPECT_EQ(indices_of(*decoded.image), samples.values);
 }
 
+// Bytes after the IEND chunk, and bytes after the image data's zlib stream
+// inside its IDAT chunk, are read past, as libpng's readers (ImageMagick's
+// among them) take such files: PNG leaves them to the decoder, unlike a
+// Tiled layer's data, which ends with its stream.
+TEST(PngDecode, BytesPastTheEndOrPastTheStreamAreReadPast) {
+    const Samples samples = random_samples(9, 4, 4, 9);
+    Chunk longer_idat = idat(samples);
+    longer_idat.data.insert(longer_idat.data.end(), {0, 0, 0, 0});
+    Bytes after_end = png_file({ihdr(9, 4, 4, indexed), plte(16), idat(samples), iend});
+    after_end.insert(after_end.end(), {'m', 'o', 'r', 'e'});
+    const Bytes after_stream = png_file({ihdr(9, 4, 4, indexed), plte(16), longer_idat, iend});
+    for (const Bytes& file : {after_end, after_stream}) {
+        const Decoded decoded = decode(file);
+        ASSERT_EQ(decoded.outcome.status, kit::ImageStatus::decoded);
+        EXPECT_EQ(indices_of(*decoded.image), samples.values);
+    }
+}
+
 // Image data split over several IDAT chunks, as most writers store it.
 TEST(PngDecode, ImageDataMaySpanManyChunks) {
     const Samples samples = random_samples(40, 30, 8, 4);

@@ -210,8 +210,9 @@ TEST(Messages, ArgumentsAndLocksAreReportedInOneLine) {
                                                       "Unable to lock rom2.bin\n");
 }
 
-// A name is shown with its control characters escaped, so that a message
-// stays one line; every other byte, backslashes and UTF-8 included, is kept.
+// A name is shown with its control characters and bidirectional controls
+// escaped, so that a message stays one line in its own order; every other
+// byte, backslashes and UTF-8 (the controls' neighbours too) included, is kept.
 TEST(Messages, ANameIsShownOnOneLineWhateverItHolds) {
     const std::pair<std::string, std::string> names[] = {
         {"no\nsuch.pcx", "no\\nsuch.pcx"},
@@ -220,6 +221,12 @@ TEST(Messages, ANameIsShownOnOneLineWhateverItHolds) {
         {std::string("nul\0x", 5), "nul\\x00x"},
         {"bell\x01\x1f\x7f", "bell\\x01\\x1f\\x7f"},
         {"C:\\roms\\ない.pcx", "C:\\roms\\ない.pcx"},
+        {"evil\u202Egnp.rom", "evil\\xe2\\x80\\xaegnp.rom"},
+        {"\u202A\u202B\u202C\u202D",
+         "\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad"},
+        {"\u2066a\u2067b\u2068c\u2069",
+         "\\xe2\\x81\\xa6a\\xe2\\x81\\xa7b\\xe2\\x81\\xa8c\\xe2\\x81\\xa9"},
+        {"\u2029\u202F\u2065\u206A\xe2\x80", "\u2029\u202F\u2065\u206A\xe2\x80"},
     };
     for (const auto& [name, shown] : names) {
         SCOPED_TRACE(shown);
@@ -243,6 +250,7 @@ TEST(Messages, AReadThatFailedIsReportedByTheOneRuleForInputs) {
         {kit::ReadOutcome::not_a_file, "Unable to read in.bin\n"},
         {kit::ReadOutcome::failed, "Unable to read in.bin\n"},
         {kit::ReadOutcome::too_large, "Unable to read in.bin\n"},
+        {kit::ReadOutcome::out_of_memory, "There is not enough memory to read in.bin.\n"},
     };
     for (const auto& [outcome, message] : outcomes) {
         testing::internal::CaptureStdout();

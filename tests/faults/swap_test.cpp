@@ -138,6 +138,11 @@ const SwapCase swap_cases[] = {
      {"0", "map.tmx", "@/rom.bin", "@/layer.map"},
      {{"rom.bin", rom_size}, {"layer.map", 64}},
      {"rom.bin"}},
+    {"Objark",
+     OBJARK_PATH,
+     {"128", "art.pcx", "@/rom.bin", "@/rom2.bin", "@/objects.bin", "@/pal.bin"},
+     {{"rom.bin", rom_size}, {"rom2.bin", rom_size}, {"objects.bin", 144}, {"pal.bin", 32}},
+     {"rom.bin", "rom2.bin"}},
     {"PackarkWithItsRomAsBase",
      PACKARK_PATH,
      {"game.toml"},
@@ -333,6 +338,33 @@ TEST(BindMount, ANameNotThereYetIsOneFileThroughEitherMountOfItsFolder) {
                                   {second.c_str(), kit::FileRole::output}};
     EXPECT_TRUE(kit::find_same_files(files).has_value());
     umount((dir / "mnt").c_str());
+}
+
+// A file mounted over an output (a bind mount of a file) cannot be replaced
+// by a rename: that is known before anything is written, and the run
+// writes nothing.
+TEST(BindMount, AnOutputThatIsAMountIsRefusedBeforeAnyIsWritten) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a bind mount needs root";
+    }
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "art.pcx", art());
+    const Bytes old_rom = testkit::patterned_bytes(rom_size, 1);
+    const Bytes old_palette = testkit::patterned_bytes(32, 2);
+    testkit::write_bytes(dir / "tiles.rom", old_rom);
+    testkit::write_bytes(dir / "pal.bin", old_palette);
+    testkit::write_bytes(dir / "source.bin", old_palette);
+    if (mount((dir / "source.bin").c_str(), (dir / "pal.bin").c_str(), nullptr, MS_BIND, nullptr) !=
+        0) {
+        GTEST_SKIP() << "this machine allows no bind mount here";
+    }
+    const testkit::RunResult result =
+        testkit::run_program(CHIPARK_PATH, {"0", "art.pcx", "tiles.rom", "pal.bin"}, dir.path());
+    umount((dir / "pal.bin").c_str());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "PCX to Taito F2 tile converter.\nUnable to write pal.bin\n");
+    EXPECT_EQ(testkit::read_bytes(dir / "tiles.rom"), old_rom) << "no output is written";
+    EXPECT_EQ(testkit::read_bytes(dir / "source.bin"), old_palette);
 }
 
 #endif

@@ -406,8 +406,7 @@ TEST_F(PackarkProfile, TheDataFileListsOneGameOfTheFilesByTheFormatsRules) {
     EXPECT_NE(result.output.find("game (\n\tname growl\n"), std::string::npos);
     const testkit::RunResult refused = run({"--listing", "csv", "my set.toml"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.errors,
-              "--listing takes \"xml\" or \"dat\", not \"csv\". See packark --help.\n");
+    EXPECT_EQ(refused.errors, "--listing takes \"xml\" or \"dat\", not \"csv\".\n");
 }
 
 } // namespace

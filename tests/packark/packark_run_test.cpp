@@ -504,12 +504,12 @@ TEST_F(PackarkRun, RefusesACommandLineItCannotRead) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{}, "MANIFEST is required. See packark --help.\n"},
-        {{"--frob", "game.toml"},
-         "The following argument was not expected: --frob. See packark --help.\n"},
-        {{"a.toml", "b.toml"},
-         "The following argument was not expected: b.toml. See packark --help.\n"},
-        {{"game.toml", "--depfile"}, "--depfile: 1 required TEXT missing. See packark --help.\n"},
+        {{}, "Command syntax is: packark [options] MANIFEST\n"},
+        {{"--frob", "game.toml"}, "--frob is not an option of packark.\n"},
+        {{"game.toml", "-x"}, "-x is not an option of packark.\n"},
+        {{"a.toml", "b.toml"}, "Command syntax is: packark [options] MANIFEST\n"},
+        {{"game.toml", "--depfile"}, "--depfile needs a value.\n"},
+        {{"--depfile", "a.d", "--depfile=b.d", "game.toml"}, "--depfile is given twice.\n"},
     };
     for (const auto& c : cases) {
         const testkit::RunResult result = run(c.args);

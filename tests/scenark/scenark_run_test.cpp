@@ -444,7 +444,7 @@ TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
          "65536 is not a tile code from 0 to 65535.\n"},
         {"unknown option",
          {"--flip", "0", "art.pcx", "tiles.rom", "map.bin"},
-         "--flip is not an option.\n"},
+         "--flip is not an option of scenark.\n"},
         {"missing value", {"--bank"}, "--bank needs a value.\n"},
         {"option after the files",
          {"0", "art.pcx", "tiles.rom", "map.bin", "--upright"},
@@ -463,6 +463,22 @@ TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
             return std::vector<std::string>{"0", image, "tiles.rom", "map.bin"};
         },
         banner);
+}
+
+} // namespace
+
+namespace {
+
+// The help shows the command of a tile layer and the one of --text, which
+// takes no Offset.
+TEST_F(ScenarkRun, HelpShowsBothFormsOfTheCommand) {
+    const testkit::RunResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("\nCommand syntax is: Scenark [options] Offset Infile Rom Mapfile "
+                               "[Palettes]\nCommand syntax is: Scenark --text [options] Infile "
+                               "Font Mapfile [Palettes]\n"),
+              std::string::npos)
+        << help.output;
 }
 
 } // namespace

@@ -105,6 +105,10 @@ Bytes text_bytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
+std::string text_of(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 class ScenarkTiled : public testkit::ProgramTest {
   protected:
     ScenarkTiled() : ProgramTest(SCENARK_PATH, testkit::Messages::on_errors) {}
@@ -196,14 +200,29 @@ TEST_F(ScenarkTiled, EveryEncodingAndTiledsOwnJsonGiveTheBackgroundTiledDraws) {
         text_bytes("{\"type\":\"tileset\",\"name\":\"ground\",\"image\":\"ground.png\","
                    "\"imagewidth\":32,\"imageheight\":16,\"tilewidth\":8,\"tileheight\":8,"
                    "\"tilecount\":8,\"columns\":4,\"margin\":0,\"spacing\":0}"));
-    put("numbers.tmj",
-        text_bytes("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false,"
-                   "\"width\":12,\"height\":9,\"tilewidth\":8,\"tileheight\":8,"
-                   "\"layers\":[{\"type\":\"tilelayer\",\"width\":12,\"height\":9,\"data\":[" +
-                   csv(cells) +
-                   "]}],\"tilesets\":[{\"firstgid\":1,\"source\":\"tiles/ground.tsj\"}]}"));
-    std::vector<std::string> maps = {"base64.tmx",   "zlib.tmx", "gzip.tmx",
-                                     "external.tmx", "zlib.tmj", "numbers.tmj"};
+    const std::string numbers =
+        "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"infinite\":false,"
+        "\"width\":12,\"height\":9,\"tilewidth\":8,\"tileheight\":8,"
+        "\"layers\":[{\"type\":\"tilelayer\",\"width\":12,\"height\":9,\"data\":[" +
+        csv(cells) + "]}],\"tilesets\":[{\"firstgid\":1,\"source\":\"tiles/ground.tsj\"}]}";
+    put("numbers.tmj", text_bytes(numbers));
+    // A byte-order mark before a map or a tileset, as some editors save
+    // them, is skipped as Tiled skips it.
+    const std::string mark = "\xEF\xBB\xBF";
+    put("tiles/marked.tsj", text_bytes(mark + text_of(get("tiles/ground.tsj"))));
+    std::string marked = mark + numbers;
+    marked.replace(marked.find("ground.tsj"), 10, "marked.tsj");
+    put("marked.tmj", text_bytes(marked));
+    // Bit 28 turns a tile of a hexagonal map; Tiled keeps it in the cells of
+    // an orthogonal map, where it means nothing: the same tiles are drawn.
+    std::vector<std::uint32_t> turned = cells;
+    for (std::uint32_t& cell : turned) {
+        cell |= cell != 0 ? 1u << 28 : 0u;
+    }
+    put("hexagonal_bit.tmx", text_bytes(tmx("encoding=\"csv\"", csv(turned))));
+    std::vector<std::string> maps = {"base64.tmx",   "zlib.tmx",         "gzip.tmx",
+                                     "external.tmx", "zlib.tmj",         "numbers.tmj",
+                                     "marked.tmj",   "hexagonal_bit.tmx"};
     const bool tiled = have("tiled") && have("tmxrasterizer");
     if (tiled) {
         ASSERT_TRUE(shell("cd " + testkit::quoted(dir.path().string()) +
@@ -302,6 +321,30 @@ TEST_F(ScenarkTiled, RefusesWhatTheBoardCannotShow) {
                    "\"transparentcolor\":\"#ff00f\"}]}"));
     put("wrong_type.tmj",
         text_bytes("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":\"8\"}"));
+    std::string no_orientation = tmx("encoding=\"csv\"", csv(random_cells()));
+    no_orientation.replace(no_orientation.find("orientation=\"orthogonal\" "), 26, "");
+    put("no_orientation.tmx", text_bytes(no_orientation));
+    put("no_orientation.tmj", text_bytes("{\"type\":\"map\",\"tilewidth\":8,\"tileheight\":8}"));
+    // A compressed layer whose stream is followed by more bytes is damaged.
+    const Bytes raw = little_endian(random_cells());
+    for (const auto& [name, bits] : {std::pair{"zlib", 15}, std::pair{"gzip", 31}}) {
+        Bytes packed = deflated(raw, bits);
+        packed.push_back(0);
+        put(std::string("trailing_") + name + ".tmx",
+            text_bytes(tmx(std::string("encoding=\"base64\" compression=\"") + name + "\"",
+                           base64(packed))));
+    }
+    // A NUL in a name would cut it where the system reads it.
+    const std::string nul_map =
+        "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":8,\"tileheight\":8,"
+        "\"layers\":[{\"type\":\"tilelayer\",\"width\":1,\"height\":1,\"data\":[1]}],"
+        "\"tilesets\":[{\"firstgid\":1,";
+    put("nul_image.tmj", text_bytes(nul_map + "\"image\":\"ground.png\\u0000.txt\",\"tilewidth\":8,"
+                                              "\"tileheight\":8}]}"));
+    put("nul_source.tmj", text_bytes(nul_map + "\"source\":\"tiles.tsj\\u0000x\"}]}"));
+    std::string nul_reference = tmx("encoding=\"csv\"", csv(random_cells()));
+    nul_reference.replace(nul_reference.find("ground.png"), 10, "ground.png&#x0;.txt");
+    put("nul_image.tmx", text_bytes(nul_reference));
     const std::vector<testkit::Refusal> refusals = {
         {"diagonal flip",
          {"0", "diagonal.tmx", "t.rom", "t.map"},
@@ -337,6 +380,29 @@ TEST_F(ScenarkTiled, RefusesWhatTheBoardCannotShow) {
         {"wrong type",
          {"0", "wrong_type.tmj", "t.rom", "t.map"},
          "wrong_type.tmj is not a well-formed Tiled file (map).\n"},
+        {"no orientation in XML",
+         {"0", "no_orientation.tmx", "t.rom", "t.map"},
+         "no_orientation.tmx: the map names no orientation; the board's layers are "
+         "orthogonal.\n"},
+        {"no orientation in JSON",
+         {"0", "no_orientation.tmj", "t.rom", "t.map"},
+         "no_orientation.tmj: the map names no orientation; the board's layers are "
+         "orthogonal.\n"},
+        {"a byte after the zlib stream",
+         {"0", "trailing_zlib.tmx", "t.rom", "t.map"},
+         "trailing_zlib.tmx: the layer's data does not hold one number a cell.\n"},
+        {"a byte after the gzip stream",
+         {"0", "trailing_gzip.tmx", "t.rom", "t.map"},
+         "trailing_gzip.tmx: the layer's data does not hold one number a cell.\n"},
+        {"a NUL in the image's name",
+         {"0", "nul_image.tmj", "t.rom", "t.map"},
+         "nul_image.tmj holds a NUL character in a name.\n"},
+        {"a NUL in the tileset's name",
+         {"0", "nul_source.tmj", "t.rom", "t.map"},
+         "nul_source.tmj holds a NUL character in a name.\n"},
+        {"a reference to a NUL in XML",
+         {"0", "nul_image.tmx", "t.rom", "t.map"},
+         "nul_image.tmx holds a NUL character in a name.\n"},
     };
     expect_refused(refusals, banner);
 }

@@ -4,6 +4,7 @@
 // to the same indices and colours.
 #include "decode.h"
 #include "pcx_write.h"
+#include "picture_file.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,29 @@ TEST(PcxWrite, OnlyImagesOfOneTo65535PixelsASideAreWritten) {
     EXPECT_TRUE(kit::encode_pcx(kit::Image{}).empty());
     EXPECT_TRUE(kit::encode_pcx_256(wide).empty());
     EXPECT_TRUE(kit::encode_pcx_256(kit::Image{}).empty());
+}
+
+} // namespace
+
+namespace {
+
+// A picture of cells of more than 4 bits keeps every bit in a PCX: the file
+// is of one plane of 8 bits (header bytes 3 and 65) and reads back to the
+// same indices, not the indices modulo 16 of the 4-plane file.
+TEST(PcxWrite, APictureOfMoreThanFourBitsIsWrittenAsAPcxOf256Colours) {
+    const kit::Image image = random_image(16, 8, 9);
+    for (const int bits : {2, 4, 8}) {
+        const Bytes file = viewark::encode_picture(viewark::PictureFormat::pcx, image, bits);
+        ASSERT_GT(file.size(), 128u) << bits;
+        EXPECT_EQ(file[3], bits <= 4 ? 1 : 8) << bits;
+        EXPECT_EQ(file[65], bits <= 4 ? 4 : 1) << bits;
+        kit::Image decoded;
+        ASSERT_EQ(kit::decode_image(file, decoded).status, kit::ImageStatus::decoded) << bits;
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+            const int expected = bits <= 4 ? image.pixels[i] % 16 : image.pixels[i];
+            ASSERT_EQ(decoded.pixels[i], expected) << bits << " pixel " << i;
+        }
+    }
 }
 
 } // namespace

@@ -282,6 +282,43 @@ TEST_F(ViewarkRun, ThePictureHasColumnsOfCellsAGreyRampAndBlankCellsAfterTheCoun
     }
 }
 
+// A bank of a palette RAM image draws as the 32 bytes at bank x 32 cut out
+// into a palette file of their own, in every format; --first CODE starts
+// where -o CODE x cell bytes does.
+TEST_F(ViewarkRun, ABankOfPaletteRamAndAFirstCodeDrawAsTheirBytesAndOffsetsDo) {
+    const Bytes ram = random_bytes(8192, 31);
+    put("ram.bin", ram);
+    const struct {
+        const Kind& kind;
+        int bank;
+        const char* format;
+        const char* first;
+        const char* offset;
+    } cases[] = {
+        {tiles, 3, "rgbx444", "256", "8192"},
+        {sprites, 255, "xbgr555", "4097", "524416"},
+        {font, 63, "rgbx444-lsb", "17", "272"},
+        {font, 0, "xrgb555", "0", "0"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.kind.command) + " bank " + std::to_string(c.bank);
+        for (std::size_t f = 0; f < c.kind.files.size(); ++f) {
+            put(c.kind.files[f], random_bytes(c.kind.file_size, 40 + static_cast<unsigned>(f)));
+        }
+        const auto from = ram.begin() + 32 * c.bank;
+        put("bank.pal", Bytes(from, from + 32));
+        const std::vector<std::string> common = {"--palette-format", c.format, "-n", "5"};
+        std::vector<std::string> by_ram = common;
+        by_ram.insert(by_ram.end(),
+                      {"-p", "ram.bin", "--bank", std::to_string(c.bank), "--first", c.first});
+        std::vector<std::string> by_file = common;
+        by_file.insert(by_file.end(), {"-p", "bank.pal", "-o", c.offset});
+        view(c.kind, by_ram, "ram.png", label);
+        view(c.kind, by_file, "file.png", label);
+        EXPECT_TRUE(testkit::same_bytes(get("ram.png"), get("file.png"))) << label;
+    }
+}
+
 TEST_F(ViewarkRun, RomFilesAreReadAsTheConvertersPreloadThem) {
     const struct {
         const char* name;
@@ -328,10 +365,10 @@ TEST_F(ViewarkRun, RefusalsPrintTheirMessageAndChangeNoFile) {
     const std::vector<testkit::Refusal> refusals = {
         {"no arguments",
          {},
-         "Command syntax is: viewark tiles|sprites|font|map [options] Files... OUT\n"},
+         "Command syntax is: viewark tiles|sprites|font|map|objects [options] Files... OUT\n"},
         {"an unknown kind",
          {"tile", "tiles.rom", "out.png"},
-         "tile is not tiles, sprites, font or map.\n"},
+         "tile is not tiles, sprites, font, map or objects.\n"},
         {"an offset with letters",
          {"tiles", "-o", "64x", "tiles.rom", "out.png"},
          "64x is not a number.\n"},
@@ -362,7 +399,7 @@ TEST_F(ViewarkRun, RefusalsPrintTheirMessageAndChangeNoFile) {
          "0 tiles do not fit in the ROM image at offset 524289.\n"},
         {"a negative count",
          {"tiles", "-n", "-1", "tiles.rom", "out.png"},
-         "-1 tiles do not fit in the ROM image at offset 0.\n"},
+         "Count must be 1 or more, not -1.\n"},
         {"sprites past the end",
          {"sprites", "-o", "1048448", "-n", "2", "sprites1.rom", "sprites2.rom", "out.png"},
          "2 sprites do not fit in the ROM images at offset 1048448.\n"},
@@ -378,9 +415,9 @@ TEST_F(ViewarkRun, RefusalsPrintTheirMessageAndChangeNoFile) {
         {"no sprite from the last byte on",
          {"sprites", "-o", "1048575", "sprites1.rom", "sprites2.rom", "out.png"},
          "out.png would show no sprites.\n"},
-        {"no character asked for",
+        {"a count of none",
          {"font", "-n", "0", "font.bin", "out.pcx"},
-         "out.pcx would show no characters.\n"},
+         "Count must be 1 or more, not 0.\n"},
         {"a PCX picture too wide",
          {"tiles", "-c", "8192", "tiles.rom", "out.pcx"},
          "out.pcx would be larger than a PCX image can hold.\n"},
@@ -400,13 +437,13 @@ TEST_F(ViewarkRun, RefusalsPrintTheirMessageAndChangeNoFile) {
          "Unable to open missing.pal\n"},
         {"a short palette file",
          {"tiles", "-p", "short.pal", "tiles.rom", "out.png"},
-         "short.pal is not a 32-byte palette file.\n"},
+         "short.pal is neither a 32-byte palette file nor an 8,192-byte palette RAM image.\n"},
         {"a long palette file",
          {"font", "--palette", "long.pal", "font.bin", "out.pcx"},
-         "long.pal is not a 32-byte palette file.\n"},
+         "long.pal is neither a 32-byte palette file nor an 8,192-byte palette RAM image.\n"},
         {"a ROM file as the palette",
          {"tiles", "-p", "tiles.rom", "tiles.rom", "out.png"},
-         "tiles.rom is not a 32-byte palette file.\n"},
+         "tiles.rom is neither a 32-byte palette file nor an 8,192-byte palette RAM image.\n"},
         {"a picture in a missing folder",
          {"tiles", "tiles.rom", "missing/out.png"},
          "Unable to create missing/out.png\n"},
