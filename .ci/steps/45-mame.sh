@@ -4,9 +4,9 @@
 # finds each chip file in the kit's own spaces as the profile lays it; a
 # synthetic set (the kit's chip files in the profile's names, a program
 # that waits in a loop, zeros for the rest) loads with no file missing; and
-# a Lua script that writes the kit's maps and palette RAM image into the
-# board's RAM gets a snapshot that shows the art pixel for pixel. See
-# tests/mame/judge.py.
+# Lua scripts that write the kit's maps, a sprite entry and the palette RAM
+# image into the board's RAM get snapshots that show the art pixel for
+# pixel, upright on gunfront's turned monitor. See tests/mame/judge.py.
 #
 #   .ci/steps/45-mame.sh   (KIT_BUILD names another build folder)
 set -euo pipefail

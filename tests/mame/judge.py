@@ -13,7 +13,10 @@ palette RAM image the emulator is given), and
   the set as zeros, loads in MAME with no file missing;
 - a Lua script writes the background's map into each tile-layer chip's RAM
   in turn and the palette RAM image into the palette, and MAME's snapshot
-  shows the background's picture pixel for pixel.
+  shows the background's picture pixel for pixel; another writes one
+  sprite into the sprite RAM, and the snapshot shows that sprite of the
+  sprite asset's picture pixel for pixel. A turned monitor's snapshot is
+  turned as MAME shows it, and the art shows upright.
 
     judge.py BUILD_FOLDER WORK_FOLDER
 
@@ -44,17 +47,31 @@ ROMCMP = shutil.which("romcmp") or "/usr/bin/romcmp"
 # A board of a turned monitor (rotation 270) is judged as MAME shows it,
 # turned: the kit draws its art so that it shows upright there.
 BOARDS = {
-    "growl": {"layers": [(0x800000, 0x820000)], "palette": ("ram", 0x200000)},
+    "growl": {
+        "layers": [(0x800000, 0x820000)],
+        "palette": ("ram", 0x200000),
+        "sprites": 0x900000,
+        "priority": 0xB00000,
+    },
     "thundfox": {
         "layers": [(0x400000, 0x420000), (0x500000, 0x520000)],
         "palette": ("ram", 0x100000),
+        "sprites": 0x600000,
+        "priority": 0x800000,
     },
     "gunfront": {
         "layers": [(0x800000, 0x820000)],
         "palette": ("ram", 0x200000),
+        "sprites": 0x900000,
+        "priority": 0xB00000,
         "rotation": 270,
     },
-    "finalb": {"layers": [(0x800000, 0x820000)], "palette": ("ports", 0x200000)},
+    "finalb": {
+        "layers": [(0x800000, 0x820000)],
+        "palette": ("ports", 0x200000),
+        "sprites": 0x900000,
+        "priority": None,
+    },
 }
 
 # The background drawn on each tile-layer chip: 8x8 tiles, 16 colours.
@@ -81,13 +98,17 @@ def write_random_picture(path, width, height, seed):
 def manifest_text(profile, background_chips):
     text = 'profile = "%s"\nchips = "roms/%s"\norientation = "upright"\n' % (profile, profile)
     text += '[tiles]\n[[tiles.asset]]\nname = "fill"\nimage = "fill-tiles.png"\nat = 0\n'
-    text += '[sprites]\n[[sprites.asset]]\nname = "sprites"\nimage = "fill-sprites.png"\nat = 0\n'
+    # The sprites in bank 0: finalb's sprites, of 6 bits a pixel, do not
+    # take a colour number as the kit's banks of 16 colours (its colour 2
+    # shows bank 0's colours); bank 0 is bank 0 on every board.
+    text += ('[sprites]\n[[sprites.asset]]\nname = "sprites"\nimage = "fill-sprites.png"\nat = 0\n'
+             'bank = 0\n')
     for chip in background_chips:
         text += (
             '[[background]]\nname = "art%d"\nsource = "art%d.png"\noutput = "art%d.map"\n'
             'layout = "64x64"\ndedup = "none"\nchip = %d\n' % (chip, chip, chip, chip)
         )
-    text += '[palette]\nfile = "palette.bin"\n'
+    text += '[palette]\nfile = "palette.bin"\n[header]\nc = "codes.h"\n'
     return text
 
 
@@ -140,11 +161,16 @@ def make_synthetic_set(game, kit_chips, folder):
     return roms
 
 
-def lua_script(board, layer, map_file, palette_file, snapshot_name):
+# The sprite the sprite run shows: its code, counted from the sprite
+# asset's first, which fills the sprite space from sprite 0.
+SHOWN_SPRITE = 5
+
+
+def lua_script(board, layer, map_file, palette_file, snapshot_name, sprite_bank=None):
     words_of = lambda path: [
         (b[i] << 8) | b[i + 1] for b in [open(path, "rb").read()] for i in range(0, len(b), 2)
     ]
-    map_words = words_of(map_file)
+    map_words = words_of(map_file) if map_file else []
     palette_words = words_of(palette_file)
     lines = ['local space = manager.machine.devices[":maincpu"].spaces["program"]']
     lines.append("local map = {%s}" % ",".join(str(w) for w in map_words))
@@ -155,8 +181,23 @@ def lua_script(board, layer, map_file, palette_file, snapshot_name):
         # bit 1 its second, bit 2 its text layer.
         lines.append("  space:write_u16(0x%x, %d)" % (control + 12, 6 if index == layer else 7))
         lines.append("  for i = 0, 0x7fff do space:write_u16(0x%x + 2 * i, 0) end" % ram)
-    ram = board["layers"][layer][0]
-    lines.append("  for i, w in ipairs(map) do space:write_u16(0x%x + 2 * (i - 1), w) end" % ram)
+    if sprite_bank is None:
+        ram = board["layers"][layer][0]
+        lines.append("  for i, w in ipairs(map) do space:write_u16(0x%x + 2 * (i - 1), w) end" % ram)
+    else:
+        # Every tile layer hidden; the sprites above them all; a control
+        # entry that enables the sprites, then one sprite that takes its
+        # own position and colour.
+        for _, control in board["layers"]:
+            lines.append("  space:write_u16(0x%x, 7)" % (control + 12))
+        if board["priority"] is not None:
+            lines.append("  for r = 0, 15 do space:write_u16(0x%x + 2 * r, "
+                         "(r == 6 or r == 7) and 0xffff or 0) end" % board["priority"])
+        ram = board["sprites"]
+        lines.append("  for i = 0, 0x7fff do space:write_u16(0x%x + 2 * i, 0) end" % ram)
+        lines.append("  space:write_u16(0x%x, 0x8000)" % (ram + 6))
+        for offset, word in ((0, SHOWN_SPRITE), (4, 100), (6, 80), (8, 0x5000 | sprite_bank)):
+            lines.append("  space:write_u16(0x%x, %d)" % (ram + 16 + offset, word))
     kind, address = board["palette"]
     if kind == "ram":
         lines.append(
@@ -358,6 +399,39 @@ def judge_profile(profile, build, work, failures):
                "%s: the snapshot shows tile-layer chip %d's background pixel for pixel%s"
                % (profile, layer + 1, "" if where is None else " at %d,%d" % where),
                shots[0], failures)
+    judge_sprites(profile, board, folder, palette_format, failures)
+
+
+def sprite_rows(folder, palette_format, turned):
+    """The shown sprite as rows of colours, cut from the picture the sprite
+    asset was made of (of a turned monitor, the block that the turned
+    picture's sprite came from)."""
+    bx, by = SHOWN_SPRITE % 16, SHOWN_SPRITE // 16
+    if turned:
+        bx, by = by, 15 - bx
+    box = (16 * bx, 16 * by, 16 * bx + 16, 16 * by + 16)
+    return shown_picture(os.path.join(folder, "fill-sprites.png"), palette_format, box)
+
+
+def judge_sprites(profile, board, folder, palette_format, failures):
+    header = open(os.path.join(folder, "codes.h")).read()
+    bank = int(re.search(r"#define SPRITES_BANK (\d+)", header).group(1))
+    snapshots = os.path.join(folder, "snap-sprites")
+    shutil.rmtree(snapshots, ignore_errors=True)
+    script = os.path.join(folder, "judge-sprites.lua")
+    with open(script, "w") as out:
+        out.write(lua_script(board, 0, None, os.path.join(folder, "palette.bin"), "shot", bank))
+    run([MAME, profile, "-rompath", os.path.join(folder, "set"), "-video", "none", "-sound", "none",
+         "-nothrottle", "-skip_gameinfo", "-snapshot_directory", snapshots, "-autoboot_script",
+         script], env=dict(os.environ, HOME=os.path.join(folder, "home")), timeout=300)
+    shots = [os.path.join(root, name) for root, _, files in os.walk(snapshots)
+             for name in files if name.endswith(".png")]
+    rows = sprite_rows(folder, palette_format, board.get("rotation", 0) == 270)
+    where = find_picture(Image.open(shots[0]), rows) if shots else None
+    report(where is not None,
+           "%s: the snapshot shows sprite %d of the sprite chips pixel for pixel%s"
+           % (profile, SHOWN_SPRITE, "" if where is None else " at %d,%d" % where),
+           shots[0] if shots else "no snapshot", failures)
 
 
 def main():
