@@ -1,7 +1,7 @@
 # The kit's programs, each in a folder of its own name, and the one function
 # that adds one: its executable, its link options, its install and its man
 # page.
-set(KIT_ALL_PROGRAMS chipark blitark runark twinark fieldark viewark weavark packark scenark objark)
+set(KIT_ALL_PROGRAMS chipark blitark runark twinark fieldark viewark weavark packark scenark objark showark)
 
 # KIT_PROGRAMS: the programs this build makes, installs and tests, "all" by
 # default (so that a program added later joins a build folder made before

@@ -128,7 +128,7 @@ struct Build {
     std::vector<std::vector<std::uint8_t>> tile_spaces{};
     std::vector<std::uint8_t> sprite_space{};
     std::vector<std::vector<std::uint8_t>> chips{}; // per chip file
-    // What indexing the images noted (see kit::IndexNotes), each image
+    // What indexing the images and the backgrounds noted (see kit::IndexNotes), each image
     // once, in manifest order.
     std::vector<std::pair<std::string, kit::IndexNotes>> notes{};
 };

@@ -138,6 +138,24 @@ kit::BackgroundSettings settings_of(const Manifest& manifest, std::size_t asset,
     return settings;
 }
 
+namespace {
+
+// The clear pixels of a background's picture of indices whose pen is not 0,
+// which the board draws opaque (a packed picture gives them pen 0).
+void note_clear_pixels(const std::string& name, const kit::BackgroundPicture& picture,
+                       const kit::BackgroundSettings& settings, Build& build) {
+    if (settings.pack || picture.image.kind != kit::PixelKind::indices) {
+        return;
+    }
+    kit::IndexNotes notes;
+    kit::count_transparent_shown(picture.image, notes);
+    if (notes.transparent_shown > 0) {
+        build.notes.push_back({name, notes});
+    }
+}
+
+} // namespace
+
 std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Build& build) {
     build.backgrounds.assign(manifest.backgrounds.size(), {});
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
@@ -160,6 +178,7 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
             return BackgroundFailure{i, BackgroundProblem::width};
         }
         const kit::BackgroundSettings settings = settings_of(manifest, i, 0);
+        note_clear_pixels(asset.image, background.picture, settings, build);
         const kit::MapGrid cells = kit::picture_grid(image.width, image.height, kind.cell_size);
         if (cells.columns * cells.rows == 0) {
             return BackgroundFailure{i, BackgroundProblem::no_cell};

@@ -159,7 +159,9 @@ std::string dat_word(std::string_view text) {
     if (plain) {
         return std::string(text);
     }
-    std::string quoted(1, '"');
+    // Built in steps: GCC 12 at -O3 takes "\"" + std::string for an
+    // overlapping copy (-Werror=restrict) and fails the release build.
+    std::string quoted = "\"";
     quoted += dat_text(text);
     quoted += '"';
     return quoted;

@@ -85,9 +85,9 @@ kit::RunOutcome pack(const packark::Options& options) {
     kit::FileLocks locks;
     if (kit::report_failure(kit::lock_for_update(packark::updated_files(manifest), locks)) ||
         report_failure(packark::load_bases(manifest, build)) ||
-        report_failure(packark::load_images(manifest, build)) || !report_notes(options.quiet) ||
+        report_failure(packark::load_images(manifest, build)) ||
         report_failure(packark::load_backgrounds(manifest, build), manifest, build) ||
-        report_inputs_read(outputs, options.depfile) ||
+        !report_notes(options.quiet) || report_inputs_read(outputs, options.depfile) ||
         report_failure(packark::check_existing_outputs(outputs)) ||
         report_failure(packark::assign_banks(manifest, build), manifest) ||
         report_failure(packark::count_cells(manifest, build), manifest) ||

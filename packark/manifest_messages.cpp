@@ -3,69 +3,13 @@
 #include "manifest_scan.h"
 
 #include "names.h"
-
-#include <algorithm>
-#include <array>
+#include "toml_words.h"
 
 namespace packark {
 
 namespace {
 
-// What a refusal may quote of the manifest's text: control characters would
-// break the one line of the message, so they show as '?'. The manifest's
-// own file name is shown as every name is.
-std::string printable(std::string_view text) {
-    std::string shown(text);
-    std::replace_if(
-        shown.begin(), shown.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
-    return shown;
-}
-
-// The parser's description as the end of a sentence.
-std::string sentence(std::string_view text) {
-    std::string shown = printable(text);
-    while (!shown.empty() && (shown.back() == '.' || shown.back() == ' ')) {
-        shown.pop_back();
-    }
-    return shown;
-}
-
-// The parser's words for what it met and the kit's for the mistakes users
-// make most: a word without quotes, a string left open, a key given twice,
-// a table named twice, a table's name left open, a line that ends inside a
-// value, a key without '='.
-struct SyntaxWords {
-    std::string_view parser;
-    const char* kit;
-};
-constexpr std::array<SyntaxWords, 9> syntax_words = {{
-    {"expected value, saw", "a value must follow '=' on its line"},
-    {"could not determine value type",
-     "a value must be a string in quotes (\"auto\"), a number, true, false, a list or a table"},
-    {"control characters other than TAB",
-     "a string must end in its closing quote on the line it starts and hold no control "
-     "character but tab"},
-    {"cannot redefine existing table", "a table is named twice; give each table once"},
-    {"cannot redefine existing", "a key or a table is given twice"},
-    {"expected ']', saw", "a table's name must end in ']' on its line"},
-    {"encountered end-of-file", "the file ends inside a value or a table's name"},
-    {"expected '=', saw", "a key must be followed by '=' and its value"},
-    {"expected a comment or whitespace", "only a comment may follow a value on its line"},
-}};
-
-// The kit's words for a syntax error, followed by the parser's own
-// description where it names what was met: "a key or a table is given twice
-// (Error while parsing key-value pair: cannot redefine existing string
-// 'rom')". A description the kit has no words for is "this is not TOML".
-std::string syntax_text(std::string_view description) {
-    for (const SyntaxWords& words : syntax_words) {
-        if (description.find(words.parser) != std::string_view::npos) {
-            return std::string(words.kit) + " (" + sentence(description) + ")";
-        }
-    }
-    return "this is not TOML (" + sentence(description) + ")";
-}
+using kit::printable_text;
 
 std::string bank_text(const ManifestError& error) {
     if (error.other_line == static_cast<std::uint32_t>(text_layer_banks)) {
@@ -77,8 +21,8 @@ std::string bank_text(const ManifestError& error) {
 } // namespace
 
 std::string describe(const ManifestError& error, std::string_view manifest_name) {
-    const std::string subject = printable(error.subject);
-    const std::string other = printable(error.other);
+    const std::string subject = printable_text(error.subject);
+    const std::string other = printable_text(error.other);
     std::string text = kit::printable_name(manifest_name) + ", line " + std::to_string(error.line);
     if (error.problem == ManifestProblem::syntax) {
         text += ", column " + std::to_string(error.column);
@@ -86,14 +30,14 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     text += ": ";
     switch (error.problem) {
     case ManifestProblem::syntax:
-        text += syntax_text(error.subject);
+        text += kit::toml_syntax_text(error.subject);
         break;
     case ManifestProblem::unknown_key:
         text += subject + " is not a key of " + other;
         if (error.manifest_key) {
             text += "; move it above the first table if it is the manifest's";
         } else if (!error.nearest.empty()) {
-            text += "; did you mean " + printable(error.nearest) + "?\n";
+            text += "; did you mean " + printable_text(error.nearest) + "?\n";
             return text;
         }
         break;
@@ -164,7 +108,7 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
         break;
     case ManifestProblem::header_clash:
         text += subject + " and " + other + " give the same name " +
-                printable(header_identifier(error.subject)) + " in the header";
+                printable_text(header_identifier(error.subject)) + " in the header";
         break;
     }
     return text + ".\n";

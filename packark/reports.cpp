@@ -103,6 +103,8 @@ std::string free_line(const Manifest& manifest, const Build& build, AssetKind ki
     const std::vector<Extent> ranges = free_ranges(space_of(manifest, kind, chip), taken);
     std::string text = std::string("free in ") + info.space_name;
     if (chip > 0) {
+        // Appended in two steps: GCC 12 at -O3 takes " " + std::string for
+        // an overlapping copy (-Werror=restrict) and fails the release build.
         text += ' ';
         text += std::to_string(chip + 1);
     }

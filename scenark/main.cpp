@@ -10,6 +10,7 @@
 #include "background_messages.h"
 #include "console.h"
 #include "converter_messages.h"
+#include "indexing.h"
 #include "lock.h"
 #include "messages.h"
 #include "number.h"
@@ -48,6 +49,7 @@ std::vector<std::string> help_lines() {
             ": the map file's grid",
         "  --text                 characters of a font file and text-layer entries",
         "  --upright              store and lay out upright, to show on a screen not flipped",
+        "  --quiet                no notes (clear pixels of an indexed picture that are not pen 0)",
         "  --palette-format NAME  " + kit::palette_format_list({.default_note = " (the default)"}),
         "  --                     ends the options",
         "Offset    the byte of the tile ROM image that takes the first tile, a multiple of 32",
@@ -150,6 +152,20 @@ const char* take_palettes(const char* given) {
 
 bool load_picture(const Run& run) {
     return !kit::report_failure(kit::load_background_input(run.infile, picture));
+}
+
+// The clear pixels of a picture of indices (its tRNS, or a Tiled tileset's
+// transparent colour) whose pen, the index's low 4 bits, is not 0: the board
+// draws them opaque. A packed picture gives every clear pixel pen 0. A
+// note is no failure: the step always goes on.
+bool note_clear_pixels(const Run& run, const scenark::Command& command) {
+    if (command.quiet || command.options.pack || picture.image.kind != kit::PixelKind::indices) {
+        return true;
+    }
+    kit::IndexNotes notes;
+    kit::count_transparent_shown(picture.image, notes);
+    kit::report_notes(notes, run.infile);
+    return true;
 }
 
 // A Tiled map's tileset file and image, known once the map is read, are
@@ -274,9 +290,9 @@ kit::RunOutcome convert(int argc, char** argv, const char*& reading) {
     }
     run.palettes = take_palettes(run.palettes);
     kit::MapGrid layout{};
-    if (!load_picture(run) || !check_files_read(run) || !check_existing_outputs(run) ||
-        !check_width(run) || !check_layout(run, options.layout, layout) ||
-        !assign_banks(run, options)) {
+    if (!load_picture(run) || !note_clear_pixels(run, command) || !check_files_read(run) ||
+        !check_existing_outputs(run) || !check_width(run) ||
+        !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
         return kit::RunOutcome::failed;
     }
     // An offset outside the space is refused by the room check below.

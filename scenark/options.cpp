@@ -10,7 +10,7 @@ namespace scenark {
 namespace {
 
 kit::OptionKind kind_of(std::string_view name) {
-    if (name == "--upright" || name == "--pack" || name == "--text") {
+    if (name == "--upright" || name == "--pack" || name == "--text" || name == "--quiet") {
         return kit::OptionKind::flag;
     }
     if (name == "--dedup" || name == "--banks" || name == "--bank" || name == "--blank" ||
@@ -125,6 +125,10 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
     CommandOutcome refusal;
     const kit::OptionScanOutcome scan =
         kit::scan_long_options(arguments, kind_of, [&](std::string_view name, const char* value) {
+            if (value == nullptr && name == "--quiet") {
+                command.quiet = true;
+                return true;
+            }
             if (value == nullptr) {
                 set_switch(name, command.options);
                 return true;

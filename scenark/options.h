@@ -32,6 +32,7 @@ enum class CommandStatus {
 struct Command {
     kit::BackgroundSettings options;
     std::vector<const char*> positionals;
+    bool quiet = false; // --quiet: no notes, only failures and the report
 };
 
 struct CommandOutcome {

@@ -5,6 +5,7 @@
 #include "picture_file.h"
 
 #include "access.h"
+#include "console.h"
 #include "converter_messages.h"
 #include "long_options.h"
 #include "names.h"
@@ -98,12 +99,15 @@ bool check_files(ObjectsRequest& request) {
         files.push_back({request.palette, kit::FileRole::input});
     }
     files.push_back({request.picture, kit::FileRole::output});
-    if (kit::report_failure(kit::find_same_files(files), files)) {
+    const kit::PlannedOutput outputs[] = {{request.picture, kit::OutputRole::picture}};
+    if (kit::report_failure(kit::find_same_files(files), files) ||
+        kit::report_foreign_output(outputs)) {
         return false;
     }
     request.format = picture_format_of(request.picture);
     if (request.format == PictureFormat::unknown) {
-        std::printf("%s must end in .png or .pcx.\n", shown(request.picture).c_str());
+        std::fprintf(kit::message_stream(), "%s must end in .png or .pcx.\n",
+                     shown(request.picture).c_str());
         return false;
     }
     return true;
@@ -121,26 +125,28 @@ bool read_objects(const ObjectsRequest& request, kit::ObjectList& list) {
     case kit::ObjectListStatus::read:
         return true;
     case kit::ObjectListStatus::too_short:
-        std::printf("%s is not an Objects file: its index or entries are cut short.\n",
-                    shown(request.objects).c_str());
+        std::fprintf(kit::message_stream(),
+                     "%s is not an Objects file: its index or entries are cut short.\n",
+                     shown(request.objects).c_str());
         return false;
     case kit::ObjectListStatus::frame_outside:
         break;
     }
-    std::printf("%s: frame %zu names entries past the last.\n", shown(request.objects).c_str(),
-                read.frame);
+    std::fprintf(kit::message_stream(), "%s: frame %zu names entries past the last.\n",
+                 shown(request.objects).c_str(), read.frame);
     return false;
 }
 
 bool plan(const ObjectsRequest& request, const kit::ObjectList& list, ObjectsPlan& plan) {
     if (!plan_objects(list, request.orientation, plan)) {
-        std::printf("%s would show no sprites.\n", shown(request.picture).c_str());
+        std::fprintf(kit::message_stream(), "%s would show no sprites.\n",
+                     shown(request.picture).c_str());
         return false;
     }
     if (plan.picture.width * plan.picture.height >
         static_cast<std::int64_t>(kit::image_byte_limit)) {
-        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n",
-                    shown(request.picture).c_str(), kit::image_byte_limit);
+        std::fprintf(kit::message_stream(), "%s would be too large (at most %" PRIu64 " pixels).\n",
+                     shown(request.picture).c_str(), kit::image_byte_limit);
         return false;
     }
     return true;
@@ -158,14 +164,14 @@ bool read_palette(const ObjectsRequest& request, const MapUse& use, PaletteRam& 
     }
     const std::string name = shown(request.palette);
     if (!kit::is_palette_ram_length(read.size)) {
-        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(),
-                    kit::palette_bank_bytes);
+        std::fprintf(kit::message_stream(), "%s is not a palette RAM image of %zu-byte banks.\n",
+                     name.c_str(), kit::palette_bank_bytes);
         return false;
     }
     palette = kit::read_palette_ram(std::span(file).first(read.length), request.palette_format);
     if (static_cast<std::size_t>(use.highest_bank) >= palette.banks) {
-        std::printf("%s holds %zu bank%s; the objects use bank %d.\n", name.c_str(), palette.banks,
-                    palette.banks == 1 ? "" : "s", use.highest_bank);
+        std::fprintf(kit::message_stream(), "%s holds %zu bank%s; the objects use bank %d.\n",
+                     name.c_str(), palette.banks, palette.banks == 1 ? "" : "s", use.highest_bank);
         return false;
     }
     return true;
@@ -192,8 +198,8 @@ bool write_picture(const ObjectsRequest& request, const kit::ObjectList& list,
     const ColouredMap coloured = colour_map(objects_plan.picture, drawn, palette, use,
                                             request.format == PictureFormat::png, picture);
     if (coloured.colours == MapColours::too_many) {
-        std::printf("%s would need %zu colours; a PCX image holds 256.\n",
-                    shown(request.picture).c_str(), coloured.colour_count);
+        std::fprintf(kit::message_stream(), "%s would need %zu colours; a PCX image holds 256.\n",
+                     shown(request.picture).c_str(), coloured.colour_count);
         return false;
     }
     const std::vector<std::uint8_t> bytes = coloured.colours == MapColours::unsized

@@ -21,7 +21,7 @@ fi
 
 # The product's sources that the build compiles: the tests, the fuzz targets
 # and the benchmark are left to the compiler's warnings.
-folders='common|chipark|blitark|runark|twinark|fieldark|viewark|weavark|packark|scenark|objark'
+folders='common|chipark|blitark|runark|twinark|fieldark|viewark|weavark|packark|scenark|objark|showark'
 mapfile -t sources < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$database" |
   grep -E "^$PWD/($folders)/.*\.cpp$" | sort -u | while read -r file; do
     # A build made before a file's removal still names it.

@@ -121,7 +121,8 @@ for signal in INT TERM HUP KILL; do
   for round in $(seq 1 "$rounds"); do
     cp "$trial/old.rom" "$trial/rom.bin"
     delay=$(printf '0.%03d' $((RANDOM % 15)))
-    (cd "$trial" && timeout -s "$signal" "$delay" "$chipark" 0 tiles16.pcx rom.bin >/dev/null) || true
+    # (the shell that reports a run ended by SIGKILL is silenced)
+    (cd "$trial" && timeout -s "$signal" "$delay" "$chipark" 0 tiles16.pcx rom.bin >/dev/null) 2>/dev/null || true
     if ! cmp -s "$trial/rom.bin" "$trial/old.rom" && ! cmp -s "$trial/rom.bin" "$trial/new.rom"; then
       fail "SIG$signal after ${delay}s: the ROM is neither the old one nor the new one"
     fi

@@ -33,10 +33,11 @@ preload_skips='DiskFills|EndedBySignal'
 # compiler.
 launcher_skips='PackarkRun\.RunsAtOnceOnOneRomTakeTurns|PackarkRun\.TheCHeaderCompilesAsC|ExampleBuild\.TheMakefilesChain'
 # Under wine: the other programs the tests compare with or make their
-# inputs with (Pillow, ImageMagick, netpbm, Tiled) run on the build machine,
+# inputs with (Pillow, ImageMagick, netpbm, Tiled, MAME) run on the build machine,
 # outside wine; Windows has no FIFOs, sockets, full device, permission bits
 # or links as POSIX has them; its names hold no control characters.
 wine_skips='Pillow\.|ImageMagick\.|Netpbm\.|RealWriters\.|RealReaders\.|MapLaws\.|ScenarkTiled\.|ScenarkRun\.PacksTheColoursOfAPictureOfColours'
+wine_skips+='|MameJudge\.|Objark\.(AsepriteSheetInEitherForm|MirroredFramesFollowTheirFrames)|ObjectsView\.SheetThrough'
 wine_skips+='|Fifo|Socket|OnAFullDevice|IsALoopOfLinks|Replacement\.'
 wine_skips+='|WriteFile\.(ReplacesTheFileALinkPointsTo|AReplacedFileKeepsItsPermissionBits|DevicesAreWrittenDirectly)'
 wine_skips+='|OverTwoLines|NamedWithControls|NamedWithATab'

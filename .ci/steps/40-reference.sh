@@ -21,6 +21,7 @@ shopt -s nullglob
 # The man pages of sections 5 and 7 (file formats, the overview), installed
 # beside the programs' pages of section 1.
 other_pages=(man/*.5 man/*.7)
+profiles=(profiles/*.toml)
 failed=0
 
 # The files that git does not know of and does not ignore; the step must
@@ -50,6 +51,10 @@ expected_files() {
     echo "share/taito-f2-kit/profiles/$(basename "$profile")"
   done
   echo share/doc/taito-f2-kit/README.md
+  # The board profiles of profiles/, which packark reads.
+  for profile in "${profiles[@]}"; do
+    echo "share/taito-f2-kit/profiles/$(basename "$profile")"
+  done
   if [ "$layout" = deb ]; then
     echo share/doc/taito-f2-kit/changelog.gz
     echo share/doc/taito-f2-kit/copyright
@@ -91,6 +96,7 @@ cmake --build build/release
 echo "-- example build"
 make -C examples clean
 make -C examples check
+make -C examples upright-check
 
 echo "-- install"
 prefix=$(mktemp -d)

@@ -1,4 +1,5 @@
-// The messages about files and arguments, one line each on standard output.
+// The messages about files and arguments, one line each, on the stream the
+// program's main chose (see send_messages_to in console.h).
 //
 // How the kit reports, in every program:
 // - A function that can fail returns an outcome, an enum class or a struct

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kit {
 
@@ -41,20 +42,48 @@ bool is_space(std::uint8_t byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
 }
 
-// The first byte of the text after its byte order mark and white space;
-// none when the bytes are not text or hold nothing else.
-int first_text_byte(std::span<const std::uint8_t> bytes) {
+bool is_letter(int byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_';
+}
+
+// The first two bytes of the text after its byte order mark, each after
+// white space; -1 for none. Both none when the bytes are not text.
+std::pair<int, int> first_text_bytes(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || !std::all_of(bytes.begin(), bytes.end(), is_text_byte)) {
-        return -1;
+        return {-1, -1};
     }
     std::size_t at = 0;
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         at = 3;
     }
-    while (at < bytes.size() && is_space(bytes[at])) {
-        ++at;
+    const auto next = [&] {
+        while (at < bytes.size() && is_space(bytes[at])) {
+            ++at;
+        }
+        return at < bytes.size() ? int{bytes[at++]} : -1;
+    };
+    const int first = next();
+    return {first, next()};
+}
+
+// What may follow the first byte of XML ('<'): a declaration, a comment or
+// a doctype, or an element's name; of JSON: '{' starts an object of named
+// members, '[' a list of values.
+bool starts_xml(std::pair<int, int> start) {
+    return start.first == '<' &&
+           (start.second == '?' || start.second == '!' || is_letter(start.second));
+}
+
+bool starts_json(std::pair<int, int> start) {
+    if (start.first == '{') {
+        return start.second == '"' || start.second == '}';
     }
-    return at < bytes.size() ? bytes[at] : -1;
+    if (start.first != '[') {
+        return false;
+    }
+    const int value = start.second;
+    return value == '{' || value == '[' || value == '"' || value == ']' || value == '-' ||
+           (value >= '0' && value <= '9') || value == 't' || value == 'f' || value == 'n';
 }
 
 bool is_picture(FileKind kind) {
@@ -128,15 +157,14 @@ FileKind kind_of_bytes(std::span<const std::uint8_t> first_bytes) {
     if (is_pcx(first_bytes)) {
         return FileKind::pcx_image;
     }
-    switch (first_text_byte(first_bytes)) {
-    case '<':
+    const std::pair<int, int> start = first_text_bytes(first_bytes);
+    if (starts_xml(start)) {
         return FileKind::xml_file;
-    case '{':
-    case '[':
-        return FileKind::json_file;
-    default:
-        return FileKind::other;
     }
+    if (starts_json(start)) {
+        return FileKind::json_file;
+    }
+    return FileKind::other;
 }
 
 ExistingOutput check_existing_output(const char* name, OutputRole role) {

@@ -43,8 +43,10 @@ const char* kind_words(FileKind kind);
 // The kind that the first bytes of a file show: a PNG signature; a PCX
 // header (manufacturer 10, a known version, run-length encoding, 1, 2, 4 or
 // 8 bits); or text (no control bytes but tab, line feed and carriage
-// return) that starts, after a byte order mark and white space, with '<'
-// (XML) or with '{' or '[' (JSON).
+// return) that starts, after a byte order mark and white space, as XML does
+// ('<', then '?', '!' or a name) or as JSON does ('{' and a member's name or
+// '}', or '[' and a value or ']'). ROM data is hardly ever all text, and
+// rarer still text that starts so.
 FileKind kind_of_bytes(std::span<const std::uint8_t> first_bytes);
 
 enum class OutputFit {

@@ -179,6 +179,24 @@ IndexOutcome index_by_palette(Image& image, const IndexRule& rule, const Palette
     return {};
 }
 
+IndexOutcome read_palette_from(const IndexRule& rule, PaletteColours& palette) {
+    IndexOutcome outcome{};
+    outcome.palette_name = rule.palette_from;
+    std::vector<std::uint8_t> file;
+    outcome.read = read_whole_file(rule.palette_from, file, palette_file_limit).outcome;
+    if (outcome.read != ReadOutcome::ok) {
+        outcome.status = IndexStatus::palette_unreadable;
+        return outcome;
+    }
+    outcome.source = read_palette_source(file, rule.format, palette);
+    if (outcome.source.status != PaletteSourceStatus::read) {
+        outcome.status = IndexStatus::palette_refused;
+    }
+    return outcome;
+}
+
+} // namespace
+
 // The transparent pixels of an image of indices (entries its tRNS makes
 // transparent) whose colour, the index's low 4 bits, is not 0.
 void count_transparent_shown(const Image& image, IndexNotes& notes) {
@@ -202,24 +220,6 @@ void count_transparent_shown(const Image& image, IndexNotes& notes) {
         }
     }
 }
-
-IndexOutcome read_palette_from(const IndexRule& rule, PaletteColours& palette) {
-    IndexOutcome outcome{};
-    outcome.palette_name = rule.palette_from;
-    std::vector<std::uint8_t> file;
-    outcome.read = read_whole_file(rule.palette_from, file, palette_file_limit).outcome;
-    if (outcome.read != ReadOutcome::ok) {
-        outcome.status = IndexStatus::palette_unreadable;
-        return outcome;
-    }
-    outcome.source = read_palette_source(file, rule.format, palette);
-    if (outcome.source.status != PaletteSourceStatus::read) {
-        outcome.status = IndexStatus::palette_refused;
-    }
-    return outcome;
-}
-
-} // namespace
 
 IndexOutcome index_image(Image& image, const IndexRule& rule, IndexNotes* notes) {
     IndexNotes counted;

@@ -71,6 +71,12 @@ struct IndexNotes {
 // one of indices. Counts what `notes` tells of, when given. Prints nothing.
 IndexOutcome index_image(Image& image, const IndexRule& rule, IndexNotes* notes = nullptr);
 
+// Counts into `notes` the transparent pixels of an image of indices (its
+// tRNS) whose colour, the index's low 4 bits, is not 0, as index_image does
+// for an image of indices; for the programs that take the indices as they
+// stand (the backgrounds).
+void count_transparent_shown(const Image& image, IndexNotes& notes);
+
 // An indexing that failed, naming the image: "art.png has 20 colours; a
 // palette holds 16; the 17th first appears at (3, 0).", or the palette's own
 // message.

@@ -150,6 +150,11 @@ TEST_P(Limits, AFullDiskOrAFileSizeLimitAtEveryLevelLeavesTheOldSetOrTheNew) {
                 expect_old_or_new(c, dir.path(), old_set, new_set, result, banner_lines);
             }
         }
+        // An emulator that starts the program (a cross build) would be held
+        // to the limit too: the limit is tried on programs run directly.
+        if (testkit::launched_program(c.program) != testkit::shell_quoted(c.program)) {
+            continue;
+        }
         // ulimit -f counts blocks of 512 bytes; one block at least, which
         // what the program prints (captured in a file) needs.
         const std::size_t blocks = std::max<std::size_t>(1, (level + 511) / 512);

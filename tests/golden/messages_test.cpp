@@ -82,6 +82,9 @@ std::string banner_of(const std::string& program) {
     if (program == "objark") {
         return "Sheet to Taito F2 sprite object converter.\n";
     }
+    if (program == "showark") {
+        return "Taito F2 screen composer.\n";
+    }
     return "";
 }
 
@@ -90,7 +93,7 @@ std::string banner_of(const std::string& program) {
 // fieldark print every line on standard output.
 bool messages_on_errors(const std::string& program) {
     return program == "viewark" || program == "scenark" || program == "packark" ||
-           program == "objark";
+           program == "objark" || program == "showark";
 }
 
 std::optional<std::string> path_of_program(const std::string& name) {
@@ -176,6 +179,68 @@ Bytes many_colours(int colours) {
         encoded.push_back(byte);
     }
     return testkit::pcx_raw(header, 8, 8, encoded);
+}
+
+// The CRC of a PNG chunk's type and data (ISO 3309), bit by bit.
+std::uint32_t png_crc(const Bytes& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ ((crc & 1u) != 0 ? 0xEDB88320u : 0u);
+        }
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void put_big_endian(Bytes& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void put_chunk(Bytes& png, const char* type, const Bytes& data) {
+    put_big_endian(png, static_cast<std::uint32_t>(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    put_big_endian(png, png_crc(typed));
+}
+
+// An 8x8 indexed PNG of 8 bits whose tRNS makes entry 6 clear: its first
+// row is of index 6, the rest of index 1. The image data is one stored
+// deflate block in a zlib stream, as the PNG and zlib formats set out.
+Bytes png_clear_at_6() {
+    Bytes lines;
+    for (int y = 0; y < 8; ++y) {
+        lines.push_back(0); // no filter
+        lines.insert(lines.end(), 8, static_cast<std::uint8_t>(y == 0 ? 6 : 1));
+    }
+    Bytes zlib = {0x78, 0x01, 0x01};
+    const auto length = static_cast<std::uint16_t>(lines.size());
+    zlib.insert(zlib.end(),
+                {static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8),
+                 static_cast<std::uint8_t>(~length & 0xFF),
+                 static_cast<std::uint8_t>((~length >> 8) & 0xFF)});
+    zlib.insert(zlib.end(), lines.begin(), lines.end());
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (const std::uint8_t byte : lines) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    put_big_endian(zlib, b << 16 | a);
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    put_chunk(png, "IHDR", {0, 0, 0, 8, 0, 0, 0, 8, 8, 3, 0, 0, 0});
+    Bytes palette(48);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = static_cast<std::uint8_t>(16 * (i / 3));
+    }
+    put_chunk(png, "PLTE", palette);
+    put_chunk(png, "tRNS", {255, 255, 255, 255, 255, 255, 0});
+    put_chunk(png, "IDAT", zlib);
+    put_chunk(png, "IEND", {});
+    return png;
 }
 
 Bytes text(const std::string& content) {
@@ -959,6 +1024,39 @@ std::vector<MessageCase> cases() {
          "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n",
          0,
          "photo.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
+        {"NoteClearPixelsTakeAColourOtherThan0",
+         "chipark",
+         {"0", "clear.png", "t.rom"},
+         {file("clear.png", png_clear_at_6())},
+         "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n",
+         0,
+         "clear.png: 8 transparent pixels take colour 6, which the board draws opaque.\n"},
+        {"ScenarkNotesClearPixelsOfAPenOtherThan0",
+         "scenark",
+         {"0", "clear.png", "t.rom", "t.map"},
+         {file("clear.png", png_clear_at_6())},
+         "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n"
+         "Mapped 1 cell onto 1 tile (0 reused, 0 flipped) in 1 bank.\n",
+         0,
+         "clear.png: 8 transparent pixels take colour 6, which the board draws opaque.\n"},
+        {"ScenarkQuietSilencesTheNote",
+         "scenark",
+         {"--quiet", "0", "clear.png", "t.rom", "t.map"},
+         {file("clear.png", png_clear_at_6())},
+         "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n"
+         "Mapped 1 cell onto 1 tile (0 reused, 0 flipped) in 1 bank.\n",
+         0},
+        {"PackarkNotesABackgroundsClearPixels",
+         "packark",
+         {"set.toml"},
+         {file("clear.png", png_clear_at_6()),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"clear.png\"\noutput = \"sky.map\"\n"))},
+         "sky  tiles           0 to 0      bytes       0 to 31       clear.png  bank 0, map 1x1 in "
+         "sky.map\n"
+         "free in the tile ROM: tiles 1 to 16383 (bytes 32 to 524287)\n",
+         0,
+         "clear.png: 8 transparent pixels take colour 6, which the board draws opaque.\n"},
         {"QuietSilencesTheNote",
          "runark",
          {"--quiet", "photo.pcx", "f.chr"},
@@ -1180,6 +1278,89 @@ std::vector<MessageCase> cases() {
          "Stored 1 sprite (code 1) in bytes 0x80 to 0xFF; the next free byte is 0x100.\n"
          "Cut 2 frames into 2 parts on 1 sprite (1 reused, 0 flipped).\n"
          "Listed 2 frames of 2 entries in o.obj.\n",
+         0},
+        // Showark: its refusals go to standard error, a mistake in the scene
+        // named with the scene's file, line and column.
+        {"ShowarkNoArguments", "showark", {"scene.toml"}, {}, usage_line, 1},
+        {"ShowarkUnknownOption",
+         "showark",
+         {"--scal", "2", "scene.toml", "out.png"},
+         {},
+         "--scal is not an option of showark.\n",
+         1},
+        {"ShowarkMissingValue", "showark", {"--layers"}, {}, "--layers needs a value.\n", 1},
+        {"ShowarkLateOption",
+         "showark",
+         {"scene.toml", "out.png", "--scale=2"},
+         {},
+         "--scale=2 is an option; options go before the arguments.\n",
+         1},
+        {"ShowarkBadScale",
+         "showark",
+         {"--scale", "0", "scene.toml", "out.png"},
+         {},
+         "0 is not a scale from 1 to 8.\n",
+         1},
+        {"ShowarkBadRotation",
+         "showark",
+         {"--rotate", "180", "scene.toml", "out.png"},
+         {},
+         "180 is not a rotation showark makes (270).\n",
+         1},
+        {"ShowarkPictureName",
+         "showark",
+         {"scene.toml", "out.bmp"},
+         {},
+         "out.bmp must end in .png or .pcx.\n",
+         1},
+        {"ShowarkUnknownKey",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\"\n[bg0]\nmpa = \"m.bin\"\n"))},
+         "scene.toml, line 4, column 1: mpa is not a key of [bg0].\n",
+         1},
+        {"ShowarkSyntax",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\n"))},
+         "scene.toml, line 2, column 14: a string must end in its closing quote on the line it "
+         "starts and hold no control character but tab (Error while parsing string: unescaped "
+         "control characters other than TAB (U+0009) are explicitly prohibited).\n",
+         1},
+        {"ShowarkNoPalette",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("flip_screen = true\n"))},
+         "scene.toml, line 1, column 1: the scene has no [palette].\n",
+         1},
+        {"ShowarkPaletteLength",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\"\n")), file("p.bin", Bytes(33, 0))},
+         "scene.toml, line 2, column 8: p.bin is not a palette RAM image of 32-byte banks.\n",
+         1},
+        {"ShowarkLayerMapLength",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("double_width = true\n[palette]\nfile = \"p.bin\"\n[tiles]\n"
+                                  "files = [\"t.rom\"]\n[bg1]\nmap = \"m.bin\"\n")),
+          file("p.bin", Bytes(32, 0)), file("t.rom", Bytes(32, 0)), file("m.bin", Bytes(16384, 0))},
+         "scene.toml, line 7, column 7: m.bin is 16384 bytes long; a 128x64 layer map is 32768.\n",
+         1},
+        {"ShowarkFrameOutside",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\"\n[sprites]\nfiles = [\"s.rom\"]\n"
+                                  "[[sprite]]\nobjects = \"o.obj\"\nframe = 1\n")),
+          file("p.bin", Bytes(32, 0)), file("s.rom", Bytes(128, 0)),
+          file("o.obj", Bytes{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+         "scene.toml, line 7, column 9: frame 1 is not one of the 1 frames of o.obj.\n",
+         1},
+        {"ShowarkReport",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[palette]\nfile = \"p.bin\"\n")), file("p.bin", Bytes(32, 0))},
+         "Showed 0 sprites on 320 x 224 pixels in 1 colour to out.png.\n",
          0},
 
         // The readers of Tiled maps: what they refuse of a map's shape and

@@ -13,6 +13,7 @@
 // X - 0x60 - 3 from the left and Y - 16 from the top; with the flip-screen
 // a 16 x 16 sprite at 397 - X, 224 - Y, turned by 180 degrees.
 #include "files.h"
+#include "mame.h"
 #include "object_art.h"
 #include "other_tools.h"
 #include "run.h"
@@ -41,27 +42,11 @@ constexpr int top_y = 16;
 constexpr int flipped_right_x = 397 + 16;
 constexpr int flipped_bottom_y = 224 + 16;
 
-std::optional<std::string> mame_program() {
-#ifdef _WIN32
-    return std::nullopt; // the test starts it through a POSIX shell
-#endif
-    for (const char* path : {"/usr/games/mame", "/usr/bin/mame"}) {
-        if (fs::exists(path)) {
-            return std::string(path);
-        }
-    }
-    return testkit::have_tool("mame") ? std::optional<std::string>("mame") : std::nullopt;
-}
-
 // The game's files: the program ROMs (a 68000 whose reset vector points at
 // a branch to itself, its stack in work RAM), the sprite space, and zeros.
 void write_rom_set(const fs::path& folder, const Bytes& space) {
     fs::create_directories(folder);
-    Bytes program(0x80000, 0);
-    const std::uint8_t vectors[] = {0x00, 0x21, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00};
-    std::copy(std::begin(vectors), std::end(vectors), program.begin());
-    program[0x100] = 0x60; // bra.s to itself
-    program[0x101] = 0xFE;
+    const Bytes program = testkit::waiting_program(0x80000, 0x00210000);
     Bytes even;
     Bytes odd;
     for (std::size_t b = 0; b < program.size(); b += 2) {
@@ -174,7 +159,7 @@ Canvas painted_screen(const Canvas& sheet, std::size_t frames, bool mirrored) {
 }
 
 TEST(MameJudge, TheBoardShowsTheFramesAsPainted) {
-    const std::optional<std::string> mame = mame_program();
+    const std::optional<std::string> mame = testkit::mame_program();
     if (!mame) {
         GTEST_SKIP() << "Debian's mame is not installed";
     }
@@ -217,15 +202,8 @@ TEST(MameJudge, TheBoardShowsTheFramesAsPainted) {
         write_rom_set(dir / "roms" / "ssi", space);
         const std::string script =
             scene_script(objects, testkit::read_bytes(dir / "hero.pal"), c.flip_screen);
-        testkit::write_bytes(dir / "scene.lua", Bytes(script.begin(), script.end()));
-        fs::create_directories(dir / "home");
-        ASSERT_TRUE(testkit::shell_in(dir.path(),
-                                      "HOME=" + testkit::quoted((dir / "home").string()) + " " +
-                                          testkit::quoted(*mame) +
-                                          " ssi -rompath roms -video none -sound none -nothrottle "
-                                          "-skip_gameinfo -norotate -snapshot_directory snap "
-                                          "-autoboot_script scene.lua"));
-        const std::optional<Bytes> snapshot = testkit::rgba_of(dir / "snap" / "ssi", "0000.png");
+        const std::optional<Bytes> snapshot =
+            testkit::mame_snapshot(dir.path(), *mame, "ssi", script);
         ASSERT_TRUE(snapshot) << "MAME took no snapshot";
         const Canvas shown{screen_width, screen_height, *snapshot};
         const Canvas painted =

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -28,16 +30,17 @@ namespace fs = std::filesystem;
 // A copy of examples/ and samples/ side by side, as in the repository.
 void copy_example_tree(const fs::path& root) {
     fs::create_directories(root / "examples");
-    for (const char* name : {"Makefile", "assets.toml", "expected.sha256"}) {
+    for (const char* name :
+         {"Makefile", "assets.toml", "expected.sha256", "upright.toml", "upright.sha256"}) {
         fs::copy_file(fs::path(KIT_EXAMPLES_DIR) / name, root / "examples" / name);
     }
     fs::copy(KIT_SAMPLES_DIR, root / "samples");
 }
 
-// The digests the Makefile's chain must give, by file name ("out/tiles.rom").
-std::map<std::string, std::string> expected_digests() {
-    const testkit::Bytes bytes =
-        testkit::read_bytes(fs::path(KIT_EXAMPLES_DIR) / "expected.sha256");
+// The digests the Makefile's chain must give, by file name ("out/tiles.rom"),
+// from expected.sha256 or another list of the examples folder.
+std::map<std::string, std::string> expected_digests(const char* list = "expected.sha256") {
+    const testkit::Bytes bytes = testkit::read_bytes(fs::path(KIT_EXAMPLES_DIR) / list);
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
     std::map<std::string, std::string> digests;
     std::string digest;
@@ -47,6 +50,27 @@ std::map<std::string, std::string> expected_digests() {
     }
     return digests;
 }
+
+const std::string upright_header =
+    "/* Codes of the assets, written by packark: the first code and the number of cells of each. "
+    "*/\n"
+    "#ifndef PACKARK_ASSETS_H\n"
+    "#define PACKARK_ASSETS_H\n"
+    "\n"
+    "#define SKY_FIRST_TILE 0\n"
+    "#define SKY_TILES 9\n"
+    "#define SKY_FIRST_BANK 0\n"
+    "#define SKY_BANKS 1\n"
+    "#define SKY_WIDTH 64\n"
+    "#define SKY_HEIGHT 64\n"
+    "#define TOWN_FIRST_TILE 9\n"
+    "#define TOWN_TILES 9\n"
+    "#define TOWN_FIRST_BANK 1\n"
+    "#define TOWN_BANKS 1\n"
+    "#define TOWN_WIDTH 6\n"
+    "#define TOWN_HEIGHT 4\n"
+    "\n"
+    "#endif\n";
 
 #ifndef _WIN32
 // Runs make in the examples folder with the programs of this build; false
@@ -90,6 +114,41 @@ TEST(ExampleBuild, PackarkBuildsEveryFileOfTheExampleSetWithItsDigest) {
         << "no file beyond the example set";
 }
 
+// The upright set: two backgrounds, one from a picture and one from a Tiled
+// map, in one tile ROM and one palette RAM image, and the header they give.
+TEST(ExampleBuild, PackarkBuildsTheUprightSetAndItsHeader) {
+    const testkit::TempDir dir;
+    copy_example_tree(dir.path());
+    const testkit::RunResult result =
+        testkit::run_program(PACKARK_PATH, {"examples/upright.toml"}, dir.path());
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output,
+              "sky   tiles           0 to 8      bytes       0 to 287      "
+              "examples/../samples/tiles16.png  bank 0, map 64x64 in examples/out/upright/sky.map\n"
+              "town  tiles           9 to 17     bytes     288 to 575      "
+              "examples/../samples/town.tmx  bank 1, map 6x4 in examples/out/upright/town.map\n"
+              "free in the tile ROM: tiles 18 to 16383 (bytes 576 to 524287)\n");
+    EXPECT_EQ(testkit::read_bytes(dir / "examples/out/upright/assets.h"),
+              testkit::Bytes(upright_header.begin(), upright_header.end()));
+    const std::map<std::string, std::string> digests = expected_digests("upright.sha256");
+    std::size_t packed = 0;
+    for (const auto& [name, digest] : digests) {
+        const fs::path file = dir / "examples" / name;
+        if (fs::exists(file)) {
+            ++packed;
+            EXPECT_EQ(golden::sha256_hex(testkit::read_bytes(file)), digest) << name;
+        }
+    }
+    EXPECT_EQ(packed, 5u) << "the tile ROM, two maps, the palette RAM image and the header";
+    // The palette RAM image holds the sky's bank 0 and the town's bank 1,
+    // each the sample picture's 16 colours, and nothing else.
+    const testkit::Bytes ram = testkit::read_bytes(dir / "examples/out/upright/palette.bin");
+    ASSERT_EQ(ram.size(), 8192u);
+    EXPECT_TRUE(std::equal(ram.begin(), ram.begin() + 32, ram.begin() + 32));
+    EXPECT_TRUE(std::all_of(ram.begin() + 64, ram.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
 TEST(ExampleBuild, TheMakefilesChainAndPackarkWriteTheSameFiles) {
 #ifdef _WIN32
     GTEST_SKIP() << "make runs on the build machine, outside wine";
@@ -117,6 +176,9 @@ TEST(ExampleBuild, TheMakefilesChainAndPackarkWriteTheSameFiles) {
     }
     // The Makefile's own comparison of the two ways agrees.
     EXPECT_TRUE(run_make(examples, "packark-check"));
+    // The upright set, its text screen and pictures: scenark's runs give
+    // packark's files, and every file has its digest.
+    EXPECT_TRUE(run_make(examples, "upright-check"));
 #endif
 }
 

@@ -1,0 +1,61 @@
+#include "toml_words.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kit {
+
+namespace {
+
+// The parser's description as the end of a sentence.
+std::string sentence(std::string_view text) {
+    std::string shown = printable_text(text);
+    while (!shown.empty() && (shown.back() == '.' || shown.back() == ' ')) {
+        shown.pop_back();
+    }
+    return shown;
+}
+
+// The parser's words for what it met and the kit's for the mistakes users
+// make most: a word without quotes, a string left open, a key given twice,
+// a table named twice, a table's name left open, a line that ends inside a
+// value, a key without '='.
+struct SyntaxWords {
+    std::string_view parser;
+    const char* kit;
+};
+constexpr std::array<SyntaxWords, 9> syntax_words = {{
+    {"expected value, saw", "a value must follow '=' on its line"},
+    {"could not determine value type",
+     "a value must be a string in quotes (\"auto\"), a number, true, false, a list or a table"},
+    {"control characters other than TAB",
+     "a string must end in its closing quote on the line it starts and hold no control "
+     "character but tab"},
+    {"cannot redefine existing table", "a table is named twice; give each table once"},
+    {"cannot redefine existing", "a key or a table is given twice"},
+    {"expected ']', saw", "a table's name must end in ']' on its line"},
+    {"encountered end-of-file", "the file ends inside a value or a table's name"},
+    {"expected '=', saw", "a key must be followed by '=' and its value"},
+    {"expected a comment or whitespace", "only a comment may follow a value on its line"},
+}};
+
+} // namespace
+
+std::string printable_text(std::string_view text) {
+    std::string shown(text);
+    std::replace_if(
+        shown.begin(), shown.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
+    return shown;
+}
+
+std::string toml_syntax_text(std::string_view description) {
+    for (const SyntaxWords& words : syntax_words) {
+        if (description.find(words.parser) != std::string_view::npos) {
+            return std::string(words.kit) + " (" + sentence(description) + ")";
+        }
+    }
+    return "this is not TOML (" + sentence(description) + ")";
+}
+
+} // namespace kit

@@ -1,0 +1,93 @@
+// The scene: a TOML file naming the parts of one screen (palette RAM, the
+// tile, sprite and font spaces, the two tile layers' and the text layer's
+// maps with their scrolls, the sprites placed from Objects files or a
+// sprite RAM image, and the priority levels). Names of files are relative
+// to the scene's folder. Every key a scene may hold is known, so that a
+// misspelt one is refused rather than ignored.
+#pragma once
+
+#include "layer_map.h"
+#include "orientation.h"
+#include "palette_format.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace showark {
+
+// Where a value stands in the scene's text, counted from 1.
+struct Place {
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
+
+// A file the scene names, as the program opens it, and where it names it.
+struct SceneFile {
+    std::string name; // empty: not given
+    Place place;
+};
+
+struct SceneLayer {
+    bool given = false;
+    SceneFile map;
+    kit::MapLayout layout = kit::MapLayout::layer_64x64;
+    Place layout_place;
+    int scroll_x = 0;
+    int scroll_y = 0;
+    SceneFile rowscroll;
+};
+
+struct PlacedObject {
+    SceneFile objects;
+    int frame = 0;
+    Place frame_place;
+    int x = 0;
+    int y = 0;
+};
+
+// The levels 0 to 15 of the priority mixer.
+struct Priority {
+    int bg0 = 0;
+    int bg1 = 0;
+    int text = 0;
+    std::array<int, 4> sprites{};
+};
+
+struct Scene {
+    std::string name; // the scene file, as given
+    kit::Orientation orientation = kit::Orientation::flipped;
+    bool flip_screen = false;
+    bool double_width = false;
+    bool bg1_below_bg0 = false;
+    SceneFile palette;
+    kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
+    std::vector<SceneFile> tiles;
+    std::vector<SceneFile> sprites;
+    SceneFile sprite_ram;
+    SceneFile font;
+    SceneLayer bg0;
+    SceneLayer bg1;
+    SceneLayer text;
+    std::vector<PlacedObject> objects;
+    std::optional<Priority> priority;
+};
+
+// A refusal: where, and the sentence that says what is wrong (no full
+// stop).
+struct SceneError {
+    Place place;
+    std::string text;
+};
+
+// Reads the scene from its text; `name` is the scene file, whose folder
+// the file names are relative to. Prints nothing.
+std::optional<SceneError> read_scene(std::string_view text, const std::string& name, Scene& scene);
+
+// "NAME, line L, column C: TEXT.", a line feed at the end.
+std::string describe(const SceneError& error, std::string_view scene_name);
+
+} // namespace showark

@@ -1,0 +1,74 @@
+// Showark's refusals: each gives its one line on standard error with status
+// 1 and changes no file; a mistake in the scene is named with its file,
+// line and column.
+#include "run.h"
+#include "scene_art.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace showtest;
+
+TEST(ShowarkRefusals, EachMistakeIsNamedAndNothingIsWritten) {
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "palette.bin", place_palette());
+    testkit::write_bytes(dir / "short.map", Bytes(100, 0));
+    testkit::write_bytes(dir / "t.rom", Bytes(64, 0));
+    testkit::write_bytes(dir / "out.png", Bytes{1, 2, 3});
+    const struct {
+        const char* scene;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"[palette]\nfile = \"palette.bin\"\nformt = \"xrgb555\"\n",
+         {},
+         "scene.toml, line 3, column 1: formt is not a key of [palette].\n"},
+        {"[palette]\nfile = palette.bin\n",
+         {},
+         "scene.toml, line 2, column 8: a value must be a string in quotes (\"auto\"), a number, "
+         "true, false, a list or a table (Error while parsing value: could not determine value "
+         "type).\n"},
+        {"flip_screen = 1\n[palette]\nfile = \"palette.bin\"\n",
+         {},
+         "scene.toml, line 1, column 15: flip_screen must be true or false.\n"},
+        {"[palette]\nfile = \"palette.bin\"\n[tiles]\nfiles = [\"t.rom\"]\n[bg0]\nmap = "
+         "\"short.map\"\n",
+         {},
+         "scene.toml, line 6, column 7: short.map is 100 bytes long; a 64x64 layer map is "
+         "16384.\n"},
+        {"[palette]\nfile = \"palette.bin\"\n[bg0]\nmap = \"short.map\"\n",
+         {},
+         "scene.toml, line 3, column 1: a tile layer draws from the tile space, and the scene has "
+         "no [tiles].\n"},
+        {"[palette]\nfile = \"palette.bin\"\n[priority]\nsprites = [0, 1, 16, 2]\n",
+         {},
+         "scene.toml, line 4, column 18: sprites must be a whole number from 0 to 15.\n"},
+        {"[palette]\nfile = \"palette.bin\"\nformat = \"rgb\"\n",
+         {},
+         "scene.toml, line 3, column 10: format must be \"rgbx444\", \"rgbx444-lsb\", \"xrgb555\" "
+         "or \"xbgr555\".\n"},
+        {"[palette]\nfile = \"missing.bin\"\n", {}, "Unable to open missing.bin\n"},
+        {"[palette]\nfile = \"palette.bin\"\n",
+         {"--scale", "9"},
+         "9 is not a scale from 1 to 8.\n"},
+        {"[palette]\nfile = \"palette.bin\"\n",
+         {"--rotate", "90"},
+         "90 is not a rotation showark makes (270).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string scene = c.scene;
+        testkit::write_bytes(dir / "scene.toml", Bytes(scene.begin(), scene.end()));
+        const testkit::Snapshot before = testkit::snapshot(dir.path());
+        std::vector<std::string> args = c.args;
+        args.push_back("scene.toml");
+        args.push_back("out.png");
+        const testkit::RunResult run = testkit::run_program(SHOWARK_PATH, args, dir.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(testkit::snapshot(dir.path()), before);
+    }
+}
+
+} // namespace
