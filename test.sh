@@ -13,8 +13,9 @@ root=$PWD
 
 # Other writers of PCX and PNG files and of Tiled maps (tiled brings
 # tmxrasterizer), whose output the tests read, and Debian's MAME, which draws
-# the sprite objects.
-test_tools=(netpbm python3-pil imagemagick tiled mame)
+# the sprite objects, with its tools, which .ci/steps/45-mame.sh judges the
+# board profiles with.
+test_tools=(netpbm python3-pil imagemagick tiled mame mame-tools)
 
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   echo "Not a Debian system: install what .ci/deps/install.sh names and ${test_tools[*]} yourself."

@@ -2,6 +2,8 @@
 // images and their indices, and the backgrounds.
 #include "build.h"
 
+#include "turn.h"
+
 #include "cells.h"
 #include "colour_banks.h"
 #include "rom_image.h"
@@ -100,11 +102,27 @@ std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build) 
         if (notes.opaque_clear > 0 || notes.transparent_shown > 0) {
             build.notes.push_back({name, notes});
         }
+        if (manifest.rotation == 270) {
+            kit::turn_clockwise(image);
+        }
         build.image_of[i] = build.images.size() - 1;
         loaded.emplace(identity, build.image_of[i]);
     }
     return std::nullopt;
 }
+
+namespace {
+
+// A background drawn as the turned monitor shows it, turned as the board's
+// screen holds it: its pixels and its cells' marks of emptiness.
+void turn_picture(kit::BackgroundPicture& picture, int cell_size) {
+    const kit::MapGrid cells =
+        kit::picture_grid(picture.image.width, picture.image.height, cell_size);
+    kit::turn_cells_clockwise(picture.empty, cells.columns, cells.rows);
+    kit::turn_clockwise(picture.image);
+}
+
+} // namespace
 
 kit::BackgroundSettings settings_of(const Manifest& manifest, std::size_t asset, int first_bank) {
     const Background& background = manifest.backgrounds[*manifest.assets[asset].background];
@@ -152,6 +170,9 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
             return BackgroundFailure{i, BackgroundProblem::input, input};
         }
         const kit::CellKind& kind = kit::tile_kind;
+        if (manifest.rotation == 270) {
+            turn_picture(background.picture, kind.cell_size);
+        }
         const kit::Image& image = background.picture.image;
         if (!kit::width_fits_cells(image, kind.cell_size)) {
             return BackgroundFailure{i, BackgroundProblem::width};

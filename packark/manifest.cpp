@@ -329,18 +329,37 @@ void read_profile(Reader& reader, const toml::table& root) {
     if (root.get("chips") != nullptr) {
         reader.manifest.chips_folder = file_name(reader, root, "chips", "the manifest", false);
     }
+    reader.manifest.rotation = profile.rotation;
     reader.manifest.profile = std::move(profile);
+}
+
+// `rotate`: 0 or 270, the monitor's turn, the profile's unless named.
+void read_rotate(Reader& reader, const toml::table& root) {
+    const toml::node* node = root.get("rotate");
+    if (node == nullptr) {
+        return;
+    }
+    const std::optional<std::int64_t> rotation = node->value_exact<std::int64_t>();
+    if (!rotation) {
+        note_wrong_type(reader, *node, "rotate", "a number");
+    } else if (*rotation != 0 && *rotation != 270) {
+        note(reader, {ManifestProblem::bad_number, line_of(*node), std::to_string(*rotation),
+                      "a rotation of 0 or 270"});
+    } else {
+        reader.manifest.rotation = static_cast<int>(*rotation);
+    }
 }
 
 // The sections in the order their assets are listed: tiles, backgrounds,
 // sprites, font.
 void read_sections(Reader& reader, const toml::table& root) {
     check_keys(reader, root,
-               {"orientation", "palette_format", "profile", "chips", "custom", "tiles",
+               {"orientation", "palette_format", "rotate", "profile", "chips", "custom", "tiles",
                 "background", "sprites", "font", "map", "palette", "header"},
                "the manifest");
     read_words(reader, root);
     read_profile(reader, root);
+    read_rotate(reader, root);
     if (const toml::node* node = root.get("tiles")) {
         read_tiles(reader, *node);
     }

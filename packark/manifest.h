@@ -107,6 +107,7 @@ struct Manifest {
     std::string name;               // the manifest file, as given
     std::optional<Profile> profile; // the board, whose chip files are the outputs
     std::string chips_folder;       // with a profile: the folder of its chip files
+    int rotation = 0;               // 270: the monitor is turned, and the art drawn as it shows it
     kit::Orientation orientation = kit::Orientation::flipped;
     kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
     std::vector<Asset> assets; // the tile assets in order, then the backgrounds' tiles, then the

@@ -9,6 +9,10 @@
 #include <system_error>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #endif
 
@@ -136,11 +140,11 @@ ProfileRegion read_region(Reader& reader, const toml::table& table, std::string_
 }
 
 void read_tile_regions(Reader& reader, const toml::table& table, std::string_view label,
-                       Profile& profile) {
-    const std::string tiles_label = "[[" + std::string(label) + "tiles]]";
+                       std::string_view prefix, Profile& profile) {
+    const std::string tiles_label = "[[" + std::string(prefix) + "tiles]]";
     const toml::node* node = table.get("tiles");
     if (node == nullptr) {
-        note(reader, {ManifestProblem::missing_key, line_of(table), "tiles", "the profile"});
+        note(reader, {ManifestProblem::missing_key, line_of(table), "tiles", std::string(label)});
         return;
     }
     const toml::array* list =
@@ -239,7 +243,7 @@ void read_profile_table(Reader& reader, const toml::table& table, std::string_vi
     read_profile_words(reader, table, profile);
     const std::string prefix =
         label == "the profile" ? "" : std::string(label.substr(1, label.size() - 2)) + ".";
-    read_tile_regions(reader, table, prefix, profile);
+    read_tile_regions(reader, table, label, prefix, profile);
     const std::string sprites_label = "[" + prefix + "sprites]";
     if (const toml::node* node = table.get("sprites")) {
         if (const toml::table* sprites = table_of(reader, *node, "sprites")) {

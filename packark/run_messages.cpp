@@ -188,6 +188,14 @@ bool report_failure(const std::optional<BackgroundFailure>& failure, const Manif
                      background.picture.image.height);
         return true;
     case BackgroundProblem::layer_too_small:
+        if (manifest.rotation == 270) {
+            // Both as the turned monitor shows them.
+            std::fprintf(kit::message_stream(),
+                         "%s is %dx%d cells; the turned layer holds %dx%d.\n",
+                         kit::printable_name(asset.image).c_str(), failure->picture.rows,
+                         failure->picture.columns, failure->layer.rows, failure->layer.columns);
+            return true;
+        }
         kit::report_layer_too_small(asset.image, failure->picture, failure->layer);
         return true;
     case BackgroundProblem::banks:

@@ -1,6 +1,8 @@
 // Twinark: divides a file of up to 512 KB into four 128 KB files, one for
 // each of four ROM chips: the odd and the even bytes of its first 256 KB and
 // the odd and the even bytes of its second 256 KB.
+#include "layout_split.h"
+
 #include "access.h"
 #include "chips.h"
 #include "console.h"
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -82,6 +85,12 @@ int main(int argc, char** argv) {
     kit::use_binary_stdout();
     if (kit::answered_help(argc, argv, help)) {
         return 0;
+    }
+    // Another socket's layout, which --layout names: the default stays
+    // the four chips above.
+    if (argc > 1 && (std::string_view(argv[1]) == "--layout" ||
+                     std::string_view(argv[1]).starts_with("--layout="))) {
+        return twinark::split_by_layout(argc, argv);
     }
     if (argc != 6) {
         std::printf("%s\n", usage);

@@ -98,6 +98,8 @@ Subcommand map_subcommand() {
             {nullptr, "--upright", nullptr,
              "the entries follow the picture in reading order and the cells are stored "
              "upright (the converters' --upright)"},
+            {nullptr, "--rotate", "DEGREES",
+             "0 (default) or 270: a set for a turned monitor, drawn back as it shows it"},
         }};
 }
 
@@ -254,6 +256,7 @@ MapRequest map_request(const std::vector<const char*>& files, const ReadOptions&
     map.columns = options.value("--columns");
     map.text = options.flags.contains("--text");
     map.upright = options.flags.contains("--upright");
+    map.rotate = options.value("--rotate");
     return map;
 }
 

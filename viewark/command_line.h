@@ -38,6 +38,7 @@ struct MapRequest {
     std::optional<std::string> columns; // cells to a row of a picture map
     bool text = false;                  // a text-layer map of one word an entry
     bool upright = false;               // the map and its cells are upright
+    std::optional<std::string> rotate;  // "270": drawn back as a turned monitor shows it
 };
 
 enum class CommandStatus {

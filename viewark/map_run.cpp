@@ -5,6 +5,7 @@
 
 #include "map_picture.h"
 #include "picture_file.h"
+#include "turn.h"
 
 #include "access.h"
 #include "converter_messages.h"
@@ -31,6 +32,7 @@ struct MapSettings {
     kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
     kit::Orientation orientation = kit::Orientation::flipped;
     PictureFormat format = PictureFormat::unknown;
+    bool turned = false; // drawn back a quarter turn anticlockwise, as a turned monitor shows it
 };
 
 std::string shown(const std::string& name) {
@@ -86,6 +88,14 @@ bool read_settings(const MapRequest& request, MapSettings& settings) {
     settings.orientation = request.upright ? kit::Orientation::upright : kit::Orientation::flipped;
     if (!read_layout(request, settings)) {
         return false;
+    }
+    if (request.rotate) {
+        if (*request.rotate != "0" && *request.rotate != "270") {
+            std::fprintf(kit::message_stream(), "--rotate takes 0 or 270, not %s.\n",
+                         shown(*request.rotate).c_str());
+            return false;
+        }
+        settings.turned = *request.rotate == "270";
     }
     if (request.palette_format) {
         const std::optional<kit::PaletteFormat> format =
@@ -253,6 +263,13 @@ bool write_picture(const MapRequest& request, const MapSettings& settings, const
         report_too_large(request);
         return false;
     }
+    if (settings.turned) {
+        // The kit turned the art a quarter clockwise; three more quarters
+        // give it back as drawn.
+        for (int quarter = 0; quarter < 3; ++quarter) {
+            kit::turn_clockwise(picture);
+        }
+    }
     const std::vector<std::uint8_t> bytes = encode_map_picture(settings.format, picture);
     if (bytes.empty()) {
         kit::report(kit::FileMessage::unable_to_write, request.out_name);
@@ -270,11 +287,15 @@ const char* plural(long long count, const char* noun, const char* nouns) {
 void report_written(const MapRequest& request, const MapKind& kind, const MapPlan& map_plan,
                     const MapUse& use) {
     const std::string bank_nouns = std::string(kind.bank_noun) + "s";
-    std::printf("Wrote %lld x %lld pixels of %lld x %lld cells (%d %s in %d %s) to %s.\n",
-                static_cast<long long>(map_plan.width), static_cast<long long>(map_plan.height),
-                static_cast<long long>(map_plan.columns), static_cast<long long>(map_plan.rows),
-                use.code_count, plural(use.code_count, kind.cells->noun, kind.cells->plural),
-                use.bank_count, plural(use.bank_count, kind.bank_noun, bank_nouns.c_str()),
+    // A picture drawn back for a turned monitor is as tall as the map is wide.
+    const bool turned = request.rotate && *request.rotate == "270";
+    const auto width = static_cast<long long>(turned ? map_plan.height : map_plan.width);
+    const auto height = static_cast<long long>(turned ? map_plan.width : map_plan.height);
+    std::printf("Wrote %lld x %lld pixels of %lld x %lld cells (%d %s in %d %s) to %s.\n", width,
+                height, static_cast<long long>(map_plan.columns),
+                static_cast<long long>(map_plan.rows), use.code_count,
+                plural(use.code_count, kind.cells->noun, kind.cells->plural), use.bank_count,
+                plural(use.bank_count, kind.bank_noun, bank_nouns.c_str()),
                 shown(request.out_name).c_str());
 }
 

@@ -1,6 +1,8 @@
 // Weavark: puts the four 128 KB chip files of a ROM image back into one
 // 512 KB image, the odd and the even bytes of its first and of its second
 // 256 KB; the inverse of Twinark.
+#include "layout_join.h"
+
 #include "access.h"
 #include "chips.h"
 #include "console.h"
@@ -14,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -88,6 +91,12 @@ int main(int argc, char** argv) {
     kit::use_binary_stdout();
     if (kit::answered_help(argc, argv, help)) {
         return 0;
+    }
+    // Another socket's layout, which --layout names: the default stays
+    // the four chips above.
+    if (argc > 1 && (std::string_view(argv[1]) == "--layout" ||
+                     std::string_view(argv[1]).starts_with("--layout="))) {
+        return weavark::join_by_layout(argc, argv);
     }
     if (argc != 6) {
         std::printf("%s\n", usage);

@@ -38,7 +38,7 @@ untracked_before=$(untracked)
 # .deb, whose man pages are compressed and whose documentation folder holds
 # Debian's changelog and copyright file in place of LICENSE.
 expected_files() {
-  local layout=$1 program page suffix=
+  local layout=$1 program page profile suffix=
   [ "$layout" = deb ] && suffix=.gz
   for program in "${programs[@]}"; do
     echo "bin/$program"
@@ -46,6 +46,9 @@ expected_files() {
   done
   for page in "${other_pages[@]}"; do
     echo "share/man/man${page##*.}/$(basename "$page")$suffix"
+  done
+  for profile in profiles/*.toml; do
+    echo "share/taito-f2-kit/profiles/$(basename "$profile")"
   done
   echo share/doc/taito-f2-kit/README.md
   # The board profiles of profiles/, which packark reads.

@@ -127,6 +127,23 @@ bool layout_fits(ChipLayout layout, std::size_t count) {
     return false;
 }
 
+bool image_layout_fits(ChipLayout layout, std::size_t count) {
+    return layout_fits(layout, count) && count <= 16 && (count & (count - 1)) == 0;
+}
+
+const char* image_layout_counts(ChipLayout layout) {
+    switch (layout) {
+    case ChipLayout::single:
+        return "1 chip file";
+    case ChipLayout::byte_pairs:
+        return "2, 4, 8 or 16 chip files";
+    case ChipLayout::words_swapped:
+    case ChipLayout::halves:
+        return "1, 2, 4, 8 or 16 chip files";
+    }
+    return "1 chip file";
+}
+
 void deal_chips(ChipLayout layout, std::span<const std::uint8_t> space,
                 std::span<const std::span<std::uint8_t>> chips) {
     if (chips.empty()) {

@@ -75,6 +75,12 @@ inline constexpr std::string_view chip_layout_words =
 // single layout has one chip, byte pairs an even number of them.
 bool layout_fits(ChipLayout layout, std::size_t count);
 
+// The chip files a layout may split the kit's 512 KB image into: the
+// counts that layout_fits takes among 1, 2, 4, 8 and 16, which divide the
+// image evenly; "1, 2, 4, 8 or 16" as a message lists them.
+bool image_layout_fits(ChipLayout layout, std::size_t count);
+const char* image_layout_counts(ChipLayout layout);
+
 // Deals the space to the chips, all of one size, in the layout; a space
 // shorter than the chips leaves the rest of them as they were. The chips
 // take at most count * size bytes of the space.

@@ -279,6 +279,10 @@ Entry fifo(const std::string& name) {
     return {name, Kind::fifo, {}};
 }
 
+Bytes text_bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
 Entry socket_file(const std::string& name) {
     return {name, Kind::socket, {}};
 }
@@ -349,6 +353,82 @@ std::vector<MessageCase> cases() {
          {"set.toml", "extra"},
          {file("set.toml", {})},
          "Command syntax is: packark [options] MANIFEST\n",
+         1},
+        {"TwinarkUnknownLayout",
+         "twinark",
+         {"--layout", "pairs", "in.rom", "a", "b"},
+         {file("in.rom", Bytes(16, 7))},
+         "\"pairs\" is not a chip layout: \"words-swapped\", \"byte-pairs\", \"halves\" or "
+         "\"single\".\n",
+         1},
+        {"TwinarkLayoutCount",
+         "twinark",
+         {"--layout", "byte-pairs", "in.rom", "a", "b", "c"},
+         {file("in.rom", Bytes(16, 7))},
+         "A \"byte-pairs\" layout takes 2, 4, 8 or 16 chip files.\n",
+         1},
+        {"WeavarkLayoutCount",
+         "weavark",
+         {"--layout", "single", "a", "b", "out.rom"},
+         {file("a", Bytes(16, 7)), file("b", Bytes(16, 7))},
+         "A \"single\" layout takes 1 chip file.\n",
+         1},
+        {"WeavarkLayoutChipSize",
+         "weavark",
+         {"--layout", "halves", "a", "b", "out.rom"},
+         {file("a", Bytes(16, 7)), file("b", Bytes(16, 7))},
+         "a is not 262144 bytes long.\n",
+         1},
+        {"ViewarkRotateWord",
+         "viewark",
+         {"map", "a.map", "t.rom", "x.pcx", "--columns", "1", "--rotate", "90"},
+         {file("a.map", Bytes(4, 0)), file("t.rom", Bytes(64, 0))},
+         "--rotate takes 0 or 270, not 90.\n",
+         1},
+        {"PackarkListingWord",
+         "packark",
+         {"--listing", "csv", "set.toml"},
+         {file("set.toml", {})},
+         "--listing takes \"xml\" or \"dat\", not \"csv\".\n",
+         1},
+        {"PackarkUnknownProfile",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("profile = \"growler\"\n"))},
+         "set.toml, line 1: \"growler\" is not a board profile (packark --profiles lists them).\n",
+         1},
+        {"PackarkRomWithAProfile",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("profile = \"growl\"\n[tiles]\nrom = \"t.rom\"\n"))},
+         "set.toml, line 3: [tiles] rom has no place with a profile, whose chip files are the "
+         "outputs.\n",
+         1},
+        {"PackarkCustomAlone",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("[custom]\n"))},
+         "set.toml, line 1: [custom] describes a board only with profile = \"custom\".\n",
+         1},
+        {"PackarkBadChips",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes("profile = \"custom\"\n[custom]\n[[custom.tiles]]\nload = "
+                          "\"single\"\nchips = [{ name = \"a\", size = 2 }, { name = \"b\", "
+                          "size = 2 }]\n[custom.sprites]\nload = \"single\"\nchips = [{ name = "
+                          "\"s\", size = 2 }]\n"))},
+         "set.toml, line 3: [[custom.tiles]]: a \"single\" load takes one chip.\n",
+         1},
+        {"PackarkBadChipName",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes("profile = \"custom\"\n[custom]\n[[custom.tiles]]\nload = "
+                          "\"single\"\nchips = [{ name = \"a/b\", size = 2 }]\n[custom.sprites]"
+                          "\nload = \"single\"\nchips = [{ name = \"s\", size = 2 }]\n"))},
+         "set.toml, line 5: \"a/b\" is not a chip file's name (letters, digits, '.', '_' and "
+         "'-', no folders).\n",
          1},
 
         // The converters' options; "--" and a negative offset.
