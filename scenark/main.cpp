@@ -198,6 +198,11 @@ bool check_layout(const Run& run, kit::MapLayout layout, kit::MapGrid& grid) {
     const kit::MapGrid cells =
         kit::picture_grid(picture.image.width, picture.image.height, run.kind->cell_size);
     grid = kit::layout_grid(layout, cells);
+    // A whole layer of blank entries and no palette would be no background.
+    if (layout != kit::MapLayout::picture && (cells.columns == 0 || cells.rows == 0)) {
+        scenark::report_no_whole_cell(run.infile);
+        return false;
+    }
     if (cells.columns > grid.columns || cells.rows > grid.rows) {
         kit::report_layer_too_small(run.infile, cells, grid);
         return false;

@@ -27,6 +27,11 @@ const char* range_noun(const char* option, bool text) {
 
 } // namespace
 
+void report_no_whole_cell(const char* name) {
+    std::fprintf(kit::message_stream(), "%s holds no whole cell.\n",
+                 kit::printable_name(name).c_str());
+}
+
 bool report_failure(const CommandOutcome& outcome, bool text, const char* usage) {
     const std::string word = outcome.word == nullptr ? "" : kit::printable_name(outcome.word);
     const kit::CommandWords words = {"scenark", usage};
@@ -100,8 +105,14 @@ void report_mapped(const kit::BackgroundPicture& picture, const kit::BackgroundM
                     picture.mirrored == 1 ? "its" : "their");
     }
     if (colours.packed) {
-        std::printf("Packed %d colours into %d %s; no packing needs fewer than %d.\n",
-                    colours.colours, colours.bank_count, banks, colours.lower_bound);
+        const char* noun = colours.colours == 1 ? "colour" : "colours";
+        if (colours.bank_count <= colours.lower_bound) {
+            std::printf("Packed %d %s into %d %s, the fewest any packing needs.\n", colours.colours,
+                        noun, colours.bank_count, banks);
+        } else {
+            std::printf("Packed %d %s into %d %s; no packing needs fewer than %d.\n",
+                        colours.colours, noun, colours.bank_count, banks, colours.lower_bound);
+        }
     }
 }
 

@@ -17,6 +17,10 @@ namespace scenark {
 // when the command line was not read.
 bool report_failure(const CommandOutcome& outcome, bool text, const char* usage);
 
+// "art.png holds no whole cell.", for a picture too small to fill a cell
+// of a whole layer.
+void report_no_whole_cell(const char* name);
+
 // "NAME is not a multiple of 32."
 void report_not_whole_tile(const char* offset);
 
@@ -30,7 +34,9 @@ void report_too_many_characters(const char* name, std::size_t characters);
 // for a Tiled map why it differs from a picture of the same art, "Of the
 // map's cells, 107 are empty and take the blank entry, reusing no tile, and
 // 12 are drawn mirrored by their flip bits.", and for a packing "Packed 70
-// colours into 6 banks; no packing needs fewer than 5."
+// colours into 6 banks; no packing needs fewer than 5." or, when no packing
+// could need fewer, "Packed 1 colour into 1 bank, the fewest any packing
+// needs."
 void report_mapped(const kit::BackgroundPicture& picture, const kit::BackgroundMapping& mapping,
                    const kit::BackgroundColours& colours, const kit::CellKind& kind);
 

@@ -11,7 +11,11 @@ namespace {
 constexpr int side = tiled_tile_size;
 
 // Where a tileset's tiles lie in its image: `columns` to a row, from the
-// margin on, `spacing` pixels apart.
+// margin on, `spacing` pixels apart. As Tiled draws a map, the image says
+// how many tiles a row holds and how many there are, whatever the
+// tileset's `columns` and `tilecount` say (a tileset saved before its
+// image grew names fewer); a `tilecount` past the image's tiles leaves
+// those tiles to be refused as outside the image.
 struct TileGrid {
     std::int64_t columns;
     std::int64_t count;
@@ -22,16 +26,11 @@ struct TileGrid {
 TileGrid grid_of(const TiledTileset& tileset, const Image& tiles) {
     const std::int64_t margin = tileset.margin;
     const std::int64_t pitch = side + static_cast<std::int64_t>(tileset.spacing);
-    std::int64_t columns = tileset.columns;
-    if (columns <= 0) {
-        columns = std::max<std::int64_t>((tiles.width - 2 * margin + tileset.spacing) / pitch, 0);
-    }
-    std::int64_t count = tileset.tile_count;
-    if (count <= 0) {
-        const std::int64_t rows =
-            std::max<std::int64_t>((tiles.height - 2 * margin + tileset.spacing) / pitch, 0);
-        count = columns * rows;
-    }
+    const std::int64_t columns =
+        std::max<std::int64_t>((tiles.width - 2 * margin + tileset.spacing) / pitch, 0);
+    const std::int64_t rows =
+        std::max<std::int64_t>((tiles.height - 2 * margin + tileset.spacing) / pitch, 0);
+    const std::int64_t count = std::max<std::int64_t>(tileset.tile_count, columns * rows);
     return {columns, count, margin, pitch};
 }
 

@@ -215,7 +215,7 @@ const std::vector<Step> steps = {
      scene_banner + "Stored 33 tiles (codes 8 to 40) in bytes 0x100 to 0x51F; the next free "
                     "byte is 0x520.\n"
                     "Mapped 32 cells onto 33 tiles (0 reused, 0 flipped) in 1 bank.\n"
-                    "Packed 9 colours into 1 bank; no packing needs fewer than 1.\n"},
+                    "Packed 9 colours into 1 bank, the fewest any packing needs.\n"},
     {"scenark",
      {"--layout", "128x64", "0", "town.tmx", "town.rom", "town.map", "town.pal"},
      scene_banner +

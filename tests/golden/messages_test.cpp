@@ -1095,6 +1095,12 @@ std::vector<MessageCase> cases() {
          "",
          0},
 
+        {"ScenarkPictureOfNoWholeCellOnAWholeLayer",
+         "scenark",
+         {"--layout", "64x64", "0", "flat.pcx", "t.rom", "t.map", "t.pal"},
+         {file("flat.pcx", art(8, 4))},
+         "flat.pcx holds no whole cell.\n",
+         1},
         {"ScenarkCellOfTwoBanksGivesItsPixels",
          "scenark",
          {"0", "mixed.pcx", "t.rom", "t.map"},

@@ -343,8 +343,8 @@ TEST_F(ScenarkRun, PacksTextColoursIntoBanksOf3ColoursAndTransparent) {
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, banner + testkit::stored_line("character", 1, 0, 16) +
                                  "Mapped 3 cells onto 1 character (2 reused, 0 flipped) in 3 "
-                                 "banks.\nPacked 9 colours into 3 banks; no packing needs fewer "
-                                 "than 3.\n");
+                                 "banks.\nPacked 9 colours into 3 banks, the fewest any packing "
+                                 "needs.\n");
     const Bytes palettes = get("text.pal");
     ASSERT_EQ(palettes.size(), 3u * 32);
     const Bytes map = get("text.map");

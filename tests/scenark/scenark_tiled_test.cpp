@@ -220,9 +220,14 @@ TEST_F(ScenarkTiled, EveryEncodingAndTiledsOwnJsonGiveTheBackgroundTiledDraws) {
         cell |= cell != 0 ? 1u << 28 : 0u;
     }
     put("hexagonal_bit.tmx", text_bytes(tmx("encoding=\"csv\"", csv(turned))));
-    std::vector<std::string> maps = {"base64.tmx",   "zlib.tmx",         "gzip.tmx",
-                                     "external.tmx", "zlib.tmj",         "numbers.tmj",
-                                     "marked.tmj",   "hexagonal_bit.tmx"};
+    // A tileset saved before its image grew names fewer tiles and columns
+    // than the image holds: Tiled draws the image's tiles, and so do we.
+    std::string stale = tmx("encoding=\"csv\"", csv(cells));
+    stale.replace(stale.find("tilecount=\"8\" columns=\"4\""), 25, "tilecount=\"2\" columns=\"2\"");
+    put("stale_count.tmx", text_bytes(stale));
+    std::vector<std::string> maps = {"base64.tmx",   "zlib.tmx",          "gzip.tmx",
+                                     "external.tmx", "zlib.tmj",          "numbers.tmj",
+                                     "marked.tmj",   "hexagonal_bit.tmx", "stale_count.tmx"};
     const bool tiled = have("tiled") && have("tmxrasterizer");
     if (tiled) {
         ASSERT_TRUE(shell("cd " + testkit::quoted(dir.path().string()) +
@@ -245,8 +250,11 @@ TEST_F(ScenarkTiled, EveryEncodingAndTiledsOwnJsonGiveTheBackgroundTiledDraws) {
     // read back as RGBA by ImageMagick.
     ASSERT_TRUE(shell("cd " + testkit::quoted(dir.path().string()) +
                       " && QT_QPA_PLATFORM=offscreen tmxrasterizer csv.tmx drawn.png"
-                      " && convert drawn.png -depth 8 rgba:drawn.rgba"));
+                      " && convert drawn.png -depth 8 rgba:drawn.rgba"
+                      " && QT_QPA_PLATFORM=offscreen tmxrasterizer stale_count.tmx stale.png"
+                      " && convert stale.png -depth 8 rgba:stale.rgba"));
     const Bytes drawn = get("drawn.rgba");
+    EXPECT_TRUE(testkit::same_bytes(get("stale.rgba"), drawn));
     ASSERT_EQ(drawn.size(), static_cast<std::size_t>(map_width * 8 * map_height * 8 * 4));
     std::vector<Shown> expected;
     for (std::size_t at = 0; at < drawn.size(); at += 4) {
