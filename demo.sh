@@ -13,7 +13,7 @@ root=$PWD
 
 # What the release build and the example build need, when the installer of
 # .ci/deps/ is not there.
-packages=(cmake ninja-build g++ make libspng-dev zlib1g-dev pkg-config libcli11-dev libtomlplusplus-dev)
+packages=(cmake ninja-build g++ make libspng-dev zlib1g-dev pkg-config libtomlplusplus-dev libpugixml-dev nlohmann-json3-dev)
 
 log=build/logs/demo.log
 

@@ -2,7 +2,6 @@
 # target_link_libraries:
 #
 #   kit::spng          PNG decoding and encoding, <spng.h> (libspng, with zlib)
-#   kit::cli11         command-line parsing, <CLI/CLI.hpp> (CLI11, header-only)
 #   kit::tomlplusplus  TOML files, <toml++/toml.h> or <toml++/toml.hpp>
 #                      (toml++, used header-only)
 #   kit::zlib          zlib's inflate, <zlib.h> (the zlib libspng links)
@@ -15,7 +14,7 @@
 # into KIT_DEPS_ROOT.
 #
 # Every one comes from Debian's packages (libspng-dev, zlib1g-dev,
-# libcli11-dev, libtomlplusplus-dev); `.ci/deps/install.sh BUILD` installs
+# libtomlplusplus-dev, libpugixml-dev, nlohmann-json3-dev); `.ci/deps/install.sh BUILD` installs
 # what a build needs. A missing one stops the configuration with a message
 # that names it.
 #
@@ -29,7 +28,7 @@
 # independent of any foreign-architecture library on the machine that runs
 # them under qemu or wine.
 #
-# CLI11 and toml++ are headers only, the same for every machine: the ones in
+# toml++ and nlohmann-json are headers only, the same for every machine: the ones in
 # /usr/include serve the cross builds too.
 include_guard(GLOBAL)
 
@@ -78,16 +77,6 @@ function(kit_header_folder out dir entry)
   file(CREATE_LINK ${dir}/${entry} ${linked}/${entry} SYMBOLIC COPY_ON_ERROR)
   set(${out} ${linked} PARENT_SCOPE)
 endfunction()
-
-# kit::cli11
-find_path(KIT_CLI11_INCLUDE_DIR CLI/CLI.hpp PATHS /usr/include /usr/local/include NO_CMAKE_FIND_ROOT_PATH
-          DOC "Folder that holds CLI/CLI.hpp")
-if(NOT KIT_CLI11_INCLUDE_DIR)
-  kit_dependency_missing("CLI11 (CLI/CLI.hpp)" "Install Debian's libcli11-dev (.ci/deps/install.sh ${kit_deps_build}).")
-endif()
-kit_header_folder(kit_cli11_include ${KIT_CLI11_INCLUDE_DIR} CLI)
-add_library(kit::cli11 INTERFACE IMPORTED GLOBAL)
-set_target_properties(kit::cli11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${kit_cli11_include})
 
 # kit::tomlplusplus: header-only, so that no build needs a compiled toml++
 # of its target (Debian's libtomlplusplus3 is native only). Debian's 3.3
@@ -223,7 +212,6 @@ unset(kit_deps_target)
 unset(kit_deps_build)
 unset(kit_deps_default)
 unset(kit_static_remedy)
-unset(kit_cli11_include)
 unset(kit_toml_include)
 unset(kit_spng_libraries)
 unset(kit_json_include)

@@ -21,7 +21,7 @@ usage="usage: .ci/deps/install.sh native|s390x|windows|i686|all..."
 # header-only libraries (their headers in /usr/include serve every build),
 # dpkg-source, which unpacks the source packages, and ccache, which every
 # build compiles through (see CMakeLists.txt).
-packages=(cmake ninja-build make ccache googletest libcli11-dev libtomlplusplus-dev nlohmann-json3-dev dpkg-dev)
+packages=(cmake ninja-build make ccache googletest libtomlplusplus-dev nlohmann-json3-dev dpkg-dev)
 builds=("$@")
 [[ " ${builds[*]} " != *" all "* ]] || builds=(native s390x windows i686)
 targets=()
