@@ -60,8 +60,8 @@ constexpr std::uint64_t json_file_limit = 16u << 20;
 
 kit::RomImage<kit::sprite_kind.space> rom;
 kit::Image sheet;
-objark::SheetFrames frames;
-objark::ObjectCut cut;
+kit::objects::SheetFrames frames;
+kit::objects::ObjectCut cut;
 
 struct Run {
     std::int64_t offset = 0;
@@ -72,7 +72,7 @@ struct Run {
     const char* palette; // none when null
     const char* frames_file;
     const char* header;
-    std::optional<objark::HeaderLanguage> language;
+    std::optional<kit::objects::HeaderLanguage> language;
 };
 
 Run take_arguments(const objark::Command& command) {
@@ -112,7 +112,7 @@ bool take_header(Run& run) {
     if (run.header == nullptr) {
         return true;
     }
-    run.language = objark::header_language(run.header);
+    run.language = kit::objects::header_language(run.header);
     if (!run.language) {
         objark::report_header_language(run.header);
         return false;
@@ -170,15 +170,16 @@ bool take_frames(const objark::Command& command, const Run& run) {
                 run.frames_file)) {
             return false;
         }
-        return !objark::report_failure(objark::read_aseprite_sheet(json, frames), run.frames_file);
+        return !objark::report_failure(kit::objects::read_aseprite_sheet(json, frames),
+                                       run.frames_file);
     }
-    const objark::Point size =
-        command.frame_size.value_or(objark::Point{sheet.width, sheet.height});
-    if (!objark::frames_fill_sheet(sheet.width, sheet.height, size.x, size.y)) {
+    const kit::objects::Point size =
+        command.frame_size.value_or(kit::objects::Point{sheet.width, sheet.height});
+    if (!kit::objects::frames_fill_sheet(sheet.width, sheet.height, size.x, size.y)) {
         objark::report_not_whole_frames(run.sheet, sheet.width, sheet.height, size);
         return false;
     }
-    frames = objark::grid_frames(sheet.width, sheet.height, size.x, size.y);
+    frames = kit::objects::grid_frames(sheet.width, sheet.height, size.x, size.y);
     return true;
 }
 
@@ -188,8 +189,8 @@ int first_code(const Run& run) {
 
 bool cut_frames(const objark::Command& command, const Run& run) {
     const char* from = run.frames_file != nullptr ? run.frames_file : run.sheet;
-    const objark::CutOutcome outcome =
-        objark::cut_objects(sheet, frames, command.settings, first_code(run), cut);
+    const kit::objects::CutOutcome outcome =
+        kit::objects::cut_objects(sheet, frames, command.settings, first_code(run), cut);
     return !objark::report_failure(outcome, cut, from);
 }
 
@@ -219,9 +220,9 @@ bool write_outputs(const objark::Command& command, const Run& run,
     const std::vector<std::uint8_t> objects = kit::object_list_bytes(cut.list);
     std::string header;
     if (run.language) {
-        const objark::HeaderRun header_run = {objark::constant_stem(run.objects), first_code(run),
-                                              command.settings.mirrored};
-        header = objark::object_header(*run.language, run.header, header_run, frames, cut);
+        const kit::objects::HeaderRun header_run = {kit::objects::constant_stem(run.objects),
+                                                    first_code(run), command.settings.mirrored};
+        header = kit::objects::object_header(*run.language, run.header, header_run, frames, cut);
     }
     const std::span<const std::uint8_t> header_bytes(
         reinterpret_cast<const std::uint8_t*>(header.data()), header.size());

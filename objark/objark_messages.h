@@ -10,6 +10,12 @@
 
 namespace objark {
 
+using kit::objects::CutOutcome;
+using kit::objects::CutStatus;
+using kit::objects::ObjectCut;
+using kit::objects::SheetOutcome;
+using kit::objects::SheetStatus;
+
 // The message of a command line that was not read; true exactly when it
 // was not.
 bool report_failure(const CommandOutcome& outcome, const char* usage);

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-namespace objark {
+namespace kit::objects {
 
 namespace {
 
@@ -386,4 +386,4 @@ CutOutcome cut_objects(const kit::Image& sheet, const SheetFrames& frames,
     return {};
 }
 
-} // namespace objark
+} // namespace kit::objects

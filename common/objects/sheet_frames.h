@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace objark {
+namespace kit::objects {
 
 struct Point {
     int x = 0;
@@ -89,4 +89,4 @@ struct SheetOutcome {
 // nothing.
 SheetOutcome read_aseprite_sheet(std::span<const std::uint8_t> json, SheetFrames& sheet);
 
-} // namespace objark
+} // namespace kit::objects

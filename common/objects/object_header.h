@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace objark {
+namespace kit::objects {
 
 enum class HeaderLanguage { c, assembler };
 
@@ -34,4 +34,4 @@ struct HeaderRun {
 std::string object_header(HeaderLanguage language, const std::string& header_name,
                           const HeaderRun& run, const SheetFrames& frames, const ObjectCut& cut);
 
-} // namespace objark
+} // namespace kit::objects

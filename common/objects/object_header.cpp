@@ -5,7 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
-namespace objark {
+namespace kit::objects {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::string object_header(HeaderLanguage language, const std::string& header_nam
            constants.text() + "\n#endif\n";
 }
 
-} // namespace objark
+} // namespace kit::objects

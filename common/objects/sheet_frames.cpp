@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace objark {
+namespace kit::objects {
 
 namespace {
 
@@ -261,4 +261,4 @@ SheetOutcome read_aseprite_sheet(std::span<const std::uint8_t> json, SheetFrames
     return read_slices(meta, sheet);
 }
 
-} // namespace objark
+} // namespace kit::objects

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace objark {
+namespace kit::objects {
 
 enum class CellGrid {
     fit,  // on the grid of the opaque pixels' bounding box
@@ -84,4 +84,4 @@ CutOutcome cut_objects(const kit::Image& sheet, const SheetFrames& frames,
 // the picture; the first that is not, or none.
 std::optional<int> frame_outside_sheet(const kit::Image& sheet, const SheetFrames& frames);
 
-} // namespace objark
+} // namespace kit::objects
