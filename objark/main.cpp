@@ -204,13 +204,8 @@ bool check_room(const Run& run) {
 }
 
 void store_sprites(const objark::Command& command, const Run& run) {
-    const std::size_t sprites = kit::tile_count(cut.tiles);
-    const std::size_t bytes = kit::sprite_kind.cell_bytes;
-    for (std::size_t s = 0; s < sprites; ++s) {
-        kit::encode_cell(
-            kit::sprite_kind, command.settings.orientation, kit::tile_pixels(cut.tiles, s),
-            std::span(rom).subspan(static_cast<std::size_t>(run.offset) + s * bytes, bytes));
-    }
+    kit::objects::store_object_sprites(cut, command.settings.orientation,
+                                       static_cast<std::size_t>(run.offset), rom);
 }
 
 // Every output is made complete before any takes its place, so that a

@@ -12,6 +12,7 @@
 #include "tile_dedup.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kit::objects {
@@ -79,6 +80,11 @@ struct CutOutcome {
 // nothing.
 CutOutcome cut_objects(const kit::Image& sheet, const SheetFrames& frames,
                        const CutSettings& settings, int first_code, ObjectCut& cut);
+
+// Stores the cut's unique sprites one after the other from byte `first` of
+// the sprite space, the way up `orientation` says.
+void store_object_sprites(const ObjectCut& cut, kit::Orientation orientation, std::size_t first,
+                          std::span<std::uint8_t> space);
 
 // The sheet's frames as Aseprite sheets and grids give them, each inside
 // the picture; the first that is not, or none.

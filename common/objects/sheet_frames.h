@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit::objects {
@@ -56,6 +57,11 @@ struct SheetFrames {
     std::vector<Frame> frames;
     std::vector<Animation> animations;
 };
+
+// "WxH" (width and height from 1, as --frame and a manifest's frame give
+// a frame's size) or "X,Y" (either may be negative, as an origin), each a
+// whole number of at most five digits; none for any other text.
+std::optional<Point> number_pair(std::string_view text, char separator, bool signed_numbers);
 
 // Frames of width x height in reading order over a picture; the picture's
 // size must be whole frames.
