@@ -259,4 +259,74 @@ TEST_F(PackarkObject, BuildsWhatObjarkBuildsAtTheSpriteAndBankItChose) {
     }
 }
 
+TEST_F(PackarkObject, RefusesWithOneLineAndChangesNoFile) {
+    put_set();
+    put("s1.rom", testkit::patterned_bytes(sprite_rom_size));
+    put("s2.rom", testkit::patterned_bytes(sprite_rom_size, 7));
+    put_text("flat.json", "[1, 2]");
+    put("mixed.pcx", indexed_sheet(16, 16, [](int x, int) { return x == 3 ? 17 : 1; }));
+    const std::string sprites = "[sprites]\nroms = [\"s1.rom\", \"s2.rom\"]\n";
+    // An [[object]] table from line 4 on, its keys one a line.
+    const auto object = [](const std::string& more) {
+        return "\n[[object]]\nname = \"hero\"\nsheet = \"hero.pcx\"\noutput = \"hero.obj\"\n" +
+               more;
+    };
+    const struct {
+        const char* name;
+        std::string manifest;
+        std::string message;
+    } refusals[] = {
+        {"a misspelt key", sprites + object("orign = \"16,31\"\n"),
+         "game.toml, line 8: orign is not a key of [[object]]; did you mean origin?\n"},
+        {"a frame size that is not WxH", sprites + object("frame = \"32\"\n"),
+         "game.toml, line 8: \"32\" is not a frame size such as \"32x32\".\n"},
+        {"a frame of no width", sprites + object("frame = \"0x32\"\n"),
+         "game.toml, line 8: \"0x32\" is not a frame size such as \"32x32\".\n"},
+        {"an origin that is not X,Y", sprites + object("origin = \"16;31\"\n"),
+         "game.toml, line 8: \"16;31\" is not an origin such as \"16,31\".\n"},
+        {"an unknown way to lay cells", sprites + object("cells = \"tight\"\n"),
+         "game.toml, line 8: \"tight\" is not \"fit\" or \"grid\".\n"},
+        {"an unknown dedup", sprites + object("dedup = \"some\"\n"),
+         "game.toml, line 8: \"some\" is not \"none\", \"exact\" or \"flips\".\n"},
+        {"a switch that is a string", sprites + object("chain = \"yes\"\n"),
+         "game.toml, line 8: chain must be true or false.\n"},
+        {"a bank past the last", sprites + object("bank = 256\n"),
+         "game.toml, line 8: bank 256 is not one of the banks 0 to 255.\n"},
+        {"both frame and frames", sprites + object("frame = \"32x32\"\nframes = \"boss.json\"\n"),
+         "game.toml, line 9: an object's frames come from frame or from frames, not from both.\n"},
+        {"no output", sprites + "\n[[object]]\nname = \"hero\"\nsheet = \"hero.pcx\"\n",
+         "game.toml, line 4: [[object]] has no output.\n"},
+        {"no sprite ROMs", object(""),
+         "game.toml, line 2: an object's sprites go to the sprite ROMs, and the manifest has no "
+         "[sprites].\n"},
+        {"a sheet that is not whole frames", sprites + object("frame = \"48x32\"\n"),
+         "hero.pcx is 64x32 pixels, not whole frames of 48x32.\n"},
+        {"no sheet",
+         sprites + "\n[[object]]\nname = \"x\"\nsheet = \"none.pcx\"\n"
+                   "output = \"x.obj\"\n",
+         "Unable to open none.pcx\n"},
+        {"JSON without frames", sprites + object("frames = \"flat.json\"\n"),
+         "flat.json has no frames.\n"},
+        {"a cell of two banks",
+         sprites + "\n[[object]]\nname = \"mixed\"\nsheet = \"mixed.pcx\"\noutput = \"m.obj\"\n",
+         "mixed.pcx: frame 0, the cell at (0, 0) uses colours of banks 0 and 1.\n"},
+        {"banks past the last", sprites + object("bank = 255\n"),
+         "hero needs banks 255 to 256; the last bank is 255.\n"},
+        {"JSON that is an output",
+         sprites + object("frames = \"boss.json\"\n") +
+             "\n[[object]]\nname = \"boss\"\nsheet = \"boss.pcx\"\nframes = \"boss.json\"\n"
+             "output = \"boss.json\"\n",
+         "boss.json and boss.json are the same file.\n"},
+    };
+    for (const auto& refusal : refusals) {
+        put_text("game.toml", refusal.manifest);
+        const testkit::Snapshot before = testkit::snapshot(dir.path());
+        const testkit::RunResult result = run({"game.toml"});
+        EXPECT_EQ(result.status, 1) << refusal.name;
+        EXPECT_EQ(result.errors, refusal.message) << refusal.name;
+        EXPECT_EQ(result.output, "") << refusal.name;
+        EXPECT_EQ(testkit::snapshot(dir.path()), before) << refusal.name;
+    }
+}
+
 } // namespace
