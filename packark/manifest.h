@@ -54,6 +54,7 @@ struct Background {
     bool pack = false;
     int most_banks = kit::palette_banks;
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
+    std::string layer; // a Tiled map's tile layer to convert; empty: the first one shown
 };
 
 // An object: a sheet's frames cut into 16 x 16 parts on unique sprites
