@@ -55,9 +55,6 @@ const char* const arguments[] = {
 };
 const kit::ProgramHelp help = {"objark", KIT_VERSION, banner, usage, arguments};
 
-// The largest JSON file read.
-constexpr std::uint64_t json_file_limit = 16u << 20;
-
 kit::RomImage<kit::sprite_kind.space> rom;
 kit::Image sheet;
 kit::objects::SheetFrames frames;
@@ -166,7 +163,8 @@ bool take_frames(const objark::Command& command, const Run& run) {
     if (run.frames_file != nullptr) {
         std::vector<std::uint8_t> json;
         if (kit::report_failure(
-                kit::read_whole_file(run.frames_file, json, json_file_limit).outcome,
+                kit::read_whole_file(run.frames_file, json, kit::objects::most_sheet_json_bytes)
+                    .outcome,
                 run.frames_file)) {
             return false;
         }

@@ -9,16 +9,13 @@ namespace packark {
 
 namespace {
 
-// The largest JSON file of an object's frames that is read.
-constexpr std::uint64_t json_file_limit = 16U << 20;
-
 // The frames: Aseprite's JSON, a grid, or the whole sheet.
 std::optional<ObjectFailure> take_frames(const ObjectTable& table, std::size_t asset,
                                          ObjectBuild& object) {
     if (!table.frames.empty()) {
         std::vector<std::uint8_t> json;
         const kit::FileRead read =
-            kit::read_whole_file(table.frames.c_str(), json, json_file_limit);
+            kit::read_whole_file(table.frames.c_str(), json, kit::objects::most_sheet_json_bytes);
         if (read.outcome != kit::ReadOutcome::ok) {
             return ObjectFailure{asset, ObjectProblem::json_file, {}, read.outcome};
         }

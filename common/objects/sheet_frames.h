@@ -86,6 +86,10 @@ struct SheetOutcome {
     std::string detail;
 };
 
+// The largest file of Aseprite's JSON that is read: far more than the
+// frames, tags and slices of any sheet take.
+inline constexpr std::uint64_t most_sheet_json_bytes = 16U << 20;
+
 // Frames as Aseprite's JSON has them, in its array form ("frames": [...])
 // or its hash form ("frames": {"name": {...}, ...}, in the file's order):
 // each frame's "frame" rectangle, "spriteSourceSize" (where a trimmed frame
