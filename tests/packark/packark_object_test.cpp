@@ -259,6 +259,23 @@ TEST_F(PackarkObject, BuildsWhatObjarkBuildsAtTheSpriteAndBankItChose) {
     }
 }
 
+TEST_F(PackarkObject, TakesTheWayUpAndPaletteFormatOfTheManifest) {
+    put_set();
+    put_text("game.toml", "orientation = \"upright\"\npalette_format = \"xrgb555\"\n"
+                          "[sprites]\nroms = [\"s1.rom\", \"s2.rom\"]\n"
+                          "[[object]]\nname = \"hero\"\nsheet = \"hero.pcx\"\n"
+                          "frame = \"32x32\"\norigin = \"16,31\"\noutput = \"hero.obj\"\n"
+                          "[palette]\nfile = \"palette.bin\"\n");
+    const testkit::RunResult result = run({"--quiet", "game.toml"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const Alone hero = objark_alone({"--upright", "--palette-format", "xrgb555", "--frame", "32x32",
+                                     "--origin", "16,31", "128", "hero.pcx"},
+                                    "hero", "hero.h");
+    EXPECT_TRUE(testkit::same_bytes(get("s1.rom"), hero.rom));
+    EXPECT_EQ(get("hero.obj"), hero.objects);
+    EXPECT_EQ(part(get("palette.bin"), 0, 2 * 32), hero.palettes);
+}
+
 TEST_F(PackarkObject, RefusesWithOneLineAndChangesNoFile) {
     put_set();
     put("s1.rom", testkit::patterned_bytes(sprite_rom_size));
