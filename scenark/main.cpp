@@ -20,6 +20,7 @@
 #include "rom_image.h"
 #include "run_files.h"
 #include "scenark_messages.h"
+#include "tiled_attributes.h"
 #include "word_lists.h"
 
 #include <array>
@@ -50,6 +51,8 @@ std::vector<std::string> help_lines() {
         "  --text                 characters of a font file and text-layer entries",
         "  --upright              store and lay out upright, to show on a screen not flipped",
         "  --layer NAME           the Tiled map's tile layer to convert (default: the first shown)",
+        "  --attributes FILE      also write a byte a map entry, from its tile's property:",
+        "  --property NAME        the tileset's tile property (a bool, or an int 0 to 255)",
         "  --quiet                no notes (clear pixels of an indexed picture that are not pen 0,",
         "                         a Tiled map's layers not converted)",
         "  --palette-format NAME  " + kit::palette_format_list({.default_note = " (the default)"}),
@@ -77,6 +80,7 @@ kit::RomImage<kit::tile_kind.space> rom;
 kit::BackgroundPicture picture;
 kit::BackgroundColours colours;
 kit::BackgroundMapping mapping;
+std::vector<std::uint8_t> attributes;
 
 // The files and numbers of the run.
 struct Run {
@@ -85,7 +89,8 @@ struct Run {
     const char* infile;
     const char* rom;
     const char* mapfile;
-    const char* palettes; // none when null
+    const char* palettes;   // none when null
+    const char* attributes; // none when null
 };
 
 Run take_arguments(const scenark::Command& command) {
@@ -96,7 +101,8 @@ Run take_arguments(const scenark::Command& command) {
             args[first],
             args[first + 1],
             args[first + 2],
-            args.size() > first + 3 ? args[first + 3] : nullptr};
+            args.size() > first + 3 ? args[first + 3] : nullptr,
+            command.attributes};
 }
 
 // The offset of a tile run: a number, and a whole tile.
@@ -119,12 +125,15 @@ bool take_offset(const scenark::Command& command, Run& run) {
 }
 
 bool check_distinct_files(const Run& run) {
-    std::array<kit::RunFile, 4> files = {{{run.infile, kit::FileRole::input},
-                                          {run.rom, kit::FileRole::output},
-                                          {run.mapfile, kit::FileRole::output},
-                                          {run.palettes, kit::FileRole::output}}};
-    const std::span<const kit::RunFile> named =
-        std::span(files).first(run.palettes != nullptr ? 4 : 3);
+    std::vector<kit::RunFile> files = {{run.infile, kit::FileRole::input},
+                                       {run.rom, kit::FileRole::output},
+                                       {run.mapfile, kit::FileRole::output}};
+    for (const char* output : {run.palettes, run.attributes}) {
+        if (output != nullptr) {
+            files.push_back({output, kit::FileRole::output});
+        }
+    }
+    const std::span<const kit::RunFile> named = files;
     const kit::PlannedOutput outputs[] = {{run.rom, kit::region_role(*run.kind)}};
     return !kit::report_failure(kit::find_same_files(named), named) &&
            !kit::report_foreign_output(outputs);
@@ -135,7 +144,8 @@ bool check_distinct_files(const Run& run) {
 // checked before its preload.
 bool check_existing_outputs(const Run& run) {
     const kit::PlannedOutput outputs[] = {{run.mapfile, kit::OutputRole::map_file},
-                                          {run.palettes, kit::OutputRole::bank_palettes}};
+                                          {run.palettes, kit::OutputRole::bank_palettes},
+                                          {run.attributes, kit::OutputRole::attributes_file}};
     return !kit::report_foreign_output(outputs);
 }
 
@@ -189,7 +199,7 @@ bool check_files_read(const Run& run) {
     for (const std::string& name : picture.also_read) {
         files.push_back({name.c_str(), kit::FileRole::input});
     }
-    for (const char* output : {run.rom, run.mapfile, run.palettes}) {
+    for (const char* output : {run.rom, run.mapfile, run.palettes, run.attributes}) {
         if (output != nullptr) {
             files.push_back({output, kit::FileRole::output});
         }
@@ -218,6 +228,29 @@ bool check_layout(const Run& run, kit::MapLayout layout, kit::MapGrid& grid) {
         kit::report_layer_too_small(run.infile, cells, grid);
         return false;
     }
+    return true;
+}
+
+// The attributes file's bytes: a byte a map entry, in the map's grid and
+// orientation, from the property of the tile of each cell.
+bool make_attributes(const Run& run, const scenark::Command& command, kit::MapGrid layout) {
+    if (run.attributes == nullptr) {
+        return true;
+    }
+    if (!picture.from_map) {
+        scenark::report_attributes_of_picture(run.infile);
+        return false;
+    }
+    std::vector<std::uint8_t> cells;
+    const kit::TileAttributeOutcome read =
+        kit::tile_attribute_bytes(picture.map_cells, picture.tileset, command.property, cells);
+    if (!read.read) {
+        scenark::report_bad_attribute(picture.tileset_file, command.property, read.tile);
+        return false;
+    }
+    const kit::MapGrid grid =
+        kit::picture_grid(picture.image.width, picture.image.height, run.kind->cell_size);
+    attributes = kit::lay_out_cell_bytes(cells, grid, layout, command.options.orientation);
     return true;
 }
 
@@ -259,10 +292,13 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
         mapping.entries, text ? kit::EntryKind::text : kit::EntryKind::background);
     const std::span<const std::uint8_t> rom_bytes =
         std::span(rom).subspan(region.first, region.length);
-    const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 3> outputs = {
-        {{run.rom, rom_bytes}, {run.mapfile, map}, {run.palettes, colours.palette}}};
+    const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 4> outputs = {
+        {{run.rom, rom_bytes},
+         {run.mapfile, map},
+         {run.palettes, colours.palette},
+         {run.attributes, attributes}}};
     kit::OutputSet set;
-    std::size_t staged = 0;
+    std::vector<const char*> staged;
     for (const auto& [name, bytes] : outputs) {
         if (name == nullptr) {
             continue;
@@ -270,11 +306,11 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
         if (kit::report_failure(set.stage(name, bytes), name)) {
             return false;
         }
-        ++staged;
+        staged.push_back(name);
     }
     const kit::SetOutcome committed = set.commit(&locks);
     if (committed.outcome != kit::WriteOutcome::ok) {
-        const char* failed = committed.failed < staged ? outputs[committed.failed].first : run.rom;
+        const char* failed = committed.failed < staged.size() ? staged[committed.failed] : run.rom;
         return !kit::report_failure(committed.outcome, failed);
     }
     return true;
@@ -309,7 +345,8 @@ kit::RunOutcome convert(int argc, char** argv, const char*& reading) {
     if (!load_picture(run, command) || !note_other_layers(run, command) ||
         !note_clear_pixels(run, command) || !check_files_read(run) ||
         !check_existing_outputs(run) || !check_width(run) ||
-        !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
+        !check_layout(run, options.layout, layout) || !make_attributes(run, command, layout) ||
+        !assign_banks(run, options)) {
         return kit::RunOutcome::failed;
     }
     // An offset outside the space is refused by the room check below.

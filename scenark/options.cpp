@@ -14,7 +14,8 @@ kit::OptionKind kind_of(std::string_view name) {
         return kit::OptionKind::flag;
     }
     if (name == "--dedup" || name == "--banks" || name == "--bank" || name == "--blank" ||
-        name == "--layout" || name == "--palette-format" || name == "--layer") {
+        name == "--layout" || name == "--palette-format" || name == "--layer" ||
+        name == "--attributes" || name == "--property") {
         return kit::OptionKind::with_value;
     }
     return kit::OptionKind::none;
@@ -133,6 +134,10 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
                 command.layer = value;
                 return true;
             }
+            if (name == "--attributes" || name == "--property") {
+                (name == "--attributes" ? command.attributes : command.property) = value;
+                return true;
+            }
             if (value == nullptr) {
                 set_switch(name, command.options);
                 return true;
@@ -158,6 +163,10 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
     if (CommandOutcome taken = take_numbers(numbers, command.options);
         taken.status != CommandStatus::read) {
         return taken;
+    }
+    if ((command.attributes == nullptr) != (command.property == nullptr)) {
+        return {CommandStatus::unpaired,
+                command.attributes != nullptr ? "--attributes" : "--property"};
     }
     command.positionals = scan.positionals;
     if (command.options.text && !command.positionals.empty() &&

@@ -25,6 +25,7 @@ enum class CommandStatus {
     late_option,    // `word`, among the positional arguments, begins with "--"
     wrong_count,    // too few or too many positional arguments
     text_offset,    // with --text, the first argument `word` is a number: no Offset is taken
+    unpaired,       // `word`, --attributes or --property, was given without the other
 };
 
 // The options are the background's settings, --banks, --bank and --blank
@@ -34,6 +35,10 @@ struct Command {
     std::vector<const char*> positionals;
     bool quiet = false;     // --quiet: no notes, only failures and the report
     const char* layer = ""; // --layer NAME: the Tiled map's tile layer to convert
+    // --attributes FILE --property NAME: a byte a map cell, from its tile's
+    // property; null when not asked for.
+    const char* attributes = nullptr;
+    const char* property = nullptr;
 };
 
 struct CommandOutcome {

@@ -10,6 +10,7 @@
 #include "options.h"
 
 #include <cstdint>
+#include <string>
 
 namespace scenark {
 
@@ -20,6 +21,15 @@ bool report_failure(const CommandOutcome& outcome, bool text, const char* usage)
 // "art.png holds no whole cell.", for a picture too small to fill a cell
 // of a whole layer.
 void report_no_whole_cell(const char* name);
+
+// "art.png is a picture, not a Tiled map: --attributes reads a map's tile
+// properties."
+void report_attributes_of_picture(const char* name);
+
+// "t.tsx: the property solid of tile 3 is neither a bool nor an int from 0
+// to 255.", naming the file that holds the tileset.
+void report_bad_attribute(const std::string& tileset_file, const char* property,
+                          std::uint32_t tile);
 
 // "NAME is not a multiple of 32."
 void report_not_whole_tile(const char* offset);

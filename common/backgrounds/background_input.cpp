@@ -101,6 +101,9 @@ BackgroundInputOutcome load_map(const std::string& name, std::span<const std::ui
     }
     picture.from_map = true;
     picture.mirrored = mirrored_cells(map);
+    picture.map_cells = std::move(map.cells);
+    picture.tileset = std::move(map.tileset);
+    picture.tileset_file = tileset_file;
     return {};
 }
 
@@ -122,6 +125,9 @@ BackgroundInputOutcome load_input(const char* name, std::string_view layer,
     picture.mirrored = 0;
     picture.also_read.clear();
     picture.other_layers.clear();
+    picture.map_cells.clear();
+    picture.tileset = {};
+    picture.tileset_file.clear();
     std::vector<std::uint8_t> file;
     BackgroundInputOutcome outcome;
     if (!read_input(name, file, input_file_limit, outcome)) {

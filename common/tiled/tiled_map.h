@@ -51,6 +51,16 @@ inline constexpr int tiled_depth_limit = 64;
 // property Tiled gives them, hold far less.
 inline constexpr std::uint64_t tiled_tileset_file_limit = 16u << 20;
 
+// A property Tiled gives one tile of a tileset, its value as text: an
+// int's digits, a bool's "true" or "false", a string's characters; any
+// other type's value is kept empty.
+struct TiledTileProperty {
+    std::uint32_t tile = 0; // the tile's place in the tileset
+    std::string name;
+    std::string type; // "bool", "int", "string", ...
+    std::string value;
+};
+
 struct TiledTileset {
     std::uint32_t first_gid = 1;
     std::string source; // the tileset's own file, relative to the map's; empty when embedded
@@ -65,6 +75,7 @@ struct TiledTileset {
     // `trans`, a tileset's `transparentcolor`), as 0xRRGGBB; an empty value
     // is none, as Tiled takes it.
     std::optional<std::uint32_t> transparent_colour;
+    std::vector<TiledTileProperty> properties; // its tiles' properties, in file order
 };
 
 struct TiledMap {

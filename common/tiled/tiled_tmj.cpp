@@ -138,6 +138,53 @@ bool read_string(const Json& object, const char* key, std::string& value) {
     return true;
 }
 
+// A property's value as text: an int's digits, a bool's word, a string
+// itself; empty for any other value.
+std::string property_text(const Json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? "true" : "false";
+    }
+    if (value.is_number_integer()) {
+        return value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
+                                          : std::to_string(value.get<std::int64_t>());
+    }
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+// The properties of the tileset's tiles, in "tiles"; what is not of their
+// shape is passed over, as Tiled passes it over.
+void read_tile_properties(const Json& object, std::vector<TiledTileProperty>& found) {
+    found.clear();
+    const auto tiles = object.find("tiles");
+    if (tiles == object.end() || !tiles->is_array()) {
+        return;
+    }
+    for (const Json& tile : *tiles) {
+        int id = 0;
+        if (!tile.is_object() || !read_int(tile, "id", 0, id) || id < 0) {
+            continue;
+        }
+        const auto properties = tile.find("properties");
+        if (properties == tile.end() || !properties->is_array()) {
+            continue;
+        }
+        for (const Json& property : *properties) {
+            TiledTileProperty read{static_cast<std::uint32_t>(id), {}, {}, {}};
+            if (!property.is_object() || !read_string(property, "name", read.name) ||
+                !read_string(property, "type", read.type)) {
+                continue;
+            }
+            if (read.type.empty()) {
+                read.type = "string";
+            }
+            if (const auto value = property.find("value"); value != property.end()) {
+                read.value = property_text(*value);
+            }
+            found.push_back(std::move(read));
+        }
+    }
+}
+
 TiledOutcome read_tileset_object(const Json& object, TiledTileset& tileset) {
     if (!read_int(object, "tilewidth", 0, tileset.tile_width) ||
         !read_int(object, "tileheight", 0, tileset.tile_height) ||
@@ -160,6 +207,7 @@ TiledOutcome read_tileset_object(const Json& object, TiledTileset& tileset) {
         }
         tileset.transparent_colour = colour;
     }
+    read_tile_properties(object, tileset.properties);
     return check_tileset(tileset);
 }
 

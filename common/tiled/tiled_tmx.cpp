@@ -78,6 +78,21 @@ TiledOutcome parse(std::span<const std::uint8_t> file, pugi::xml_document& docum
     return {};
 }
 
+// The properties of the tileset's tiles; a property of no type is a
+// string, as Tiled writes one.
+void read_tile_properties(const pugi::xml_node& element, std::vector<TiledTileProperty>& found) {
+    found.clear();
+    for (const pugi::xml_node& tile : element.children("tile")) {
+        const std::uint32_t id = tile.attribute("id").as_uint();
+        for (const pugi::xml_node& property : tile.child("properties").children("property")) {
+            const pugi::xml_attribute type = property.attribute("type");
+            found.push_back({id, property.attribute("name").as_string(),
+                             type.empty() ? "string" : type.as_string(),
+                             property.attribute("value").as_string()});
+        }
+    }
+}
+
 // The tileset element's own fields; first_gid and source are the map's.
 TiledOutcome read_tileset_element(const pugi::xml_node& element, TiledTileset& tileset) {
     tileset.tile_width = element.attribute("tilewidth").as_int();
@@ -97,6 +112,7 @@ TiledOutcome read_tileset_element(const pugi::xml_node& element, TiledTileset& t
         }
         tileset.transparent_colour = colour;
     }
+    read_tile_properties(element, tileset.properties);
     return check_tileset(tileset);
 }
 

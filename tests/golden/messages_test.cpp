@@ -1401,6 +1401,47 @@ std::vector<MessageCase> cases() {
          "m.tmx: the layer back is drawn off the map's grid by its offset; set its offset and its "
          "groups' to 0.\n",
          1},
+        {"ScenarkAttributesWithoutAProperty",
+         "scenark",
+         {"--attributes", "l.col", "0", "m.tmx", "t.rom", "t.map"},
+         {},
+         "--attributes needs --property NAME.\n",
+         1},
+        {"ScenarkPropertyWithoutAnAttributesFile",
+         "scenark",
+         {"--property", "solid", "0", "m.tmx", "t.rom", "t.map"},
+         {},
+         "--property needs --attributes FILE.\n",
+         1},
+        {"ScenarkAttributesOfAPicture",
+         "scenark",
+         {"--attributes", "l.col", "--property", "solid", "0", "art.pcx", "t.rom", "t.map"},
+         {file("art.pcx", art(16, 8))},
+         "art.pcx is a picture, not a Tiled map: --attributes reads a map's tile properties.\n",
+         1},
+        {"ScenarkAttributeOfAString",
+         "scenark",
+         {"--attributes", "l.col", "--property", "solid", "0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"1\" columns=\"1\"><image source=\"ts.pcx\"/><tile "
+                             "id=\"0\"><properties><property name=\"solid\" value=\"yes\"/>"
+                             "</properties></tile></tileset><layer name=\"back\" width=\"1\" "
+                             "height=\"1\"><data encoding=\"csv\">1</data></layer></map>")),
+          file("ts.pcx", art(8, 8))},
+         "m.tmx: the property solid of tile 0 is neither a bool nor an int from 0 to 255.\n",
+         1},
+        {"ScenarkAttributesOverAPicture",
+         "scenark",
+         {"--attributes", "l.pcx", "--property", "solid", "0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"1\" columns=\"1\"><image source=\"ts.pcx\"/>"
+                             "</tileset><layer name=\"back\" width=\"1\" height=\"1\"><data "
+                             "encoding=\"csv\">1</data></layer></map>")),
+          file("ts.pcx", art(8, 8)), file("l.pcx", art(8, 8))},
+         "l.pcx is a PCX image; remove it first to write an attributes file there.\n",
+         1},
         {"ScenarkMapWithANulInAName",
          "scenark",
          {"0", "m.tmj", "t.rom", "t.map"},
