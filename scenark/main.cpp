@@ -21,8 +21,10 @@
 #include "run_files.h"
 #include "scenark_messages.h"
 #include "tiled_attributes.h"
+#include "tiled_objects.h"
 #include "word_lists.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
@@ -53,6 +55,9 @@ std::vector<std::string> help_lines() {
         "  --layer NAME           the Tiled map's tile layer to convert (default: the first shown)",
         "  --attributes FILE      also write a byte a map entry, from its tile's property:",
         "  --property NAME        the tileset's tile property (a bool, or an int 0 to 255)",
+        "  --objects FILE         also write the map's objects, 8 words each:",
+        "  --object-types A,B     the classes numbered from 1 (others are 0)",
+        "  --object-properties C  up to three int properties an object",
         "  --quiet                no notes (clear pixels of an indexed picture that are not pen 0,",
         "                         a Tiled map's layers not converted)",
         "  --palette-format NAME  " + kit::palette_format_list({.default_note = " (the default)"}),
@@ -81,6 +86,7 @@ kit::BackgroundPicture picture;
 kit::BackgroundColours colours;
 kit::BackgroundMapping mapping;
 std::vector<std::uint8_t> attributes;
+std::vector<std::uint8_t> objects;
 
 // The files and numbers of the run.
 struct Run {
@@ -91,6 +97,7 @@ struct Run {
     const char* mapfile;
     const char* palettes;   // none when null
     const char* attributes; // none when null
+    const char* objects;    // none when null
 };
 
 Run take_arguments(const scenark::Command& command) {
@@ -102,7 +109,8 @@ Run take_arguments(const scenark::Command& command) {
             args[first + 1],
             args[first + 2],
             args.size() > first + 3 ? args[first + 3] : nullptr,
-            command.attributes};
+            command.attributes,
+            command.objects};
 }
 
 // The offset of a tile run: a number, and a whole tile.
@@ -128,7 +136,7 @@ bool check_distinct_files(const Run& run) {
     std::vector<kit::RunFile> files = {{run.infile, kit::FileRole::input},
                                        {run.rom, kit::FileRole::output},
                                        {run.mapfile, kit::FileRole::output}};
-    for (const char* output : {run.palettes, run.attributes}) {
+    for (const char* output : {run.palettes, run.attributes, run.objects}) {
         if (output != nullptr) {
             files.push_back({output, kit::FileRole::output});
         }
@@ -145,7 +153,8 @@ bool check_distinct_files(const Run& run) {
 bool check_existing_outputs(const Run& run) {
     const kit::PlannedOutput outputs[] = {{run.mapfile, kit::OutputRole::map_file},
                                           {run.palettes, kit::OutputRole::bank_palettes},
-                                          {run.attributes, kit::OutputRole::attributes_file}};
+                                          {run.attributes, kit::OutputRole::attributes_file},
+                                          {run.objects, kit::OutputRole::objects_file}};
     return !kit::report_foreign_output(outputs);
 }
 
@@ -167,11 +176,21 @@ bool load_picture(const Run& run, const scenark::Command& command) {
 }
 
 // The layers of a Tiled map that were not converted, named so that none is
-// dropped without a word. A note is no failure: the step always goes on.
+// dropped without a word; the object layers go into the objects file when
+// there is one. A note is no failure: the step always goes on.
 bool note_other_layers(const Run& run, const scenark::Command& command) {
-    if (!command.quiet) {
-        kit::report_layers_not_converted(run.infile, picture.other_layers);
+    if (command.quiet) {
+        return true;
     }
+    std::vector<std::string> others;
+    for (const std::string& name : picture.other_layers) {
+        if (run.objects == nullptr ||
+            std::find(picture.object_layers.begin(), picture.object_layers.end(), name) ==
+                picture.object_layers.end()) {
+            others.push_back(name);
+        }
+    }
+    kit::report_layers_not_converted(run.infile, others);
     return true;
 }
 
@@ -199,7 +218,7 @@ bool check_files_read(const Run& run) {
     for (const std::string& name : picture.also_read) {
         files.push_back({name.c_str(), kit::FileRole::input});
     }
-    for (const char* output : {run.rom, run.mapfile, run.palettes, run.attributes}) {
+    for (const char* output : {run.rom, run.mapfile, run.palettes, run.attributes, run.objects}) {
         if (output != nullptr) {
             files.push_back({output, kit::FileRole::output});
         }
@@ -254,6 +273,25 @@ bool make_attributes(const Run& run, const scenark::Command& command, kit::MapGr
     return true;
 }
 
+// The objects file's bytes: every object of the map's object layers, 8
+// words each.
+bool make_objects(const Run& run, const scenark::Command& command) {
+    if (run.objects == nullptr) {
+        return true;
+    }
+    if (!picture.from_map) {
+        scenark::report_objects_of_picture(run.infile);
+        return false;
+    }
+    const kit::ObjectTableOutcome made = kit::object_table_bytes(
+        picture.objects, command.object_types, command.object_properties, objects);
+    if (made.status != kit::ObjectTableStatus::made) {
+        scenark::report_failure(made, run.infile);
+        return false;
+    }
+    return true;
+}
+
 bool assign_banks(const Run& run, const kit::BackgroundSettings& options) {
     if (kit::report_failure(kit::assign_background_banks(picture, *run.kind, options, colours),
                             colours, run.infile, options.text)) {
@@ -292,11 +330,12 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
         mapping.entries, text ? kit::EntryKind::text : kit::EntryKind::background);
     const std::span<const std::uint8_t> rom_bytes =
         std::span(rom).subspan(region.first, region.length);
-    const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 4> outputs = {
+    const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 5> outputs = {
         {{run.rom, rom_bytes},
          {run.mapfile, map},
          {run.palettes, colours.palette},
-         {run.attributes, attributes}}};
+         {run.attributes, attributes},
+         {run.objects, objects}}};
     kit::OutputSet set;
     std::vector<const char*> staged;
     for (const auto& [name, bytes] : outputs) {
@@ -346,7 +385,7 @@ kit::RunOutcome convert(int argc, char** argv, const char*& reading) {
         !note_clear_pixels(run, command) || !check_files_read(run) ||
         !check_existing_outputs(run) || !check_width(run) ||
         !check_layout(run, options.layout, layout) || !make_attributes(run, command, layout) ||
-        !assign_banks(run, options)) {
+        !make_objects(run, command) || !assign_banks(run, options)) {
         return kit::RunOutcome::failed;
     }
     // An offset outside the space is refused by the room check below.

@@ -8,6 +8,7 @@
 #include "background_map.h"
 #include "cell_kind.h"
 #include "options.h"
+#include "tiled_objects.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,15 @@ void report_no_whole_cell(const char* name);
 // "art.png is a picture, not a Tiled map: --attributes reads a map's tile
 // properties."
 void report_attributes_of_picture(const char* name);
+
+// "art.png is a picture, not a Tiled map: --objects reads a map's object
+// layers."
+void report_objects_of_picture(const char* name);
+
+// "level.tmx: the x of object 12, 40000, is outside -32768 to 32767.", or
+// "level.tmx: the property hp of object 12 is not an int from -32768 to
+// 32767."
+void report_failure(const kit::ObjectTableOutcome& outcome, const char* map);
 
 // "t.tsx: the property solid of tile 3 is neither a bool nor an int from 0
 // to 255.", naming the file that holds the tileset.

@@ -30,6 +30,8 @@ struct BackgroundPicture {
     std::vector<std::uint32_t> map_cells;
     TiledTileset tileset;
     std::string tileset_file;
+    std::vector<TiledObject> objects;       // a Tiled map's objects, as the map lists them
+    std::vector<std::string> object_layers; // and the names of its object layers
 };
 
 enum class BackgroundInputStatus {

@@ -61,6 +61,20 @@ struct TiledTileProperty {
     std::string value;
 };
 
+// An object of an object layer, as Tiled saves it: its class (`type` in
+// files before Tiled 1.9), its place and size in pixels (a point's size is
+// 0) with its layer's and groups' offsets added, so that it counts from
+// the map's top left, and its own properties.
+struct TiledObject {
+    int id = 0;
+    std::string type;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    std::vector<TiledTileProperty> properties; // their `tile` unused
+};
+
 struct TiledTileset {
     std::uint32_t first_gid = 1;
     std::string source; // the tileset's own file, relative to the map's; empty when embedded
@@ -83,8 +97,10 @@ struct TiledMap {
     int height = 0;                   // cells
     std::vector<std::uint32_t> cells; // width x height numbers, row by row from the top
     TiledTileset tileset;
-    std::string layer;                     // the name of the tile layer read
-    std::vector<std::string> other_layers; // the names of the layers not read, in order
+    std::string layer;                      // the name of the tile layer read
+    std::vector<std::string> other_layers;  // the names of the layers not read, in order
+    std::vector<TiledObject> objects;       // every object layer's, in the order Tiled draws them
+    std::vector<std::string> object_layers; // the names of the object layers, in order
 };
 
 enum class TiledStatus {
