@@ -4,6 +4,8 @@
 // what the board can show: an orthogonal map of 8x8 tiles, one tile layer
 // (named, or the first one shown, groups searched as Tiled draws them), data as CSV or base64 (with
 // or without zlib or gzip compression), and one tileset that draws from one image.
+// Beside the tiles they keep the level's data: the properties of the
+// tileset's tiles, and the objects of every object layer.
 //
 // A cell's number (a "global tile ID") is the tileset's first number plus
 // the tile's place in the tileset; 0 is an empty cell. Its top bits are
