@@ -41,7 +41,7 @@ status=0
 # the logs' folder.
 # shellcheck disable=SC2016
 printf '%s\0' "${sources[@]}" | xargs -0 -P "$(nproc)" -I{} \
-  sh -c 'clang-tidy -p "$1" --quiet "$2" >"$3/$(echo "$2" | tr / _).log" 2>&1' tidy "$build" {} "$logs" ||
+  sh -c 'clang-tidy -p "$1" --quiet --extra-arg=-Wno-unknown-warning-option "$2" >"$3/$(echo "$2" | tr / _).log" 2>&1' tidy "$build" {} "$logs" ||
   status=1
 # The findings alone, without clang-tidy's counts of the warnings it hid.
 cat "$logs"/*.log | grep -v -E '^[0-9]+ (warnings?|errors?)( and [0-9]+ errors?)? generated\.$' || true
