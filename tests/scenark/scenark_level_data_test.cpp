@@ -258,9 +258,9 @@ std::string with_objects(std::string map, const std::string& layers) {
     return map;
 }
 
-void put_word(Bytes& bytes, long value) {
-    bytes.push_back(static_cast<std::uint8_t>(static_cast<unsigned long>(value) >> 8 & 0xFFu));
-    bytes.push_back(static_cast<std::uint8_t>(static_cast<unsigned long>(value) & 0xFFu));
+void put_word(Bytes& bytes, long long value) {
+    bytes.push_back(static_cast<std::uint8_t>(static_cast<unsigned long long>(value) >> 8 & 0xFFu));
+    bytes.push_back(static_cast<std::uint8_t>(static_cast<unsigned long long>(value) & 0xFFu));
 }
 
 // The objects file's bytes from Tiled's JSON export: the objects of every
