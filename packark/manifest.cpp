@@ -173,12 +173,19 @@ void refuse_with_profile(Reader& reader, const toml::table& section, KeyList key
     }
 }
 
-// The keys of a kind's table, in the order the nearest key is sought.
-std::vector<std::string_view> space_keys(AssetKind kind) {
+// The keys of a kind's table that name its files, which a profile's chip
+// files replace.
+std::vector<std::string_view> file_keys(AssetKind kind) {
     std::vector<std::string_view> keys = {kind->files_key, "base"};
     if (kind == &kit::tile_kind) {
         keys.emplace_back("chips");
     }
+    return keys;
+}
+
+// The keys of a kind's table, in the order the nearest key is sought.
+std::vector<std::string_view> space_keys(AssetKind kind) {
+    std::vector<std::string_view> keys = file_keys(kind);
     if (kind->one_image) {
         keys.insert(keys.end(), {"name", "image", "palette", "palette_from", "bank"});
     } else {
@@ -193,8 +200,12 @@ void read_space_files(Reader& reader, const toml::table& section, AssetKind kind
     SpaceFiles& space = reader.manifest.spaces[kind_index(kind)];
     const std::string label = section_label(kind);
     if (kind->files == 1) {
-        space.files = {file_name(reader, section, kind->files_key, label, true)};
-        if (std::string base = file_name(reader, section, "base", label, false); !base.empty()) {
+        std::string file = file_name(reader, section, kind->files_key, label, true);
+        std::string base = file_name(reader, section, "base", label, false);
+        if (!file.empty()) {
+            space.files = {std::move(file)};
+        }
+        if (!base.empty()) {
             space.base = {std::move(base)};
         }
     } else {
@@ -234,11 +245,9 @@ void read_space(Reader& reader, const toml::node& node, AssetKind kind) {
         return;
     }
     const std::string label = section_label(kind);
-    const std::vector<std::string_view> keys = space_keys(kind);
-    check_keys(reader, *section, keys, label);
+    check_keys(reader, *section, space_keys(kind), label);
     if (reader.manifest.profile && in_profile_chips(kind)) {
-        const std::vector<std::string_view> files(keys.begin(), keys.end() - 1);
-        refuse_with_profile(reader, *section, files, label);
+        refuse_with_profile(reader, *section, file_keys(kind), label);
     } else {
         read_space_files(reader, *section, kind);
     }
