@@ -85,9 +85,9 @@ const char* region_of(const Output& output) {
     return "text";
 }
 
-// The offset of a file of the kit's own layout in its space: the second
-// sprite ROM starts half way, a chip of the tile ROM at its pair's start
-// and its lane.
+// The offset of a file of the kit's own layout in its space: a file of a
+// kind's space after those before it (the second sprite ROM starts half
+// way), a chip of the tile ROM at its pair's start and its lane.
 std::size_t kit_offset(const Output& output) {
     if (output.kind == OutputKind::space_file) {
         return output.index * kit::file_length(*output.cells);
