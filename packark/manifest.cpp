@@ -431,7 +431,7 @@ void read_sections(Reader& reader, const toml::table& root) {
 } // namespace
 
 std::size_t kind_index(AssetKind kind) {
-    const auto* found = std::find(kit::cell_kinds.begin(), kit::cell_kinds.end(), kind);
+    const auto found = std::find(kit::cell_kinds.begin(), kit::cell_kinds.end(), kind);
     return static_cast<std::size_t>(found - kit::cell_kinds.begin());
 }
 
