@@ -77,6 +77,8 @@ const char* region_of(const Output& output) {
     case OutputKind::map:
     case OutputKind::background_map:
         return "map";
+    case OutputKind::objects:
+        return "objects";
     case OutputKind::c_header:
     case OutputKind::asm_header:
     case OutputKind::depfile:

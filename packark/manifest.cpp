@@ -1,10 +1,12 @@
 #include "manifest.h"
 
 #include "manifest_checks.h"
+#include "manifest_objects.h"
 #include "manifest_scan.h"
 #include "manifest_values.h"
 #include "profile_reader.h"
 #include "profile_table.h"
+#include "toml_guard.h"
 #include "word_lists.h"
 
 #include "access.h"
@@ -385,7 +387,8 @@ void read_rotate(Reader& reader, const toml::table& root) {
 }
 
 // The keys of the manifest: its words, then each kind's table, the
-// backgrounds after the tiles', then the others.
+// backgrounds after the tiles' and the objects after the sprites', then the
+// others.
 std::vector<std::string_view> manifest_keys() {
     std::vector<std::string_view> keys = {"orientation", "palette_format", "rotate",
                                           "profile",     "chips",          "custom"};
@@ -394,13 +397,17 @@ std::vector<std::string_view> manifest_keys() {
         if (kind == &kit::tile_kind) {
             keys.emplace_back("background");
         }
+        if (kind == &kit::sprite_kind) {
+            keys.emplace_back("object");
+        }
     }
     keys.insert(keys.end(), {"map", "palette", "header"});
     return keys;
 }
 
 // The sections in the order their assets are listed: each kind's in the
-// registry's order, the backgrounds after the tiles.
+// registry's order, the backgrounds after the tiles and the objects after
+// the sprites.
 void read_sections(Reader& reader, const toml::table& root) {
     check_keys(reader, root, manifest_keys(), "the manifest");
     read_words(reader, root);
@@ -410,11 +417,11 @@ void read_sections(Reader& reader, const toml::table& root) {
         if (const toml::node* node = root.get(kind->space_command)) {
             read_space(reader, *node, kind);
         }
-        if (kind != &kit::tile_kind) {
-            continue;
-        }
-        if (const toml::node* node = root.get("background")) {
+        if (const toml::node* node = root.get("background"); node && kind == &kit::tile_kind) {
             read_backgrounds(reader, *node);
+        }
+        if (const toml::node* node = root.get("object"); node && kind == &kit::sprite_kind) {
+            read_objects(reader, *node);
         }
     }
     if (const toml::node* node = root.get("map")) {
@@ -450,6 +457,11 @@ std::optional<ManifestError> read_manifest(std::string_view text, const std::str
     Reader reader{manifest, utf8_string(kit::path_of_name(name.c_str()).parent_path())};
     if (std::optional<ManifestError> error = check_ascii(text)) {
         return error;
+    }
+    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
+        ManifestError refusal{ManifestProblem::syntax, slip->line, std::string(slip->description)};
+        refusal.column = slip->column;
+        return refusal;
     }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
