@@ -1,10 +1,10 @@
 // Packark's manifest reader on fuzzed text. A refused manifest must give one
 // line that names the manifest and a line of it; an accepted one must hold
 // only what a build can use: every asset named by the name rule, once, with
-// an image, in the order tiles, sprites, font; the ROM files its assets need;
-// lists of the right length; every name taken from the manifest's folder;
-// every bank one that the asset's layer has; every background's tiles a tile
-// asset on a whole tile, with its map to write.
+// an image, kind by kind in the registry's order; the ROM files its assets
+// need; lists of the right length; every name taken from the manifest's
+// folder; every bank one that the asset's layer has; every background's
+// tiles a tile asset on a whole tile, with its map to write.
 #include "harness.h"
 #include "manifest.h"
 
@@ -45,7 +45,7 @@ bool is_name(const std::string& name) {
 
 void check_accepted(const packark::Manifest& manifest) {
     std::set<std::string> names;
-    packark::AssetKind previous = packark::AssetKind::tile;
+    std::size_t previous = 0;
     for (const packark::Asset& asset : manifest.assets) {
         kit_fuzz::require(is_name(asset.name), "every asset has a name by the name rule");
         kit_fuzz::require(names.insert(asset.name).second, "no two assets share a name");
@@ -55,28 +55,30 @@ void check_accepted(const packark::Manifest& manifest) {
                           "a palette is taken from the manifest's folder");
         kit_fuzz::require(asset.palette_from.empty() || is_from_the_folder(asset.palette_from),
                           "a palette to match is taken from the manifest's folder");
-        const int banks = asset.kind == packark::AssetKind::character ? packark::text_layer_banks
-                                                                      : packark::palette_banks;
-        kit_fuzz::require(!asset.bank || (*asset.bank >= 0 && *asset.bank < banks),
+        kit_fuzz::require(!asset.bank || (*asset.bank >= 0 && *asset.bank < asset.kind->banks),
                           "a bank is one the asset's layer has");
-        kit_fuzz::require(asset.kind >= previous, "tiles come first, then sprites, then the font");
-        previous = asset.kind;
-        const bool has_rom = asset.kind == packark::AssetKind::tile ? !manifest.tiles.rom.empty()
-                             : asset.kind == packark::AssetKind::sprite
-                                 ? !manifest.sprites.roms.empty()
-                                 : !manifest.font.file.empty();
+        const std::size_t kind = packark::kind_index(asset.kind);
+        kit_fuzz::require(kind < kit::cell_kinds.size(), "every asset is of a registry's kind");
+        kit_fuzz::require(kind >= previous,
+                          "the assets come kind by kind, in the registry's order");
+        previous = kind;
+        const bool has_rom = !packark::files_of(manifest, asset.kind).files.empty() ||
+                             (manifest.profile && packark::in_profile_chips(asset.kind));
         kit_fuzz::require(has_rom, "every asset has the ROM of its kind");
     }
-    kit_fuzz::require(manifest.tiles.chips.empty() || manifest.tiles.chips.size() == 4,
-                      "no chips or four");
-    kit_fuzz::require(manifest.sprites.roms.empty() || manifest.sprites.roms.size() == 2,
-                      "no sprite ROMs or two");
-    kit_fuzz::require(manifest.sprites.base.empty() || manifest.sprites.base.size() == 2,
-                      "no sprite bases or two");
-    kit_fuzz::require(are_from_the_folder(manifest.tiles.chips) &&
-                          are_from_the_folder(manifest.sprites.roms) &&
-                          are_from_the_folder(manifest.sprites.base),
-                      "every ROM is taken from the manifest's folder");
+    kit_fuzz::require(manifest.chips.empty() || manifest.chips.size() == 4, "no chips or four");
+    kit_fuzz::require(are_from_the_folder(manifest.chips),
+                      "every chip is taken from the manifest's folder");
+    for (std::size_t k = 0; k < kit::cell_kinds.size(); ++k) {
+        const packark::SpaceFiles& space = manifest.spaces[k];
+        const std::size_t files = kit::cell_kinds[k]->files;
+        kit_fuzz::require(space.files.empty() || space.files.size() == files,
+                          "no files of a kind's space or one for each");
+        kit_fuzz::require(space.base.empty() || space.base.size() == files,
+                          "no bases of a kind's space or one for each");
+        kit_fuzz::require(are_from_the_folder(space.files) && are_from_the_folder(space.base),
+                          "every ROM is taken from the manifest's folder");
+    }
     std::size_t backgrounds = 0;
     for (const packark::Asset& asset : manifest.assets) {
         if (!asset.background) {
@@ -84,7 +86,7 @@ void check_accepted(const packark::Manifest& manifest) {
         }
         kit_fuzz::require(*asset.background == backgrounds++,
                           "each background's tiles are one asset, in order");
-        kit_fuzz::require(asset.kind == packark::AssetKind::tile, "a background's tiles are tiles");
+        kit_fuzz::require(asset.kind == &kit::tile_kind, "a background's tiles are tiles");
         kit_fuzz::require(!asset.at || *asset.at % 32 == 0,
                           "a background's first tile starts on a whole tile");
     }

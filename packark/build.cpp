@@ -65,16 +65,18 @@ void encode_background(const Manifest& manifest, Build& build, std::size_t asset
 
 } // namespace
 
-const kit::CellKind& kind_info(AssetKind kind) {
-    switch (kind) {
-    case AssetKind::tile:
-        return kit::tile_kind;
-    case AssetKind::sprite:
-        return kit::sprite_kind;
-    case AssetKind::character:
-        return kit::character_kind;
+RomBuffers rom_buffers(std::span<std::uint8_t> bytes, std::array<kit::ChipBytes, 4> chips) {
+    RomBuffers roms{{}, chips};
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < kit::cell_kinds.size(); ++k) {
+        roms.spaces[k] = bytes.subspan(at, kit::cell_kinds[k]->space);
+        at += kit::cell_kinds[k]->space;
     }
-    return kit::tile_kind;
+    return roms;
+}
+
+const kit::CellKind& kind_info(AssetKind kind) {
+    return *kind;
 }
 
 Space space_of_kind(AssetKind kind) {
@@ -151,14 +153,12 @@ std::optional<PlacementFailure> place_space(const Manifest& manifest, Build& bui
 
 std::optional<PlacementFailure> place_assets(const Manifest& manifest, Build& build) {
     build.placed.assign(manifest.assets.size(), {});
-    for (std::size_t chip = 0; chip < tile_spaces(manifest); ++chip) {
-        if (auto failure = place_space(manifest, build, AssetKind::tile, chip)) {
-            return failure;
-        }
-    }
-    for (const AssetKind kind : {AssetKind::sprite, AssetKind::character}) {
-        if (auto failure = place_space(manifest, build, kind, 0)) {
-            return failure;
+    for (const AssetKind kind : kit::cell_kinds) {
+        const std::size_t chips = kind == &kit::tile_kind ? tile_spaces(manifest) : 1;
+        for (std::size_t chip = 0; chip < chips; ++chip) {
+            if (auto failure = place_space(manifest, build, kind, chip)) {
+                return failure;
+            }
         }
     }
     return std::nullopt;
@@ -245,9 +245,10 @@ void encode_assets(const Manifest& manifest, Build& build) {
                       std::span(build.palette_ram).subspan(at).begin());
         }
     }
-    if (!manifest.tiles.chips.empty()) {
+    if (!manifest.chips.empty()) {
         const RomBuffers& roms = build.roms;
-        kit::split_rom(roms.tiles, {roms.chips[0], roms.chips[1], roms.chips[2], roms.chips[3]});
+        kit::split_rom(roms.spaces[kind_index(&kit::tile_kind)],
+                       {roms.chips[0], roms.chips[1], roms.chips[2], roms.chips[3]});
     }
     deal_profile_chips(manifest, build);
 }

@@ -49,11 +49,9 @@ std::size_t tile_spaces(const Manifest& manifest);
 
 // The files a run writes, in the order it writes them.
 enum class OutputKind {
-    tile_rom,
+    space_file, // a file of the space of a kind
     chip,
     profile_chip,
-    sprite_rom,
-    font,
     palette,
     palette_ram,
     map,
@@ -68,7 +66,9 @@ enum class OutputKind {
 struct Output {
     std::string name;
     OutputKind kind;
-    std::size_t index; // which chip, sprite ROM, map or background, or the asset of a palette
+    std::size_t index;         // which chip, file of a space, map or background, or the asset of a
+                               // palette
+    AssetKind cells = nullptr; // of a space's file: the kind whose space it holds
 };
 
 // A chip file of a profile: its name in the chips' folder, and which
@@ -89,13 +89,24 @@ std::vector<ChipFile> chip_files(const Manifest& manifest);
 std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile);
 
 // The fixed buffers of the ROM files, zero at start, which the program owns.
+// The spaces of the kinds of kit::cell_kinds, one after the other: each
+// kind's files, one after the other, make its space.
 struct RomBuffers {
-    std::span<std::uint8_t, kit::tile_kind.space> tiles;
-    std::span<std::uint8_t, kit::sprite_kind.space>
-        sprites; // the two sprite ROMs, one after the other
-    std::span<std::uint8_t, kit::character_kind.space> font;
+    std::array<std::span<std::uint8_t>, kit::cell_kinds.size()> spaces;
     std::array<kit::ChipBytes, 4> chips; // odd 1, even 1, odd 2, even 2
 };
+
+// The bytes of every kind's space together.
+constexpr std::size_t all_spaces() {
+    std::size_t bytes = 0;
+    for (const kit::CellKind* kind : kit::cell_kinds) {
+        bytes += kind->space;
+    }
+    return bytes;
+}
+
+// The spaces of `bytes`, all_spaces() long, in the registry's order.
+RomBuffers rom_buffers(std::span<std::uint8_t> bytes, std::array<kit::ChipBytes, 4> chips);
 
 // A background as it is made: its input drawn as a picture, its cells'
 // banks and pens, its tiles and entries, and the map file's bytes.

@@ -81,8 +81,7 @@ std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build) 
             build.banks[i] = manifest.assets[i].background || manifest.assets[i].object ? 0 : -1;
             continue;
         }
-        const int banks =
-            manifest.assets[i].kind == AssetKind::character ? text_layer_banks : palette_banks;
+        const int banks = manifest.assets[i].kind->banks;
         const int count = bank_count_of(manifest, build, i);
         const std::span<const std::uint8_t> palette = palette_of(manifest, build, i);
         std::optional<int> found;

@@ -49,22 +49,15 @@ std::string image_identity(const Asset& asset) {
 } // namespace
 
 std::optional<BaseFailure> load_bases(const Manifest& manifest, Build& build) {
-    if (!manifest.tiles.base.empty()) {
-        if (auto failure = load_base(manifest.tiles.base, build.roms.tiles, "tile ROM image")) {
-            return failure;
-        }
-    }
-    for (std::size_t half = 0; half < manifest.sprites.base.size(); ++half) {
-        const auto part = std::span(build.roms.sprites)
-                              .subspan(half * kit::file_length(kit::sprite_kind),
-                                       kit::file_length(kit::sprite_kind));
-        if (auto failure = load_base(manifest.sprites.base[half], part, "sprite ROM image")) {
-            return failure;
-        }
-    }
-    if (!manifest.font.base.empty()) {
-        if (auto failure = load_base(manifest.font.base, build.roms.font, "font file")) {
-            return failure;
+    for (std::size_t k = 0; k < kit::cell_kinds.size(); ++k) {
+        const kit::CellKind& kind = *kit::cell_kinds[k];
+        const std::vector<std::string>& base = manifest.spaces[k].base;
+        for (std::size_t file = 0; file < base.size(); ++file) {
+            const auto part =
+                build.roms.spaces[k].subspan(file * kit::file_length(kind), kit::file_length(kind));
+            if (auto failure = load_base(base[file], part, kind.file_noun)) {
+                return failure;
+            }
         }
     }
     return std::nullopt;

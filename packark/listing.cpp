@@ -63,16 +63,13 @@ std::string chip_region(const ChipFile& chip) {
     return "zeros";
 }
 
-const char* region_of_kind(OutputKind kind) {
-    switch (kind) {
-    case OutputKind::tile_rom:
+const char* region_of(const Output& output) {
+    switch (output.kind) {
+    case OutputKind::space_file:
+        return output.cells->space_command;
     case OutputKind::chip:
     case OutputKind::profile_chip:
-        return "tiles";
-    case OutputKind::sprite_rom:
-        return "sprites";
-    case OutputKind::font:
-        return "font";
+        return kit::tile_kind.space_command;
     case OutputKind::palette:
     case OutputKind::palette_ram:
     case OutputKind::background_palette:
@@ -90,12 +87,12 @@ const char* region_of_kind(OutputKind kind) {
     return "text";
 }
 
-// The offset of a file of the kit's own layout in its space: the second
-// sprite ROM starts half way, a chip of the tile ROM at its pair's start
-// and its lane.
+// The offset of a file of the kit's own layout in its space: a file of a
+// kind's space after those before it (the second sprite ROM starts half
+// way), a chip of the tile ROM at its pair's start and its lane.
 std::size_t kit_offset(const Output& output) {
-    if (output.kind == OutputKind::sprite_rom) {
-        return output.index * kit::file_length(kit::sprite_kind);
+    if (output.kind == OutputKind::space_file) {
+        return output.index * kit::file_length(*output.cells);
     }
     if (output.kind == OutputKind::chip) {
         // odd 1, even 1, odd 2, even 2
@@ -113,7 +110,7 @@ std::vector<ListedRom> listed_roms(const Manifest& manifest, std::span<const Out
             output.kind == OutputKind::depfile) {
             continue;
         }
-        ListedRom rom{file_name_of(output.name), region_of_kind(output.kind), kit_offset(output),
+        ListedRom rom{file_name_of(output.name), region_of(output), kit_offset(output),
                       bytes_of(output, build)};
         if (output.kind == OutputKind::profile_chip) {
             rom.region = chip_region(chips[output.index]);

@@ -26,16 +26,12 @@ namespace {
 
 // The ROM files' buffers, zero at start: pages that no asset and no base
 // reach are never written.
-kit::RomImage<kit::tile_kind.space> tile_rom;
-kit::RomImage<kit::sprite_kind.space> sprite_roms;
-kit::RomImage<kit::character_kind.space> font_file;
+kit::RomImage<packark::all_spaces()> spaces;
 std::array<std::array<std::uint8_t, kit::chip_size>, 4> chip_files;
 
 packark::Manifest manifest;
-packark::Build build{{tile_rom,
-                      sprite_roms,
-                      font_file,
-                      {chip_files[0], chip_files[1], chip_files[2], chip_files[3]}}};
+packark::Build build{
+    packark::rom_buffers(spaces, {chip_files[0], chip_files[1], chip_files[2], chip_files[3]})};
 kit::MapFile map_input;
 
 // The texts among the outputs, made once the codes are known.

@@ -56,11 +56,11 @@ std::vector<std::string> inputs_of(const Manifest& manifest,
             inputs.push_back(std::move(name));
         }
     };
-    add(manifest.tiles.base);
-    for (const std::string& name : manifest.sprites.base) {
-        add(name);
+    for (const SpaceFiles& space : manifest.spaces) {
+        for (const std::string& name : space.base) {
+            add(name);
+        }
     }
-    add(manifest.font.base);
     for (const Asset& asset : manifest.assets) {
         add(asset.image);
         add(asset.palette_from);

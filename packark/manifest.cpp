@@ -57,8 +57,17 @@ std::size_t tile_chip(Reader& reader, const toml::table& table) {
         number_in(reader, table, "chip", 1, chips, "a tile-layer chip").value_or(1) - 1);
 }
 
+// "[[tiles.asset]]", "[tiles]": the labels of a kind's tables.
+std::string assets_label(AssetKind kind) {
+    return std::string("[[") + kind->space_command + ".asset]]";
+}
+
+std::string section_label(AssetKind kind) {
+    return std::string("[") + kind->space_command + "]";
+}
+
 void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::string_view label) {
-    if (kind == AssetKind::tile) {
+    if (kind == &kit::tile_kind) {
         check_keys(reader, table,
                    {"name", "image", "at", "palette", "palette_from", "bank", "chip"}, label);
     } else {
@@ -66,7 +75,7 @@ void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::s
                    label);
     }
     Asset asset;
-    if (kind == AssetKind::tile) {
+    if (kind == &kit::tile_kind) {
         asset.chip = tile_chip(reader, table);
     }
     asset.kind = kind;
@@ -76,17 +85,17 @@ void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::s
     asset.at = asset_at(reader, table);
     asset.palette = file_name(reader, table, "palette", label, false);
     asset.palette_from = file_name(reader, table, "palette_from", label, false);
-    asset.bank = asset_bank(reader, table, palette_banks);
+    asset.bank = asset_bank(reader, table, kind->banks);
     reader.manifest.assets.push_back(std::move(asset));
 }
 
-void read_assets(Reader& reader, const toml::table& section, AssetKind kind,
-                 std::string_view label) {
+void read_assets(Reader& reader, const toml::table& section, AssetKind kind) {
     const toml::node* node = section.get("asset");
     if (node == nullptr) {
         return;
     }
-    const std::string expected = std::string("a list of tables (") + std::string(label) + ")";
+    const std::string label = assets_label(kind);
+    const std::string expected = "a list of tables (" + label + ")";
     const toml::array* assets = tables_of(reader, *node, "asset", expected);
     if (assets == nullptr) {
         return;
@@ -108,7 +117,7 @@ void read_background(Reader& reader, const toml::table& table) {
                label);
     Asset asset;
     asset.chip = tile_chip(reader, table);
-    asset.kind = AssetKind::tile;
+    asset.kind = &kit::tile_kind;
     asset.line = line_of(table);
     asset.name = asset_name(reader, table, label, nullptr);
     asset.image = file_name(reader, table, "source", label, true);
@@ -140,7 +149,7 @@ void read_background(Reader& reader, const toml::table& table) {
     if (const toml::node* layer = table.get("layer")) {
         background.layer = string_of(reader, *layer, "layer").value_or("");
     }
-    if (reader.manifest.tiles.rom.empty() && !reader.manifest.profile) {
+    if (files_of(reader.manifest, &kit::tile_kind).files.empty() && !reader.manifest.profile) {
         note(reader, {ManifestProblem::no_tile_rom, asset.line, {}});
     }
     reader.manifest.assets.push_back(std::move(asset));
@@ -159,7 +168,7 @@ void read_backgrounds(Reader& reader, const toml::node& node) {
 }
 
 // The keys that name ROM files, which a profile's chip files replace.
-void refuse_with_profile(Reader& reader, const toml::table& section, Keys keys,
+void refuse_with_profile(Reader& reader, const toml::table& section, KeyList keys,
                          std::string_view label) {
     for (const std::string_view key : keys) {
         if (const toml::node* node = section.get(key)) {
@@ -169,67 +178,89 @@ void refuse_with_profile(Reader& reader, const toml::table& section, Keys keys,
     }
 }
 
-void read_tiles(Reader& reader, const toml::node& node) {
-    const toml::table* section = table_of(reader, node, "tiles");
-    if (section == nullptr) {
-        return;
+// The keys of a kind's table that name its files, which a profile's chip
+// files replace.
+std::vector<std::string_view> file_keys(AssetKind kind) {
+    std::vector<std::string_view> keys = {kind->files_key, "base"};
+    if (kind == &kit::tile_kind) {
+        keys.emplace_back("chips");
     }
-    check_keys(reader, *section, {"rom", "base", "chips", "asset"}, "[tiles]");
-    if (reader.manifest.profile) {
-        refuse_with_profile(reader, *section, {"rom", "base", "chips"}, "[tiles]");
-        read_assets(reader, *section, AssetKind::tile, "[[tiles.asset]]");
-        return;
-    }
-    TileRom& tiles = reader.manifest.tiles;
-    tiles.rom = file_name(reader, *section, "rom", "[tiles]", true);
-    tiles.base = file_name(reader, *section, "base", "[tiles]", false);
-    tiles.chips = file_names(reader, *section, "chips", 4, "a list of 4 file names");
-    read_assets(reader, *section, AssetKind::tile, "[[tiles.asset]]");
+    return keys;
 }
 
-void read_sprites(Reader& reader, const toml::node& node) {
-    const toml::table* section = table_of(reader, node, "sprites");
-    if (section == nullptr) {
-        return;
+// The keys of a kind's table, in the order the nearest key is sought.
+std::vector<std::string_view> space_keys(AssetKind kind) {
+    std::vector<std::string_view> keys = file_keys(kind);
+    if (kind->one_image) {
+        keys.insert(keys.end(), {"name", "image", "palette", "palette_from", "bank"});
+    } else {
+        keys.emplace_back("asset");
     }
-    check_keys(reader, *section, {"roms", "base", "asset"}, "[sprites]");
-    if (reader.manifest.profile) {
-        refuse_with_profile(reader, *section, {"roms", "base"}, "[sprites]");
-        read_assets(reader, *section, AssetKind::sprite, "[[sprites.asset]]");
-        return;
-    }
-    SpriteRoms& sprites = reader.manifest.sprites;
-    constexpr std::string_view two_names = "a list of 2 file names";
-    sprites.roms = file_names(reader, *section, "roms", 2, two_names);
-    if (section->get("roms") == nullptr) {
-        note(reader, {ManifestProblem::missing_key, line_of(*section), "roms", "[sprites]"});
-    }
-    sprites.base = file_names(reader, *section, "base", 2, two_names);
-    read_assets(reader, *section, AssetKind::sprite, "[[sprites.asset]]");
+    return keys;
 }
 
-// The font's one image: the text layer's characters, whose palette may lie
-// in its first 64 banks only.
-void read_font(Reader& reader, const toml::node& node) {
-    const toml::table* section = table_of(reader, node, "font");
-    if (section == nullptr) {
-        return;
+// The files of a kind's table: one name under files_key and base, or a
+// list of as many as the kind has files; the tile ROM may add its chips.
+void read_space_files(Reader& reader, const toml::table& section, AssetKind kind) {
+    SpaceFiles& space = reader.manifest.spaces[kind_index(kind)];
+    const std::string label = section_label(kind);
+    if (kind->files == 1) {
+        std::string file = file_name(reader, section, kind->files_key, label, true);
+        std::string base = file_name(reader, section, "base", label, false);
+        if (!file.empty()) {
+            space.files = {std::move(file)};
+        }
+        if (!base.empty()) {
+            space.base = {std::move(base)};
+        }
+    } else {
+        const std::string names = "a list of " + std::to_string(kind->files) + " file names";
+        space.files = file_names(reader, section, kind->files_key, kind->files, names);
+        if (section.get(kind->files_key) == nullptr) {
+            note(reader, {ManifestProblem::missing_key, line_of(section), kind->files_key, label});
+        }
+        space.base = file_names(reader, section, "base", kind->files, names);
     }
-    check_keys(reader, *section,
-               {"file", "base", "name", "image", "palette", "palette_from", "bank"}, "[font]");
-    FontFile& font = reader.manifest.font;
-    font.file = file_name(reader, *section, "file", "[font]", true);
-    font.base = file_name(reader, *section, "base", "[font]", false);
+    if (kind == &kit::tile_kind) {
+        reader.manifest.chips = file_names(reader, section, "chips", 4, "a list of 4 file names");
+    }
+}
+
+// A kind's one image, in its own table at byte 0; its name is the table's
+// unless given.
+void read_one_image(Reader& reader, const toml::table& section, AssetKind kind) {
+    const std::string label = section_label(kind);
     Asset asset;
-    asset.kind = AssetKind::character;
-    asset.line = line_of(*section);
-    asset.name = asset_name(reader, *section, "[font]", "font");
-    asset.image = file_name(reader, *section, "image", "[font]", true);
+    asset.kind = kind;
+    asset.line = line_of(section);
+    asset.name = asset_name(reader, section, label, kind->space_command);
+    asset.image = file_name(reader, section, "image", label, true);
     asset.at = 0;
-    asset.palette = file_name(reader, *section, "palette", "[font]", false);
-    asset.palette_from = file_name(reader, *section, "palette_from", "[font]", false);
-    asset.bank = asset_bank(reader, *section, text_layer_banks);
+    asset.palette = file_name(reader, section, "palette", label, false);
+    asset.palette_from = file_name(reader, section, "palette_from", label, false);
+    asset.bank = asset_bank(reader, section, kind->banks);
     reader.manifest.assets.push_back(std::move(asset));
+}
+
+// The table of a kind: its files, unless a profile's chips hold its space,
+// and its assets.
+void read_space(Reader& reader, const toml::node& node, AssetKind kind) {
+    const toml::table* section = table_of(reader, node, kind->space_command);
+    if (section == nullptr) {
+        return;
+    }
+    const std::string label = section_label(kind);
+    check_keys(reader, *section, space_keys(kind), label);
+    if (reader.manifest.profile && in_profile_chips(kind)) {
+        refuse_with_profile(reader, *section, file_keys(kind), label);
+    } else {
+        read_space_files(reader, *section, kind);
+    }
+    if (kind->one_image) {
+        read_one_image(reader, *section, kind);
+    } else {
+        read_assets(reader, *section, kind);
+    }
 }
 
 void read_maps(Reader& reader, const toml::node& node) {
@@ -355,30 +386,43 @@ void read_rotate(Reader& reader, const toml::table& root) {
     }
 }
 
-// The sections in the order their assets are listed: tiles, backgrounds,
-// sprites, objects, font.
+// The keys of the manifest: its words, then each kind's table, the
+// backgrounds after the tiles' and the objects after the sprites', then the
+// others.
+std::vector<std::string_view> manifest_keys() {
+    std::vector<std::string_view> keys = {"orientation", "palette_format", "rotate",
+                                          "profile",     "chips",          "custom"};
+    for (const kit::CellKind* kind : kit::cell_kinds) {
+        keys.emplace_back(kind->space_command);
+        if (kind == &kit::tile_kind) {
+            keys.emplace_back("background");
+        }
+        if (kind == &kit::sprite_kind) {
+            keys.emplace_back("object");
+        }
+    }
+    keys.insert(keys.end(), {"map", "palette", "header"});
+    return keys;
+}
+
+// The sections in the order their assets are listed: each kind's in the
+// registry's order, the backgrounds after the tiles and the objects after
+// the sprites.
 void read_sections(Reader& reader, const toml::table& root) {
-    check_keys(reader, root,
-               {"orientation", "palette_format", "rotate", "profile", "chips", "custom", "tiles",
-                "background", "sprites", "object", "font", "map", "palette", "header"},
-               "the manifest");
+    check_keys(reader, root, manifest_keys(), "the manifest");
     read_words(reader, root);
     read_profile(reader, root);
     read_rotate(reader, root);
-    if (const toml::node* node = root.get("tiles")) {
-        read_tiles(reader, *node);
-    }
-    if (const toml::node* node = root.get("background")) {
-        read_backgrounds(reader, *node);
-    }
-    if (const toml::node* node = root.get("sprites")) {
-        read_sprites(reader, *node);
-    }
-    if (const toml::node* node = root.get("object")) {
-        read_objects(reader, *node);
-    }
-    if (const toml::node* node = root.get("font")) {
-        read_font(reader, *node);
+    for (const kit::CellKind* kind : kit::cell_kinds) {
+        if (const toml::node* node = root.get(kind->space_command)) {
+            read_space(reader, *node, kind);
+        }
+        if (const toml::node* node = root.get("background"); node && kind == &kit::tile_kind) {
+            read_backgrounds(reader, *node);
+        }
+        if (const toml::node* node = root.get("object"); node && kind == &kit::sprite_kind) {
+            read_objects(reader, *node);
+        }
     }
     if (const toml::node* node = root.get("map")) {
         read_maps(reader, *node);
@@ -392,6 +436,19 @@ void read_sections(Reader& reader, const toml::table& root) {
 }
 
 } // namespace
+
+std::size_t kind_index(AssetKind kind) {
+    const auto found = std::find(kit::cell_kinds.begin(), kit::cell_kinds.end(), kind);
+    return static_cast<std::size_t>(found - kit::cell_kinds.begin());
+}
+
+const SpaceFiles& files_of(const Manifest& manifest, AssetKind kind) {
+    return manifest.spaces[kind_index(kind)];
+}
+
+bool in_profile_chips(AssetKind kind) {
+    return kind == &kit::tile_kind || kind == &kit::sprite_kind;
+}
 
 std::optional<ManifestError> read_manifest(std::string_view text, const std::string& name,
                                            Manifest& manifest) {

@@ -8,12 +8,15 @@
 #include "access.h"
 #include "background_settings.h"
 #include "board.h"
+#include "cell_kind.h"
 #include "object_cut.h"
 #include "orientation.h"
 #include "palette_format.h"
 #include "profile.h"
 #include "tile_dedup.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,11 +25,15 @@
 
 namespace packark {
 
-enum class AssetKind { tile, sprite, character };
+// The kind of an asset's cells: an entry of kit::cell_kinds.
+using AssetKind = const kit::CellKind*;
 
-// One image laid into one of the three spaces.
+// The place of a kind in kit::cell_kinds.
+std::size_t kind_index(AssetKind kind);
+
+// One image laid into the space of its kind.
 struct Asset {
-    AssetKind kind = AssetKind::tile;
+    AssetKind kind = &kit::tile_kind;
     std::string name;
     std::string image;              // the image file, as the program opens it
     std::optional<std::int64_t> at; // the byte of its first cell; none: wherever there is room
@@ -73,24 +80,12 @@ struct ObjectTable {
 using kit::palette_banks;
 using kit::text_layer_banks;
 
-// The tile ROM; `rom` is empty when the manifest has no tiles.
-struct TileRom {
-    std::string rom;
-    std::string base;               // the file to start from, or empty for zeros
-    std::vector<std::string> chips; // none, or the four chip files: odd 1, even 1, odd 2, even 2
-};
-
-// The two sprite ROMs; none when the manifest has no sprites.
-struct SpriteRoms {
-    std::vector<std::string> roms;
-    std::vector<std::string> base; // none, or one file for each ROM
-};
-
-// The font file; `file` is empty when the manifest has no font. Its one
-// image is the last of the manifest's assets.
-struct FontFile {
-    std::string file;
-    std::string base;
+// The files of a kind's space: none when the manifest has no table of the
+// kind, else one name for each of its files. A kind of one image (the font)
+// has it as the last of the manifest's assets.
+struct SpaceFiles {
+    std::vector<std::string> files;
+    std::vector<std::string> base; // none, or one file for each, to start from
 };
 
 // What a map adds to the low byte of its tile words: a number, already
@@ -126,13 +121,14 @@ struct Manifest {
     int rotation = 0;               // 270: the monitor is turned, and the art drawn as it shows it
     kit::Orientation orientation = kit::Orientation::flipped;
     kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
-    std::vector<Asset> assets; // the tile assets in order, then the backgrounds' tiles, then the
-                               // sprites, then the objects' sprites, then the font's
+    std::vector<Asset> assets; // the assets of each kind in turn: the tile assets in order,
+                               // then the backgrounds' tiles, then the sprites, then the
+                               // objects' sprites, then the font's
     std::vector<Background> backgrounds;
     std::vector<ObjectTable> objects;
-    TileRom tiles;
-    SpriteRoms sprites;
-    FontFile font;
+    std::array<SpaceFiles, kit::cell_kinds.size()> spaces; // per kind of kit::cell_kinds
+    std::vector<std::string> chips; // none, or the tile ROM's four chip files: odd 1, even 1,
+                                    // odd 2, even 2
     std::vector<TileMap> maps;
     PaletteRam palette;
     HeaderFiles header;
@@ -168,6 +164,13 @@ enum class ManifestProblem {
     no_sprite_roms,   // an object stands in a manifest without a [sprites] table
     frame_and_frames, // an object gives both `frame` and `frames`
 };
+
+// The files of the manifest for the space of `kind`.
+const SpaceFiles& files_of(const Manifest& manifest, AssetKind kind);
+
+// Whether a profile's chips hold the space of `kind` (the tile layers' and
+// the sprites'); the other kinds keep their own files with a profile.
+bool in_profile_chips(AssetKind kind);
 
 struct ManifestError {
     ManifestProblem problem = ManifestProblem::syntax;

@@ -79,7 +79,7 @@ void read_object(Reader& reader, const toml::table& table) {
                 "mirrored", "output"},
                label);
     Asset asset;
-    asset.kind = AssetKind::sprite;
+    asset.kind = &kit::sprite_kind;
     asset.line = line_of(table);
     asset.name = asset_name(reader, table, label, nullptr);
     asset.image = file_name(reader, table, "sheet", label, true);
@@ -93,7 +93,7 @@ void read_object(Reader& reader, const toml::table& table) {
         note(reader, {ManifestProblem::frame_and_frames, line_of(*table.get("frames")), {}});
     }
     object.settings = settings_of(reader, table);
-    if (reader.manifest.sprites.roms.empty() && !reader.manifest.profile) {
+    if (files_of(reader.manifest, &kit::sprite_kind).files.empty() && !reader.manifest.profile) {
         note(reader, {ManifestProblem::no_sprite_roms, asset.line, {}});
     }
     reader.manifest.assets.push_back(std::move(asset));

@@ -78,7 +78,7 @@ std::uint32_t line_of(const toml::node& node) {
     return node.source().begin.line;
 }
 
-std::string nearest_key(std::string_view key, Keys allowed) {
+std::string nearest_key(std::string_view key, KeyList allowed) {
     for (const std::string_view candidate : allowed) {
         if (one_edit_apart(key, candidate)) {
             return std::string(candidate);
@@ -99,7 +99,7 @@ bool is_manifest_key(std::string_view key) {
 
 } // namespace
 
-void check_keys(Reader& reader, const toml::table& table, Keys allowed, std::string_view label) {
+void check_keys(Reader& reader, const toml::table& table, KeyList allowed, std::string_view label) {
     for (auto&& [key, value] : table) {
         if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
             ManifestError error{ManifestProblem::unknown_key, key.source().begin.line,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 namespace packark {
 
 using Keys = std::initializer_list<std::string_view>;
+using KeyList = std::span<const std::string_view>;
 
 // What the reader has found so far: the manifest being filled, the folder
 // that its file names are relative to, and the refusals of the earliest
@@ -38,11 +40,15 @@ std::optional<ManifestError> refusal_of(const Reader& reader);
 std::uint32_t line_of(const toml::node& node);
 
 // Every key of the table must be one of `allowed`.
-void check_keys(Reader& reader, const toml::table& table, Keys allowed, std::string_view label);
+void check_keys(Reader& reader, const toml::table& table, KeyList allowed, std::string_view label);
+inline void check_keys(Reader& reader, const toml::table& table, Keys allowed,
+                       std::string_view label) {
+    check_keys(reader, table, KeyList(allowed.begin(), allowed.size()), label);
+}
 
 // The key of `allowed` that one edit makes `key`: a character added, taken
 // away or changed, or two neighbours swapped; empty when none is.
-std::string nearest_key(std::string_view key, Keys allowed);
+std::string nearest_key(std::string_view key, KeyList allowed);
 
 void note_wrong_type(Reader& reader, const toml::node& node, std::string_view key,
                      std::string_view expected);

@@ -4,6 +4,7 @@
 
 #include "output_kind.h"
 #include "output_set.h"
+#include "rom_image.h"
 #include "same_file.h"
 
 #include <filesystem>
@@ -34,9 +35,10 @@ void list_inputs(const Manifest& manifest, std::vector<kit::RunFile>& files) {
     }
 }
 
-std::span<const std::uint8_t> sprite_rom(const Build& build, std::size_t half) {
-    return std::span<const std::uint8_t>(build.roms.sprites)
-        .subspan(half * kit::file_length(kit::sprite_kind), kit::file_length(kit::sprite_kind));
+// File `file` of the space of `kind`.
+std::span<const std::uint8_t> space_file(const Build& build, AssetKind kind, std::size_t file) {
+    return std::span<const std::uint8_t>(build.roms.spaces[kind_index(kind)])
+        .subspan(file * kit::file_length(*kind), kit::file_length(*kind));
 }
 
 // Creates the folders that the file's name needs; a failure shows when the
@@ -86,21 +88,23 @@ void map_pages(std::span<const std::uint8_t> bytes) {
 
 std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depfile) {
     std::vector<Output> outputs;
-    if (!manifest.tiles.rom.empty()) {
-        outputs.push_back({manifest.tiles.rom, OutputKind::tile_rom, 0});
-    }
-    for (std::size_t i = 0; i < manifest.tiles.chips.size(); ++i) {
-        outputs.push_back({manifest.tiles.chips[i], OutputKind::chip, i});
-    }
-    const std::vector<ChipFile> chips = chip_files(manifest);
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        outputs.push_back({chips[i].name, OutputKind::profile_chip, i});
-    }
-    for (std::size_t i = 0; i < manifest.sprites.roms.size(); ++i) {
-        outputs.push_back({manifest.sprites.roms[i], OutputKind::sprite_rom, i});
-    }
-    if (!manifest.font.file.empty()) {
-        outputs.push_back({manifest.font.file, OutputKind::font, 0});
+    // Each kind's files, the tile ROM's chips and the profile's after the
+    // tile ROM.
+    for (const AssetKind kind : kit::cell_kinds) {
+        const std::vector<std::string>& files = files_of(manifest, kind).files;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            outputs.push_back({files[i], OutputKind::space_file, i, kind});
+        }
+        if (kind != &kit::tile_kind) {
+            continue;
+        }
+        for (std::size_t i = 0; i < manifest.chips.size(); ++i) {
+            outputs.push_back({manifest.chips[i], OutputKind::chip, i});
+        }
+        const std::vector<ChipFile> chips = chip_files(manifest);
+        for (std::size_t i = 0; i < chips.size(); ++i) {
+            outputs.push_back({chips[i].name, OutputKind::profile_chip, i});
+        }
     }
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         if (!manifest.assets[i].palette.empty()) {
@@ -169,31 +173,23 @@ std::optional<SameFile> find_same_file(std::span<const std::string> also_read,
 
 std::vector<const char*> updated_files(const Manifest& manifest) {
     std::vector<const char*> names;
-    if (!manifest.tiles.rom.empty()) {
-        names.push_back(manifest.tiles.rom.c_str());
-    }
-    for (const std::string& rom : manifest.sprites.roms) {
-        names.push_back(rom.c_str());
-    }
-    if (!manifest.font.file.empty()) {
-        names.push_back(manifest.font.file.c_str());
+    for (const SpaceFiles& space : manifest.spaces) {
+        for (const std::string& file : space.files) {
+            names.push_back(file.c_str());
+        }
     }
     return names;
 }
 
 namespace {
 
-kit::OutputRole role_of(OutputKind kind) {
-    switch (kind) {
-    case OutputKind::tile_rom:
-        return kit::OutputRole::tile_rom_image;
+kit::OutputRole role_of(const Output& output) {
+    switch (output.kind) {
+    case OutputKind::space_file:
+        return kit::region_role(*output.cells);
     case OutputKind::chip:
     case OutputKind::profile_chip:
         return kit::OutputRole::chip_file;
-    case OutputKind::sprite_rom:
-        return kit::OutputRole::sprite_rom_image;
-    case OutputKind::font:
-        return kit::OutputRole::font_file;
     case OutputKind::palette:
         return kit::OutputRole::palette_file;
     case OutputKind::palette_ram:
@@ -227,7 +223,7 @@ std::optional<OutputFailure> check_outputs(std::span<const Output> outputs) {
 
 std::optional<OutputFailure> check_existing_outputs(std::span<const Output> outputs) {
     for (const Output& output : outputs) {
-        const kit::OutputRole role = role_of(output.kind);
+        const kit::OutputRole role = role_of(output);
         const kit::ExistingOutput found = kit::check_existing_output(output.name.c_str(), role);
         if (found.fit != kit::OutputFit::fits) {
             return OutputFailure{output.name, found, role};
@@ -238,16 +234,12 @@ std::optional<OutputFailure> check_existing_outputs(std::span<const Output> outp
 
 std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build) {
     switch (output.kind) {
-    case OutputKind::tile_rom:
-        return build.roms.tiles;
+    case OutputKind::space_file:
+        return space_file(build, output.cells, output.index);
     case OutputKind::chip:
         return build.roms.chips[output.index];
     case OutputKind::profile_chip:
         return build.chips[output.index];
-    case OutputKind::sprite_rom:
-        return sprite_rom(build, output.index);
-    case OutputKind::font:
-        return build.roms.font;
     case OutputKind::palette:
         return build.palettes[output.index];
     case OutputKind::palette_ram:

@@ -35,10 +35,10 @@ std::size_t tile_spaces(const Manifest& manifest) {
 
 Space space_of(const Manifest& manifest, AssetKind kind, std::size_t chip) {
     Space space = space_of_kind(kind);
-    if (!manifest.profile || kind == AssetKind::character) {
+    if (!manifest.profile || !in_profile_chips(kind)) {
         return space;
     }
-    if (kind == AssetKind::tile) {
+    if (kind == &kit::tile_kind) {
         space.capacity = static_cast<std::int64_t>(region_size(manifest.profile->tiles[chip]));
     } else {
         space.capacity = static_cast<std::int64_t>(
@@ -90,17 +90,10 @@ void size_profile_spaces(const Manifest& manifest, Build& build) {
 
 std::span<std::uint8_t> space_of_asset(const Manifest& manifest, Build& build, std::size_t asset) {
     const Asset& entry = manifest.assets[asset];
-    if (!manifest.profile || entry.kind == AssetKind::character) {
-        switch (entry.kind) {
-        case AssetKind::tile:
-            return build.roms.tiles;
-        case AssetKind::sprite:
-            return build.roms.sprites;
-        case AssetKind::character:
-            return build.roms.font;
-        }
+    if (!manifest.profile || !in_profile_chips(entry.kind)) {
+        return build.roms.spaces[kind_index(entry.kind)];
     }
-    if (entry.kind == AssetKind::tile) {
+    if (entry.kind == &kit::tile_kind) {
         return build.tile_spaces[entry.chip];
     }
     return build.sprite_space;

@@ -240,20 +240,18 @@ std::string listing(const Manifest& manifest, const Build& build) {
         }
         text += "\n";
     }
-    if (!manifest.tiles.rom.empty()) {
-        text += free_line(manifest, build, AssetKind::tile);
-    }
+    // Each space the run writes: a kind's files, or with a profile the
+    // spaces of its chips (the tile layers' first, then the sprites').
     if (manifest.profile) {
         for (std::size_t chip = 0; chip < tile_spaces(manifest); ++chip) {
-            text += free_line(manifest, build, AssetKind::tile, chip);
+            text += free_line(manifest, build, &kit::tile_kind, chip);
         }
-        text += free_line(manifest, build, AssetKind::sprite);
+        text += free_line(manifest, build, &kit::sprite_kind);
     }
-    if (!manifest.sprites.roms.empty()) {
-        text += free_line(manifest, build, AssetKind::sprite);
-    }
-    if (!manifest.font.file.empty()) {
-        text += free_line(manifest, build, AssetKind::character);
+    for (const AssetKind kind : kit::cell_kinds) {
+        if (!files_of(manifest, kind).files.empty()) {
+            text += free_line(manifest, build, kind);
+        }
     }
     return text;
 }

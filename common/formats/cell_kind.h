@@ -4,6 +4,7 @@
 // packark all read it; a new kind of cell is one codec file and one entry.
 #pragma once
 
+#include "board.h"
 #include "chips.h"
 #include "font_char.h"
 #include "sprite.h"
@@ -70,6 +71,13 @@ struct CellKind {
     std::array<FileWord, 2> file_words; // the first `files` of them
     // The kind's converter; null for a kind that has none.
     const ConverterWords* converter = nullptr;
+    // packark's manifest: the table of the kind is named space_command
+    // ([tiles]); `files_key` names its files there, one name, or a list of
+    // `files` names. A kind of one image holds it in that table, at byte 0,
+    // where other kinds list theirs as [[tiles.asset]] tables.
+    const char* files_key = "rom";
+    bool one_image = false;
+    int banks = palette_banks; // the palette RAM banks a cell's colour number can name
 };
 
 // The converters of the kinds.
@@ -151,7 +159,8 @@ inline constexpr CellKind sprite_kind = {
     .file_words = {{{"Rom1", "the ROM image of bytes 0 to 524,287"},
                     {"Rom2", "the ROM image of bytes 524,288 to "
                              "1,048,575"}}},
-    .converter = &sprite_converter};
+    .converter = &sprite_converter,
+    .files_key = "roms"};
 
 // 8x8 characters of 2 bits, 16 bytes each, in a 4096-byte font file. The
 // font's width rule speaks of tiles, as the font converter always has.
@@ -177,7 +186,10 @@ inline constexpr CellKind character_kind = {
     .view_description = "Draws the 8x8 characters of a 4096-byte font file, "
                         "as runark stores them.",
     .file_words = {{{"Fontfile", "the font file (256 characters)"}}},
-    .converter = &character_converter};
+    .converter = &character_converter,
+    .files_key = "file",
+    .one_image = true,
+    .banks = text_layer_banks};
 
 // Every kind, in the order the kit lists them.
 inline constexpr std::array cell_kinds = {&tile_kind, &sprite_kind, &character_kind};

@@ -7,14 +7,16 @@ const char* region_noun(const CellKind& kind) {
 }
 
 OutputRole region_role(const CellKind& kind) {
-    const std::string_view space = kind.space_command;
-    if (space == sprite_kind.space_command) {
+    if (&kind == &tile_kind) {
+        return OutputRole::tile_rom_image;
+    }
+    if (&kind == &sprite_kind) {
         return OutputRole::sprite_rom_image;
     }
-    if (space == character_kind.space_command) {
+    if (&kind == &character_kind) {
         return OutputRole::font_file;
     }
-    return OutputRole::tile_rom_image;
+    return OutputRole::rom_image;
 }
 
 RomRegion region_of(const CellKind& kind, const char* name, std::size_t file) {

@@ -8,10 +8,12 @@
 #include "layer_map.h"
 #include "orientation.h"
 #include "palette_format.h"
+#include "pcx_writer.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,68 @@ TEST_F(Lists, EveryHelpAndRefusalNamesEveryEntryOfItsRegistry) {
         args.emplace_back("out.png");
         expect_every_name(said(VIEWARK_PATH, args, dir.path()), palette_format_names(),
                           "viewark " + space + "'s refusal");
+    }
+}
+
+// A manifest of one asset of the kind: its table, named as the kind's space,
+// its files under the kind's key, and a header of the asset's codes.
+std::string manifest_of_kind(const kit::CellKind& kind) {
+    const std::string space = kind.space_command;
+    std::string text = "[header]\nc = \"codes.h\"\n[" + space + "]\n" + kind.files_key + " = ";
+    if (kind.files == 1) {
+        text += "\"" + space + "0.rom\"\n";
+    } else {
+        text += "[";
+        for (std::size_t file = 0; file < kind.files; ++file) {
+            text += (file == 0 ? "\"" : ", \"") + space + std::to_string(file) + ".rom\"";
+        }
+        text += "]\n";
+    }
+    if (!kind.one_image) {
+        text += "[[" + space + ".asset]]\n";
+    }
+    return text + "name = \"art\"\nimage = \"cell.pcx\"\n";
+}
+
+// One cell of the kind in two colours, as a 256-colour PCX file.
+Bytes one_cell(const kit::CellKind& kind) {
+    const auto side = static_cast<std::size_t>(kind.cell_size);
+    Bytes pixels(side * side);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>((i / side + i % side) % 2);
+    }
+    return testkit::pcx_256(kind.cell_size, kind.cell_size, pixels, testkit::distinct_palette());
+}
+
+// packark takes every kind of the registry: a manifest of each builds the
+// kind's files, lists its asset and the free range of its space, and names
+// its codes in the header; a table's name one letter off is taken for the
+// kind's.
+TEST_F(Lists, PackarkBuildsASetOfEveryKindOfTheRegistry) {
+    for (const kit::CellKind* kind : kit::cell_kinds) {
+        const std::string space = kind->space_command;
+        const testkit::TempDir folder;
+        testkit::write_bytes(folder.path() / "cell.pcx", one_cell(*kind));
+        const std::string manifest = manifest_of_kind(*kind);
+        testkit::write_bytes(folder.path() / "set.toml", Bytes(manifest.begin(), manifest.end()));
+        const testkit::RunResult run =
+            testkit::run_program(PACKARK_PATH, {"set.toml"}, folder.path());
+        ASSERT_EQ(run.status, 0) << space << ":\n" << run.output << run.errors;
+        for (std::size_t file = 0; file < kind->files; ++file) {
+            const auto rom = folder.path() / (space + std::to_string(file) + ".rom");
+            ASSERT_TRUE(std::filesystem::exists(rom)) << space;
+            EXPECT_EQ(std::filesystem::file_size(rom), kit::file_length(*kind)) << space;
+        }
+        expect_every_name(run.output, {kind->plural, std::string("free in ") + kind->space_name},
+                          "packark's listing of " + space);
+        const Bytes header = testkit::read_bytes(folder.path() / "codes.h");
+        expect_every_name(std::string(header.begin(), header.end()),
+                          {std::string("ART_FIRST_") + kind->code_name,
+                           std::string("ART_") + kind->code_name + "S"},
+                          "packark's header of " + space);
+        put("misspelt.toml", "[" + space + "s]\n");
+        expect_every_name(said(PACKARK_PATH, {"misspelt.toml"}, dir.path()),
+                          {"did you mean " + space + "?"}, "packark's refusal of [" + space + "s]");
     }
 }
 

@@ -80,14 +80,17 @@ asm = "assets.inc"
     const auto error = packark::read_manifest(text, "game/assets.toml", manifest);
     ASSERT_FALSE(error) << packark::describe(*error, "game/assets.toml");
     EXPECT_EQ(manifest.name, "game/assets.toml");
-    EXPECT_EQ(manifest.tiles.rom, "game/out/tiles.rom");
-    EXPECT_EQ(manifest.tiles.base, "game/dump/tiles.rom");
-    EXPECT_EQ(manifest.tiles.chips,
-              (std::vector<std::string>{"game/o1", "game/e1", "game/o2", "game/e2"}));
-    EXPECT_EQ(manifest.sprites.roms, (std::vector<std::string>{"game/s1.rom", "game/s2.rom"}));
-    EXPECT_EQ(manifest.sprites.base, (std::vector<std::string>{"game/b1.rom", "game/b2.rom"}));
-    EXPECT_EQ(manifest.font.file, "game/font.chr");
-    EXPECT_EQ(manifest.font.base, "");
+    using Names = std::vector<std::string>;
+    const packark::SpaceFiles& tiles = packark::files_of(manifest, &kit::tile_kind);
+    const packark::SpaceFiles& sprites = packark::files_of(manifest, &kit::sprite_kind);
+    const packark::SpaceFiles& font = packark::files_of(manifest, &kit::character_kind);
+    EXPECT_EQ(tiles.files, Names{"game/out/tiles.rom"});
+    EXPECT_EQ(tiles.base, Names{"game/dump/tiles.rom"});
+    EXPECT_EQ(manifest.chips, (Names{"game/o1", "game/e1", "game/o2", "game/e2"}));
+    EXPECT_EQ(sprites.files, (Names{"game/s1.rom", "game/s2.rom"}));
+    EXPECT_EQ(sprites.base, (Names{"game/b1.rom", "game/b2.rom"}));
+    EXPECT_EQ(font.files, Names{"game/font.chr"});
+    EXPECT_TRUE(font.base.empty());
 
     // Tiles in order, then sprites, then the font's image, named "font" by default.
     const struct {
@@ -98,12 +101,12 @@ asm = "assets.inc"
         const char* palette;
         std::uint32_t line;
     } assets[] = {
-        {AssetKind::tile, "backdrop", "game/art/backdrop.png", std::nullopt,
+        {&kit::tile_kind, "backdrop", "game/art/backdrop.png", std::nullopt,
          "game/out/backdrop.pal", 7},
-        {AssetKind::tile, "hud-1", "/abs/hud.pcx", 0x4000, "", 13},
-        {AssetKind::sprite, "hero", "game/hero.pcx", 0x80, "", 22},
-        {AssetKind::sprite, "enemy", "game/enemy.pcx", std::nullopt, "", 27},
-        {AssetKind::character, "font", "game/font.pcx", 0, "", 31},
+        {&kit::tile_kind, "hud-1", "/abs/hud.pcx", 0x4000, "", 13},
+        {&kit::sprite_kind, "hero", "game/hero.pcx", 0x80, "", 22},
+        {&kit::sprite_kind, "enemy", "game/enemy.pcx", std::nullopt, "", 27},
+        {&kit::character_kind, "font", "game/font.pcx", 0, "", 31},
     };
     ASSERT_EQ(manifest.assets.size(), std::size(assets));
     for (std::size_t i = 0; i < std::size(assets); ++i) {
@@ -144,12 +147,13 @@ TEST(ManifestReader, AManifestInTheCurrentFolderKeepsItsNamesAsWritten) {
         "[font]\nfile = \"out/f.chr\"\nimage = \"../art/f.pcx\"\nname = \"text\"\n", "assets.toml",
         manifest);
     ASSERT_FALSE(error);
-    EXPECT_EQ(manifest.font.file, "out/f.chr");
+    EXPECT_EQ(packark::files_of(manifest, &kit::character_kind).files,
+              std::vector<std::string>{"out/f.chr"});
     ASSERT_EQ(manifest.assets.size(), 1u);
     EXPECT_EQ(manifest.assets[0].image, "../art/f.pcx");
     EXPECT_EQ(manifest.assets[0].name, "text");
-    EXPECT_TRUE(manifest.tiles.rom.empty());
-    EXPECT_TRUE(manifest.sprites.roms.empty());
+    EXPECT_TRUE(packark::files_of(manifest, &kit::tile_kind).files.empty());
+    EXPECT_TRUE(packark::files_of(manifest, &kit::sprite_kind).files.empty());
 }
 
 TEST(ManifestReader, AnEmptyManifestBuildsNothing) {
@@ -355,12 +359,14 @@ TEST(ManifestReader, TakesCharactersThatAreNotAsciiInStringsAndComments) {
     EXPECT_EQ(packark::describe(*error, "a.toml"),
               "a.toml, line 13: \xc2\xa1 is not a key of the manifest.\n");
     ASSERT_FALSE(packark::read_manifest(text.substr(0, text.rfind('[')), "a.toml", manifest));
-    EXPECT_EQ(manifest.tiles.rom, "caf\xc3\xa9.rom");
-    EXPECT_EQ(manifest.tiles.base, "\xc2\xa1\\");
+    EXPECT_EQ(packark::files_of(manifest, &kit::tile_kind).files,
+              std::vector<std::string>{"caf\xc3\xa9.rom"});
+    EXPECT_EQ(packark::files_of(manifest, &kit::tile_kind).base,
+              std::vector<std::string>{"\xc2\xa1\\"});
     ASSERT_EQ(manifest.assets.size(), 1u);
     EXPECT_EQ(manifest.assets[0].image, "x\"\xc2\xa1\"");
     EXPECT_EQ(manifest.assets[0].palette, "\xc2\xa1'");
-    EXPECT_EQ(manifest.tiles.chips, std::vector<std::string>(4, "\xc2\xa1"));
+    EXPECT_EQ(manifest.chips, std::vector<std::string>(4, "\xc2\xa1"));
 }
 
 TEST(ManifestReader, NamesThatOnlyAHeaderWouldConfuseAreFineWithoutOne) {
@@ -442,14 +448,14 @@ TEST(ManifestReader, ReadsABackgroundAsATileAssetWithItsSettings) {
     ASSERT_EQ(manifest.backgrounds.size(), 2u);
     const packark::Asset& sky = manifest.assets[1];
     EXPECT_EQ(sky.name, "sky");
-    EXPECT_EQ(sky.kind, AssetKind::tile);
+    EXPECT_EQ(sky.kind, &kit::tile_kind);
     EXPECT_EQ(sky.image, "game/sky.tmx");
     EXPECT_EQ(sky.at, 0x400);
     EXPECT_EQ(sky.bank, 12);
     EXPECT_EQ(sky.background, 0u);
     EXPECT_EQ(manifest.assets[2].background, 1u);
     EXPECT_EQ(manifest.assets[2].bank, std::nullopt);
-    EXPECT_EQ(manifest.assets[3].kind, AssetKind::sprite);
+    EXPECT_EQ(manifest.assets[3].kind, &kit::sprite_kind);
     EXPECT_EQ(manifest.assets[0].background, std::nullopt);
     const packark::Background& settings = manifest.backgrounds[0];
     EXPECT_EQ(settings.output, "game/sky.map");
