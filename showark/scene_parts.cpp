@@ -118,7 +118,7 @@ bool read_layer(const Scene& scene, const SceneLayer& layer, bool text,
 
 // The list the chip reads: the first of a whole sprite RAM image, or the
 // one list given.
-bool read_sprite_ram(const Scene& scene, Parts& parts) {
+bool read_sprite_ram(const Scene& scene, kit::Parts& parts) {
     if (!read_exact(scene, scene.sprite_ram, {kit::sprite_list_bytes, sprite_ram_bytes},
                     "a sprite RAM image is 65536, or 16384 for one list", parts.sprite_list)) {
         return false;
@@ -130,7 +130,7 @@ bool read_sprite_ram(const Scene& scene, Parts& parts) {
 // The list a game would write for the placed objects: a control entry
 // (sprites on, the flip bit as the screen's), then each placed frame's
 // entries with the object's position added.
-bool lay_out_objects(const Scene& scene, Parts& parts) {
+bool lay_out_objects(const Scene& scene, kit::Parts& parts) {
     std::vector<kit::SpriteEntry> entries = {kit::control_entry(scene.flip_screen)};
     for (const PlacedObject& object : scene.objects) {
         std::vector<std::uint8_t> bytes;
@@ -173,8 +173,8 @@ bool lay_out_objects(const Scene& scene, Parts& parts) {
     return true;
 }
 
-Setup setup_of(const Scene& scene) {
-    Setup setup;
+kit::Setup setup_of(const Scene& scene) {
+    kit::Setup setup;
     setup.flip_screen = scene.flip_screen;
     setup.double_width = scene.double_width;
     setup.bg1_below_bg0 = scene.bg1_below_bg0;
@@ -210,7 +210,7 @@ bool read_scene_file(const char* name, Scene& scene) {
 }
 
 bool load_parts(const Scene& scene, LoadedScene& loaded) {
-    Parts& parts = loaded.parts;
+    kit::Parts& parts = loaded.parts;
     loaded.setup = setup_of(scene);
     if (!read_palette(scene, loaded.palette)) {
         return false;
