@@ -355,7 +355,7 @@ void read_rotate(Reader& reader, const toml::table& root) {
 void read_sections(Reader& reader, const toml::table& root) {
     check_keys(reader, root,
                {"orientation", "palette_format", "rotate", "profile", "chips", "custom", "tiles",
-                "background", "sprites", "font", "map", "palette", "header"},
+                "background", "sprites", "font", "map", "palette", "header", "screen"},
                "the manifest");
     read_words(reader, root);
     read_profile(reader, root);

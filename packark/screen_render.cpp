@@ -1,0 +1,138 @@
+// Composing the [[screen]] tables from the built set, and writing their
+// pictures once the set is written.
+#include "screens.h"
+
+#include "access.h"
+#include "console.h"
+#include "messages.h"
+#include "names.h"
+#include "output_kind.h"
+#include "output_set.h"
+#include "palette_ram.h"
+#include "same_file.h"
+
+#include <cstdio>
+
+namespace packark {
+
+namespace {
+
+constexpr std::size_t text_map_bytes = 8192;
+
+void refuse(const Manifest& manifest, TextPlace place, const std::string& text) {
+    std::fputs(describe(ScreenError{place, text}, manifest.name).c_str(), kit::message_stream());
+}
+
+// The text layer's map: exactly its 64 x 64 one-word entries.
+bool read_text_map(const Manifest& manifest, const ScreenText& text,
+                   std::vector<std::uint8_t>& map) {
+    const kit::FileRead read = kit::read_whole_file(text.map.c_str(), map, text_map_bytes);
+    if (read.outcome == kit::ReadOutcome::too_large ||
+        (read.outcome == kit::ReadOutcome::ok && map.size() != text_map_bytes)) {
+        const std::uint64_t size = read.outcome == kit::ReadOutcome::ok ? map.size() : read.size;
+        refuse(manifest, text.map_place,
+               kit::printable_name(text.map) + " is " + std::to_string(size) +
+                   " bytes long; a 64x64 text layer map is 8192");
+        return false;
+    }
+    return !kit::report_failure(read.outcome, text.map);
+}
+
+// The tile space the layers draw from: the tile ROM image, or with a
+// profile the first tile-layer chip's.
+std::span<const std::uint8_t> tile_space(const Manifest& manifest, const Build& build) {
+    if (manifest.profile && !build.tile_spaces.empty()) {
+        return build.tile_spaces.front();
+    }
+    return build.roms.tiles;
+}
+
+kit::Setup setup_of(const ScreenTable& screen) {
+    kit::Setup setup;
+    setup.flip_screen = screen.flip_screen;
+    setup.bg1_below_bg0 = screen.bg1_below_bg0;
+    setup.bg0_scroll_x = screen.bg0.scroll_x;
+    setup.bg0_scroll_y = screen.bg0.scroll_y;
+    setup.bg1_scroll_x = screen.bg1.scroll_x;
+    setup.bg1_scroll_y = screen.bg1.scroll_y;
+    setup.text_scroll_x = screen.text.scroll_x;
+    setup.text_scroll_y = screen.text.scroll_y;
+    setup.priority = screen.priority;
+    return setup;
+}
+
+bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& screen,
+              kit::Parts& parts) {
+    const std::span<const std::uint8_t> tiles = tile_space(manifest, build);
+    parts.tiles.assign(tiles.begin(), tiles.end());
+    parts.font.assign(build.roms.font.begin(), build.roms.font.end());
+    if (screen.bg0.given) {
+        parts.bg0_map = build.backgrounds[screen.bg0.background].map;
+    }
+    if (screen.bg1.given) {
+        parts.bg1_map = build.backgrounds[screen.bg1.background].map;
+    }
+    return !screen.text.given || read_text_map(manifest, screen.text, parts.text_map);
+}
+
+} // namespace
+
+bool render_screens(const Manifest& manifest, const Build& build,
+                    const std::vector<ScreenTable>& screens, std::vector<ScreenPicture>& pictures) {
+    const kit::PaletteRam palette =
+        kit::read_palette_ram(build.palette_ram, manifest.palette_format);
+    for (const ScreenTable& screen : screens) {
+        kit::Parts parts;
+        if (!parts_of(manifest, build, screen, parts)) {
+            return false;
+        }
+        const kit::Screen composed = kit::compose(parts, setup_of(screen));
+        ScreenPicture out{screen.output,
+                          kit::encode_screen(composed.composed, palette, 1,
+                                             manifest.rotation == 270, screen.format)};
+        if (out.picture.bytes.empty()) {
+            std::fprintf(kit::message_stream(),
+                         "%s would need %zu colours; a PCX image holds 256.\n",
+                         kit::printable_name(out.name).c_str(), out.picture.colours);
+            return false;
+        }
+        pictures.push_back(std::move(out));
+    }
+    return true;
+}
+
+bool check_screen_files(const Manifest& manifest, std::span<const Output> outputs,
+                        const std::vector<ScreenTable>& screens) {
+    std::vector<kit::RunFile> files = {{manifest.name.c_str(), kit::FileRole::input}};
+    for (const ScreenTable& screen : screens) {
+        if (screen.text.given) {
+            files.push_back({screen.text.map.c_str(), kit::FileRole::input});
+        }
+    }
+    for (const Output& output : outputs) {
+        files.push_back({output.name.c_str(), kit::FileRole::output});
+    }
+    std::vector<kit::PlannedOutput> pictures;
+    for (const ScreenTable& screen : screens) {
+        files.push_back({screen.output.c_str(), kit::FileRole::output});
+        pictures.push_back({screen.output.c_str(), kit::OutputRole::picture});
+    }
+    return !kit::report_failure(kit::find_same_files(files), files) &&
+           !kit::report_foreign_output(pictures);
+}
+
+bool write_screens(const std::vector<ScreenPicture>& pictures) {
+    if (pictures.empty()) {
+        return true;
+    }
+    kit::OutputSet set;
+    for (const ScreenPicture& out : pictures) {
+        if (kit::report_failure(set.stage(out.name.c_str(), out.picture.bytes), out.name)) {
+            return false;
+        }
+    }
+    const kit::SetOutcome done = set.commit();
+    return !kit::report_failure(done.outcome, pictures[done.failed].name);
+}
+
+} // namespace packark
