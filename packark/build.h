@@ -131,6 +131,9 @@ struct Build {
     // What indexing the images and the backgrounds noted (see kit::IndexNotes), each image
     // once, in manifest order.
     std::vector<std::pair<std::string, kit::IndexNotes>> notes{};
+    // The layers of the backgrounds' Tiled maps that were not converted, by
+    // map, in manifest order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> layer_notes{};
 };
 
 // The space an asset's cells are stored in.

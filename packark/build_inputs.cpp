@@ -164,10 +164,13 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
             continue;
         }
         BackgroundBuild& background = build.backgrounds[*asset.background];
-        const kit::BackgroundInputOutcome input =
-            kit::load_background_input(asset.image.c_str(), background.picture);
+        const kit::BackgroundInputOutcome input = kit::load_background_input(
+            asset.image.c_str(), background.picture, manifest.backgrounds[*asset.background].layer);
         if (input.status != kit::BackgroundInputStatus::loaded) {
             return BackgroundFailure{i, BackgroundProblem::input, input};
+        }
+        if (!background.picture.other_layers.empty()) {
+            build.layer_notes.emplace_back(asset.image, background.picture.other_layers);
         }
         const kit::CellKind& kind = kit::tile_kind;
         if (manifest.rotation == 270) {

@@ -13,6 +13,7 @@
 #include "run_messages.h"
 #include "screens.h"
 
+#include "background_messages.h"
 #include "console.h"
 #include "lock.h"
 #include "messages.h"
@@ -59,6 +60,9 @@ bool report_inputs_read(const std::vector<packark::Output>& outputs, const std::
 // quiet; never a failure, so that it reads as a step of the run.
 bool report_notes(bool quiet) {
     if (!quiet) {
+        for (const auto& [name, layers] : build.layer_notes) {
+            kit::report_layers_not_converted(name, layers);
+        }
         for (const auto& [name, notes] : build.notes) {
             kit::report_notes(notes, name.c_str());
         }

@@ -102,7 +102,7 @@ void read_background(Reader& reader, const toml::table& table) {
     constexpr std::string_view label = "[[background]]";
     check_keys(reader, table,
                {"name", "source", "output", "at", "bank", "banks", "palette", "layout", "dedup",
-                "pack", "blank", "chip"},
+                "pack", "blank", "chip", "layer"},
                label);
     Asset asset;
     asset.chip = tile_chip(reader, table);
@@ -134,6 +134,9 @@ void read_background(Reader& reader, const toml::table& table) {
                              .value_or(palette_banks));
     if (const auto blank = number_in(reader, table, "blank", 0, 65535, "a tile code")) {
         background.blank = static_cast<std::uint16_t>(*blank);
+    }
+    if (const toml::node* layer = table.get("layer")) {
+        background.layer = string_of(reader, *layer, "layer").value_or("");
     }
     if (reader.manifest.tiles.rom.empty() && !reader.manifest.profile) {
         note(reader, {ManifestProblem::no_tile_rom, asset.line, {}});

@@ -50,6 +50,7 @@ struct Background {
     bool pack = false;
     int most_banks = kit::palette_banks;
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
+    std::string layer; // a Tiled map's tile layer to convert; empty: the first one shown
 };
 
 // The banks of palette RAM: the tile layers and the sprites choose among

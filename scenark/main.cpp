@@ -49,7 +49,9 @@ std::vector<std::string> help_lines() {
             ": the map file's grid",
         "  --text                 characters of a font file and text-layer entries",
         "  --upright              store and lay out upright, to show on a screen not flipped",
-        "  --quiet                no notes (clear pixels of an indexed picture that are not pen 0)",
+        "  --layer NAME           the Tiled map's tile layer to convert (default: the first shown)",
+        "  --quiet                no notes (clear pixels of an indexed picture that are not pen 0,",
+        "                         a Tiled map's layers not converted)",
         "  --palette-format NAME  " + kit::palette_format_list({.default_note = " (the default)"}),
         "  --                     ends the options",
         "Offset    the byte of the tile ROM image that takes the first tile, a multiple of 32",
@@ -150,8 +152,17 @@ const char* take_palettes(const char* given) {
     return given;
 }
 
-bool load_picture(const Run& run) {
-    return !kit::report_failure(kit::load_background_input(run.infile, picture));
+bool load_picture(const Run& run, const scenark::Command& command) {
+    return !kit::report_failure(kit::load_background_input(run.infile, picture, command.layer));
+}
+
+// The layers of a Tiled map that were not converted, named so that none is
+// dropped without a word. A note is no failure: the step always goes on.
+bool note_other_layers(const Run& run, const scenark::Command& command) {
+    if (!command.quiet) {
+        kit::report_layers_not_converted(run.infile, picture.other_layers);
+    }
+    return true;
 }
 
 // The clear pixels of a picture of indices (its tRNS, or a Tiled tileset's
@@ -295,7 +306,8 @@ kit::RunOutcome convert(int argc, char** argv, const char*& reading) {
     }
     run.palettes = take_palettes(run.palettes);
     kit::MapGrid layout{};
-    if (!load_picture(run) || !note_clear_pixels(run, command) || !check_files_read(run) ||
+    if (!load_picture(run, command) || !note_other_layers(run, command) ||
+        !note_clear_pixels(run, command) || !check_files_read(run) ||
         !check_existing_outputs(run) || !check_width(run) ||
         !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
         return kit::RunOutcome::failed;

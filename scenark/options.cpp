@@ -14,7 +14,7 @@ kit::OptionKind kind_of(std::string_view name) {
         return kit::OptionKind::flag;
     }
     if (name == "--dedup" || name == "--banks" || name == "--bank" || name == "--blank" ||
-        name == "--layout" || name == "--palette-format") {
+        name == "--layout" || name == "--palette-format" || name == "--layer") {
         return kit::OptionKind::with_value;
     }
     return kit::OptionKind::none;
@@ -127,6 +127,10 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
         kit::scan_long_options(arguments, kind_of, [&](std::string_view name, const char* value) {
             if (value == nullptr && name == "--quiet") {
                 command.quiet = true;
+                return true;
+            }
+            if (name == "--layer") {
+                command.layer = value;
                 return true;
             }
             if (value == nullptr) {

@@ -32,7 +32,8 @@ enum class CommandStatus {
 struct Command {
     kit::BackgroundSettings options;
     std::vector<const char*> positionals;
-    bool quiet = false; // --quiet: no notes, only failures and the report
+    bool quiet = false;     // --quiet: no notes, only failures and the report
+    const char* layer = ""; // --layer NAME: the Tiled map's tile layer to convert
 };
 
 struct CommandOutcome {

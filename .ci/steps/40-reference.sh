@@ -21,7 +21,6 @@ shopt -s nullglob
 # The man pages of sections 5 and 7 (file formats, the overview), installed
 # beside the programs' pages of section 1.
 other_pages=(man/*.5 man/*.7)
-profiles=(profiles/*.toml)
 failed=0
 
 # The files that git does not know of and does not ignore; the step must
@@ -51,10 +50,6 @@ expected_files() {
     echo "share/taito-f2-kit/profiles/$(basename "$profile")"
   done
   echo share/doc/taito-f2-kit/README.md
-  # The board profiles of profiles/, which packark reads.
-  for profile in "${profiles[@]}"; do
-    echo "share/taito-f2-kit/profiles/$(basename "$profile")"
-  done
   if [ "$layout" = deb ]; then
     echo share/doc/taito-f2-kit/changelog.gz
     echo share/doc/taito-f2-kit/copyright

@@ -58,11 +58,13 @@ int mirrored_cells(const TiledMap& map) {
 // `reading` names each file as it is read, so that memory that cannot be
 // had is told of the file that asked for it.
 BackgroundInputOutcome load_map(const std::string& name, std::span<const std::uint8_t> file,
-                                BackgroundPicture& picture, std::string& reading) {
+                                std::string_view layer, BackgroundPicture& picture,
+                                std::string& reading) {
     TiledMap map;
-    if (TiledOutcome read = read_tiled_map(file, map); read.status != TiledStatus::read) {
+    if (TiledOutcome read = read_tiled_map(file, map, layer); read.status != TiledStatus::read) {
         return tiled_refusal(name, std::move(read));
     }
+    picture.other_layers = map.other_layers;
     std::string tileset_file = name;
     if (!map.tileset.source.empty()) {
         tileset_file = name_beside(name, map.tileset.source);
@@ -114,18 +116,19 @@ std::string name_beside(const std::string& from, const std::string& relative) {
 
 namespace {
 
-BackgroundInputOutcome load_input(const char* name, BackgroundPicture& picture,
-                                  std::string& reading) {
+BackgroundInputOutcome load_input(const char* name, std::string_view layer,
+                                  BackgroundPicture& picture, std::string& reading) {
     picture.from_map = false;
     picture.mirrored = 0;
     picture.also_read.clear();
+    picture.other_layers.clear();
     std::vector<std::uint8_t> file;
     BackgroundInputOutcome outcome;
     if (!read_input(name, file, input_file_limit, outcome)) {
         return outcome;
     }
     if (looks_like_xml(file) || looks_like_json(file)) {
-        return load_map(name, file, picture, reading);
+        return load_map(name, file, layer, picture, reading);
     }
     const ImageOutcome decoded = decode_image(file, picture.image);
     if (decoded.status != ImageStatus::decoded) {
@@ -142,10 +145,11 @@ BackgroundInputOutcome load_input(const char* name, BackgroundPicture& picture,
 // The readers below tell of memory they could not have as an outcome; a
 // container of this step that cannot grow throws std::bad_alloc, which
 // stops here and is told of the file being read.
-BackgroundInputOutcome load_background_input(const char* name, BackgroundPicture& picture) {
+BackgroundInputOutcome load_background_input(const char* name, BackgroundPicture& picture,
+                                             std::string_view layer) {
     std::string reading = name;
     try {
-        return load_input(name, picture, reading);
+        return load_input(name, layer, picture, reading);
     } catch (const std::bad_alloc&) {
         picture = {};
         return {BackgroundInputStatus::image, reading, {ImageStatus::out_of_memory}, {}, {}};

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -22,6 +23,8 @@ struct BackgroundPicture {
     // The files read besides the one named, in order: a map's tileset file,
     // when it has one of its own, and the tileset's image.
     std::vector<std::string> also_read;
+    // The names of a Tiled map's layers that were not converted, in order.
+    std::vector<std::string> other_layers;
 };
 
 enum class BackgroundInputStatus {
@@ -40,8 +43,11 @@ struct BackgroundInputOutcome {
 };
 
 // Reads the named file as a picture or a Tiled map; a map's tileset file and
-// image are found beside the file that names them. Prints nothing.
-BackgroundInputOutcome load_background_input(const char* name, BackgroundPicture& picture);
+// image are found beside the file that names them; `layer` names a map's
+// tile layer to convert (when empty, the first one Tiled shows). Prints
+// nothing.
+BackgroundInputOutcome load_background_input(const char* name, BackgroundPicture& picture,
+                                             std::string_view layer = {});
 
 // The name of `relative` as seen from the file `from`: beside it, unless
 // it is absolute.

@@ -55,6 +55,15 @@ void report_tiled(const TiledOutcome& tiled, const std::string& file) {
     case TiledStatus::no_tile_layer:
         std::fprintf(kit::message_stream(), "%s has no tile layer.\n", n);
         return;
+    case TiledStatus::no_layer_named:
+        std::fprintf(kit::message_stream(), "%s has no tile layer named %s.\n", n, d);
+        return;
+    case TiledStatus::layer_offset:
+        std::fprintf(kit::message_stream(),
+                     "%s: the layer %s is drawn off the map's grid by its offset; set its offset "
+                     "and its groups' to 0.\n",
+                     n, d);
+        return;
     case TiledStatus::bad_size:
         std::fprintf(kit::message_stream(), "%s: a map of %s cells; 1 to %llu cells are read.\n", n,
                      d, static_cast<unsigned long long>(tiled_cell_limit));
@@ -128,6 +137,22 @@ bool report_failure(const BackgroundInputOutcome& outcome) {
         return true;
     }
     return true;
+}
+
+void report_layers_not_converted(const std::string& map, std::span<const std::string> layers) {
+    if (layers.empty()) {
+        return;
+    }
+    std::string list;
+    for (std::size_t at = 0; at < layers.size(); ++at) {
+        if (at > 0) {
+            list += at + 1 == layers.size() ? " and " : ", ";
+        }
+        list += printable_name(layers[at]);
+    }
+    std::fprintf(kit::message_stream(), "%s: the %s %s %s not converted.\n",
+                 printable_name(map).c_str(), layers.size() == 1 ? "layer" : "layers", list.c_str(),
+                 layers.size() == 1 ? "is" : "are");
 }
 
 void report_layer_too_small(const std::string& name, MapGrid picture, MapGrid layer) {

@@ -6,6 +6,8 @@
 #include "background_input.h"
 #include "background_settings.h"
 
+#include <span>
+
 namespace kit {
 
 // The message of an input that could not be read or drawn; true exactly
@@ -14,6 +16,11 @@ bool report_failure(const BackgroundInputOutcome& outcome);
 
 // "art.png is 80x30 cells; the layer holds 64x64."
 void report_layer_too_small(const std::string& name, MapGrid picture, MapGrid layer);
+
+// The note of a Tiled map's layers that were not converted, when there are
+// any: "level.tmx: the layers decor and spawns are not converted." (or "the
+// layer decor is not converted.").
+void report_layers_not_converted(const std::string& map, std::span<const std::string> layers);
 
 // The message of the banks that could not be assigned to the cells of the
 // input `name`; true exactly when they were not.

@@ -249,10 +249,11 @@ TiledOutcome check_map(const TiledMap& map) {
 
 // The parsers and the containers throw std::bad_alloc when the memory they
 // ask for cannot be had; it stops at the readers' boundary, as an outcome.
-TiledOutcome read_tiled_map(std::span<const std::uint8_t> file, TiledMap& map) {
+TiledOutcome read_tiled_map(std::span<const std::uint8_t> file, TiledMap& map,
+                            std::string_view layer) {
     try {
         map = {};
-        return looks_like_xml(file) ? read_tmx(file, map) : read_tmj(file, map);
+        return looks_like_xml(file) ? read_tmx(file, map, layer) : read_tmj(file, map, layer);
     } catch (const std::bad_alloc&) {
         map = {};
         return {TiledStatus::out_of_memory, {}};

@@ -1,9 +1,9 @@
 // Tiled's map files, as Tiled 1.8 and later save them: a map in XML (.tmx)
 // or JSON (.tmj), the kind told by the file's first character, and its
 // tileset, embedded or in a file of its own (.tsx or .tsj). The readers take
-// what the board can show: an orthogonal map of 8x8 tiles, its first tile
-// layer, data as CSV or base64 (with or without zlib or gzip compression),
-// and one tileset that draws from one image.
+// what the board can show: an orthogonal map of 8x8 tiles, one tile layer
+// (named, or the first one shown, groups searched as Tiled draws them), data as CSV or base64 (with
+// or without zlib or gzip compression), and one tileset that draws from one image.
 //
 // A cell's number (a "global tile ID") is the tileset's first number plus
 // the tile's place in the tileset; 0 is an empty cell. Its top bits are
@@ -72,6 +72,8 @@ struct TiledMap {
     int height = 0;                   // cells
     std::vector<std::uint32_t> cells; // width x height numbers, row by row from the top
     TiledTileset tileset;
+    std::string layer;                     // the name of the tile layer read
+    std::vector<std::string> other_layers; // the names of the layers not read, in order
 };
 
 enum class TiledStatus {
@@ -83,6 +85,8 @@ enum class TiledStatus {
     infinite,         // an infinite map, stored in chunks
     wrong_tile_size,  // tiles other than 8x8
     no_tile_layer,    // no tile layer
+    no_layer_named,   // no tile layer of the name asked for (the detail)
+    layer_offset,     // the tile layer (the detail) is drawn off the map's grid
     bad_size,         // a width or height below 1, or too many cells
     unknown_encoding, // data neither CSV nor base64, or a compression other than zlib or gzip
     bad_data,         // data that does not decode to width x height numbers
@@ -107,17 +111,21 @@ bool looks_like_json(std::span<const std::uint8_t> file);
 // Reads a map from the bytes of a .tmx or .tmj file, by its first
 // character (after a byte-order mark, which is skipped, as Tiled skips
 // it). An external tileset is named in map.tileset.source and left for
-// read_tileset. Prints nothing and never throws: memory that cannot be had
+// read_tileset. `layer` names the tile layer to read; when empty, the first
+// one shown is. Prints nothing and never throws: memory that cannot be had
 // is out_of_memory.
-TiledOutcome read_tiled_map(std::span<const std::uint8_t> file, TiledMap& map);
+TiledOutcome read_tiled_map(std::span<const std::uint8_t> file, TiledMap& map,
+                            std::string_view layer = {});
 
 // Reads a tileset file (.tsx or .tsj, by its first character) into
 // `tileset`, keeping its first_gid and source. Prints nothing.
 TiledOutcome read_tileset(std::span<const std::uint8_t> file, TiledTileset& tileset);
 
 // The two formats apart.
-TiledOutcome read_tmx(std::span<const std::uint8_t> file, TiledMap& map);
-TiledOutcome read_tmj(std::span<const std::uint8_t> file, TiledMap& map);
+TiledOutcome read_tmx(std::span<const std::uint8_t> file, TiledMap& map,
+                      std::string_view layer = {});
+TiledOutcome read_tmj(std::span<const std::uint8_t> file, TiledMap& map,
+                      std::string_view layer = {});
 TiledOutcome read_tsx(std::span<const std::uint8_t> file, TiledTileset& tileset);
 TiledOutcome read_tsj(std::span<const std::uint8_t> file, TiledTileset& tileset);
 

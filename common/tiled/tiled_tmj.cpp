@@ -2,6 +2,7 @@
 // built within the readers' bound, and every field is read through the
 // checks of its type, so that a file of the wrong shape is refused and never
 // throws (but for memory that cannot be had).
+#include "tiled_layers.h"
 #include "tiled_map.h"
 
 #include <nlohmann/json.hpp>
@@ -206,22 +207,47 @@ TiledOutcome read_data(const Json& layer, std::size_t count, std::vector<std::ui
     return {TiledStatus::unknown_encoding, encoding};
 }
 
-// The first layer of type "tilelayer", or null.
-const Json* first_tile_layer(const Json& root) {
-    const auto layers = root.find("layers");
-    if (layers == root.end() || !layers->is_array()) {
-        return nullptr;
-    }
-    for (const Json& layer : *layers) {
-        const auto type = layer.find("type");
-        if (layer.is_object() && type != layer.end() && *type == "tilelayer") {
-            return &layer;
-        }
-    }
-    return nullptr;
+// A number field, 0 when missing or not a number (as Tiled reads it).
+double number_or_zero(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number() ? found->get<double>() : 0.0;
 }
 
-TiledOutcome read_map_object(const Json& root, TiledMap& map) {
+// The layers of `parent`'s "layers", a group's in its place, each with its
+// groups' visibility and offset; `nodes` holds their objects by
+// TiledLayer::node. What is not a layer object is passed over.
+void list_layers(const Json& parent, const TiledLayer& around, std::vector<TiledLayer>& layers,
+                 std::vector<const Json*>& nodes) {
+    const auto children = parent.find("layers");
+    if (children == parent.end() || !children->is_array()) {
+        return;
+    }
+    for (const Json& child : *children) {
+        std::string kind;
+        TiledLayer layer;
+        if (!child.is_object() || !read_string(child, "type", kind)) {
+            continue;
+        }
+        if (!read_string(child, "name", layer.name)) {
+            layer.name.clear();
+        }
+        const auto visible = child.find("visible");
+        layer.tiles = kind == "tilelayer";
+        layer.visible = around.visible &&
+                        (visible == child.end() || !visible->is_boolean() || visible->get<bool>());
+        layer.offset_x = around.offset_x + number_or_zero(child, "offsetx");
+        layer.offset_y = around.offset_y + number_or_zero(child, "offsety");
+        if (kind == "group") {
+            list_layers(child, layer, layers, nodes);
+            continue;
+        }
+        layer.node = nodes.size();
+        nodes.push_back(&child);
+        layers.push_back(std::move(layer));
+    }
+}
+
+TiledOutcome read_map_object(const Json& root, std::string_view wanted, TiledMap& map) {
     std::string type;
     std::string orientation;
     if (!read_string(root, "type", type) || !read_string(root, "orientation", orientation)) {
@@ -250,10 +276,17 @@ TiledOutcome read_map_object(const Json& root, TiledMap& map) {
         return {TiledStatus::wrong_tile_size,
                 std::to_string(tile_width) + "x" + std::to_string(tile_height)};
     }
-    const Json* layer = first_tile_layer(root);
-    if (layer == nullptr) {
-        return {TiledStatus::no_tile_layer, {}};
+    std::vector<TiledLayer> layers;
+    std::vector<const Json*> nodes;
+    list_layers(root, TiledLayer{}, layers, nodes);
+    std::size_t chosen = 0;
+    if (TiledOutcome found = choose_tile_layer(layers, wanted, chosen);
+        found.status != TiledStatus::read) {
+        return found;
     }
+    map.layer = layers[chosen].name;
+    map.other_layers = other_layer_names(layers, chosen);
+    const Json* layer = nodes[layers[chosen].node];
     if (!read_int(*layer, "width", 0, map.width) || !read_int(*layer, "height", 0, map.height)) {
         return malformed("layer");
     }
@@ -288,12 +321,12 @@ TiledOutcome read_map_object(const Json& root, TiledMap& map) {
 
 } // namespace
 
-TiledOutcome read_tmj(std::span<const std::uint8_t> file, TiledMap& map) {
+TiledOutcome read_tmj(std::span<const std::uint8_t> file, TiledMap& map, std::string_view layer) {
     Json document;
     if (TiledOutcome parsed = parse(file, document); parsed.status != TiledStatus::read) {
         return parsed;
     }
-    return read_map_object(document, map);
+    return read_map_object(document, layer, map);
 }
 
 TiledOutcome read_tsj(std::span<const std::uint8_t> file, TiledTileset& tileset) {

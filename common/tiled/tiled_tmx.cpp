@@ -1,6 +1,7 @@
 // Tiled's XML files: the map (.tmx) and the tileset (.tsx), parsed by pugixml
 // once the file's bytes show that its document stays within the readers'
 // bound.
+#include "tiled_layers.h"
 #include "tiled_map.h"
 
 #include <pugixml.hpp>
@@ -132,7 +133,32 @@ TiledOutcome read_data(const pugi::xml_node& data, std::size_t count,
             std::string(encoding) + (compression.empty() ? "" : "/") + std::string(compression)};
 }
 
-TiledOutcome read_map_element(const pugi::xml_node& root, TiledMap& map) {
+// The layers under `parent`, a group's in its place, each with its groups'
+// visibility and offset; `nodes` holds their elements by TiledLayer::node.
+void list_layers(const pugi::xml_node& parent, const TiledLayer& around,
+                 std::vector<TiledLayer>& layers, std::vector<pugi::xml_node>& nodes) {
+    for (const pugi::xml_node& child : parent.children()) {
+        const std::string_view kind = child.name();
+        if (kind != "layer" && kind != "objectgroup" && kind != "imagelayer" && kind != "group") {
+            continue;
+        }
+        TiledLayer layer;
+        layer.name = child.attribute("name").as_string();
+        layer.tiles = kind == "layer";
+        layer.visible = around.visible && child.attribute("visible").as_int(1) != 0;
+        layer.offset_x = around.offset_x + child.attribute("offsetx").as_double();
+        layer.offset_y = around.offset_y + child.attribute("offsety").as_double();
+        if (kind == "group") {
+            list_layers(child, layer, layers, nodes);
+            continue;
+        }
+        layer.node = nodes.size();
+        nodes.push_back(child);
+        layers.push_back(std::move(layer));
+    }
+}
+
+TiledOutcome read_map_element(const pugi::xml_node& root, std::string_view wanted, TiledMap& map) {
     const std::string_view orientation = root.attribute("orientation").as_string();
     if (orientation.empty()) {
         return {TiledStatus::no_orientation, {}};
@@ -149,10 +175,17 @@ TiledOutcome read_map_element(const pugi::xml_node& root, TiledMap& map) {
         return {TiledStatus::wrong_tile_size,
                 std::to_string(tile_width) + "x" + std::to_string(tile_height)};
     }
-    const pugi::xml_node layer = root.child("layer");
-    if (!layer) {
-        return {TiledStatus::no_tile_layer, {}};
+    std::vector<TiledLayer> layers;
+    std::vector<pugi::xml_node> nodes;
+    list_layers(root, TiledLayer{}, layers, nodes);
+    std::size_t chosen = 0;
+    if (TiledOutcome found = choose_tile_layer(layers, wanted, chosen);
+        found.status != TiledStatus::read) {
+        return found;
     }
+    map.layer = layers[chosen].name;
+    map.other_layers = other_layer_names(layers, chosen);
+    const pugi::xml_node layer = nodes[layers[chosen].node];
     map.width = layer.attribute("width").as_int();
     map.height = layer.attribute("height").as_int();
     if (TiledOutcome checked = check_map(map); checked.status != TiledStatus::read) {
@@ -179,7 +212,7 @@ TiledOutcome read_map_element(const pugi::xml_node& root, TiledMap& map) {
 
 } // namespace
 
-TiledOutcome read_tmx(std::span<const std::uint8_t> file, TiledMap& map) {
+TiledOutcome read_tmx(std::span<const std::uint8_t> file, TiledMap& map, std::string_view layer) {
     pugi::xml_document document;
     if (TiledOutcome parsed = parse(file, document); parsed.status != TiledStatus::read) {
         return parsed;
@@ -188,7 +221,7 @@ TiledOutcome read_tmx(std::span<const std::uint8_t> file, TiledMap& map) {
     if (!root) {
         return {TiledStatus::not_a_map, document.first_child().name()};
     }
-    return read_map_element(root, map);
+    return read_map_element(root, layer, map);
 }
 
 TiledOutcome read_tsx(std::span<const std::uint8_t> file, TiledTileset& tileset) {

@@ -1409,6 +1409,24 @@ std::vector<MessageCase> cases() {
          {file("m.tmj", text("{\"layers\":" + std::string(65, '[') + std::string(65, ']') + "}"))},
          "m.tmj is too large or nested too deeply to be read as a Tiled file.\n",
          1},
+        {"ScenarkMapWithNoLayerOfTheName",
+         "scenark",
+         {"--layer", "front", "0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":8,"
+                             "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"name\":"
+                             "\"back\",\"width\":1,\"height\":1,\"data\":[1]}]}"))},
+         "m.tmj has no tile layer named front.\n",
+         1},
+        {"ScenarkMapLayerInAnOffsetGroup",
+         "scenark",
+         {"0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<group name=\"level\" offsetx=\"4\"><layer name=\"back\" "
+                             "width=\"1\" height=\"1\"><data encoding=\"csv\">1</data>"
+                             "</layer></group></map>"))},
+         "m.tmx: the layer back is drawn off the map's grid by its offset; set its offset and its "
+         "groups' to 0.\n",
+         1},
         {"ScenarkMapWithANulInAName",
          "scenark",
          {"0", "m.tmj", "t.rom", "t.map"},

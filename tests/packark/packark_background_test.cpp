@@ -239,6 +239,29 @@ TEST_F(PackarkBackground, TakesTheWayUpAndPaletteFormatOfTheManifest) {
     EXPECT_FALSE(sky.palettes.empty());
 }
 
+// A map of two tile layers and an object layer: `layer` takes the one it
+// names, as scenark's --layer does, and a note names the others.
+TEST_F(PackarkBackground, TakesTheTiledLayerItNamesAndNamesTheRest) {
+    put_set();
+    std::string two_layers = map_tmx(level_cells);
+    const std::string front = " <layer id=\"2\" name=\"front\" width=\"5\" height=\"3\">\n"
+                              "  <data encoding=\"csv\">\n4,4,0,0,0,\n0,0,0,0,0,\n3,0,0,0,1\n"
+                              "</data>\n </layer>\n <objectgroup id=\"3\" name=\"spawns\"/>\n";
+    two_layers.insert(two_layers.find("</map>"), front);
+    put_text("level.tmx", two_layers);
+    put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"level\"\n"
+                          "source = \"level.tmx\"\noutput = \"level.map\"\nlayer = \"front\"\n");
+    const testkit::RunResult result = run({"game.toml"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "level.tmx: the layers ground and spawns are not converted.\n");
+    const Alone alone = scenark_alone(
+        {"--layer", "front", "0", "level.tmx", "alone.rom", "alone.map", "alone.pal"});
+    EXPECT_EQ(get("level.map"), alone.map);
+    EXPECT_EQ(part(get("t.rom"), 0, 4 * 32), part(alone.rom, 0, 4 * 32));
+    const testkit::RunResult quiet = run({"--quiet", "game.toml"});
+    EXPECT_EQ(quiet.errors, "");
+}
+
 TEST_F(PackarkBackground, RefusesWithOneLineAndChangesNoFile) {
     put_set();
     put("mixed.pcx",
@@ -276,6 +299,8 @@ TEST_F(PackarkBackground, RefusesWithOneLineAndChangesNoFile) {
          "diagonal.tmx: the cell at (0, 1) is flipped diagonally; the board cannot turn a "
          "tile.\n"},
         {"no source", tiles + background("sky", "none.pcx"), "Unable to open none.pcx\n"},
+        {"no layer of the name", tiles + background("level", "level.tmx", "layer = \"front\"\n"),
+         "level.tmx has no tile layer named front.\n"},
         {"no whole cell", tiles + background("flat", "flat.pcx"),
          "flat.pcx (8 x 4 pixels) holds no whole tile.\n"},
         {"no room", tiles + background("sky", "sky.pcx", "at = 524224\n"),

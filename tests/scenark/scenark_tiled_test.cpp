@@ -416,3 +416,72 @@ TEST_F(ScenarkTiled, RefusesWhatTheBoardCannotShow) {
 }
 
 } // namespace
+
+namespace {
+
+// The picture Tiled's renderer draws of a map at scale 1, as the board's
+// 4-bit colours, clear where Tiled draws nothing; the markers of the
+// objects of the layer "spawns" are left out, being no tiles.
+std::vector<Shown> tiled_drawing(const std::filesystem::path& folder, const std::string& map) {
+    shell("cd " + testkit::quoted(folder.string()) +
+          " && QT_QPA_PLATFORM=offscreen tmxrasterizer --hide-layer spawns " + map +
+          " drawn.png && convert drawn.png -depth 8 rgba:drawn.rgba");
+    const Bytes drawn = testkit::read_bytes(folder / "drawn.rgba");
+    std::vector<Shown> shown;
+    for (std::size_t at = 0; at + 4 <= drawn.size(); at += 4) {
+        shown.push_back(drawn[at + 3] < 128
+                            ? Shown{0, 0, 0, true}
+                            : Shown{static_cast<std::uint8_t>((drawn[at] >> 4) * 17),
+                                    static_cast<std::uint8_t>((drawn[at + 1] >> 4) * 17),
+                                    static_cast<std::uint8_t>((drawn[at + 2] >> 4) * 17), false});
+    }
+    return shown;
+}
+
+std::string tile_layer(const std::string& name, const std::vector<std::uint32_t>& cells,
+                       const std::string& more = "") {
+    return "<layer name=\"" + name + "\" width=\"12\" height=\"9\"" + more +
+           "><data encoding=\"csv\">" + csv(cells) + "</data></layer>\n";
+}
+
+} // namespace
+
+// A level's tile layer inside a group, a hidden guide layer after it and an
+// object layer: the layer converted by default is the one Tiled shows, a
+// layer named is the one converted, and the others are named in a note.
+TEST_F(ScenarkTiled, TakesTheLayerTiledShowsOrTheOneNamedAndNamesTheRest) {
+    if (!have("convert") || !have("tmxrasterizer")) {
+        GTEST_SKIP() << "ImageMagick's convert or Tiled's tmxrasterizer is not installed";
+    }
+    ASSERT_TRUE(make_tileset_image(dir.path()));
+    const std::vector<std::uint32_t> level = random_cells();
+    std::vector<std::uint32_t> guide(level.size(), 3);
+    const std::string head = tmx("encoding=\"csv\"", "").substr(0, tmx("", "").find(" <layer"));
+    const std::string layers = "<group name=\"level\">" + tile_layer("back", level) +
+                               "</group>\n<objectgroup name=\"spawns\"><object x=\"8\" "
+                               "y=\"8\"/></objectgroup>\n" +
+                               tile_layer("guide", guide, " visible=\"0\"");
+    put("level.tmx", text_bytes(head + layers + "</map>\n"));
+    put("back.tmx", text_bytes(head + tile_layer("back", level) + "</map>\n"));
+    const auto level_run = convert("level.tmx", "level");
+    ASSERT_EQ(level_run.status, 0) << level_run.output;
+    EXPECT_EQ(level_run.errors, "level.tmx: the layers spawns and guide are not converted.\n");
+    const auto shown =
+        scenark_test::draw_map(get("level.rom"), get("level.map"), get("level.pal"), map_width,
+                               map_height, map_width, map_height, false, 0);
+    EXPECT_EQ(shown.pixels, tiled_drawing(dir.path(), "level.tmx"));
+    // Tiled's JSON export of the same map gives the same background.
+    ASSERT_TRUE(shell("cd " + testkit::quoted(dir.path().string()) +
+                      " && QT_QPA_PLATFORM=offscreen tiled --export-map json level.tmx level.tmj"));
+    const auto json_run = convert("level.tmj", "json");
+    EXPECT_EQ(json_run.status, 0) << json_run.output;
+    EXPECT_TRUE(testkit::same_bytes(get("json.map"), get("level.map")));
+    EXPECT_TRUE(testkit::same_bytes(get("json.rom"), get("level.rom")));
+
+    const auto named = run(
+        {"--layer", "guide", "--quiet", "0", "level.tmx", "guide.rom", "guide.map", "guide.pal"});
+    ASSERT_EQ(named.status, 0) << named.output;
+    EXPECT_EQ(named.errors, "");
+    EXPECT_NE(named.output.find("Mapped 108 cells onto 1 tile (107 reused"), std::string::npos)
+        << named.output;
+}
