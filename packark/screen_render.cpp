@@ -10,6 +10,7 @@
 #include "output_set.h"
 #include "palette_ram.h"
 #include "same_file.h"
+#include "sprite_list.h"
 
 #include <cstdio>
 
@@ -18,6 +19,7 @@ namespace packark {
 namespace {
 
 constexpr std::size_t text_map_bytes = 8192;
+constexpr std::uint64_t objects_byte_limit = 1u << 20;
 
 void refuse(const Manifest& manifest, TextPlace place, const std::string& text) {
     std::fputs(describe(ScreenError{place, text}, manifest.name).c_str(), kit::message_stream());
@@ -36,6 +38,60 @@ bool read_text_map(const Manifest& manifest, const ScreenText& text,
         return false;
     }
     return !kit::report_failure(read.outcome, text.map);
+}
+
+// The frames' sprite list, each Objects file read and its frame checked.
+bool lay_out_sprites(const Manifest& manifest, const ScreenTable& screen, kit::Parts& parts) {
+    std::vector<kit::ObjectList> lists(screen.sprites.size());
+    std::vector<kit::PlacedFrame> frames;
+    for (std::size_t s = 0; s < screen.sprites.size(); ++s) {
+        const ScreenSprite& sprite = screen.sprites[s];
+        std::vector<std::uint8_t> bytes;
+        const kit::FileRead read =
+            kit::read_whole_file(sprite.objects.c_str(), bytes, objects_byte_limit);
+        if (read.outcome == kit::ReadOutcome::too_large) {
+            refuse(manifest, sprite.objects_place,
+                   kit::printable_name(sprite.objects) + " is " + std::to_string(read.size) +
+                       " bytes long; an Objects file is at most 1 MB");
+            return false;
+        }
+        if (kit::report_failure(read.outcome, sprite.objects)) {
+            return false;
+        }
+        kit::ObjectList& list = lists[s];
+        if (kit::read_object_list(bytes, list).status != kit::ObjectListStatus::read) {
+            refuse(manifest, sprite.objects_place,
+                   kit::printable_name(sprite.objects) + " is not an Objects file");
+            return false;
+        }
+        if (static_cast<std::size_t>(sprite.frame) >= list.frames.size()) {
+            refuse(manifest, sprite.frame_place,
+                   "frame " + std::to_string(sprite.frame) + " is not one of the " +
+                       std::to_string(list.frames.size()) + " frames of " +
+                       kit::printable_name(sprite.objects));
+            return false;
+        }
+        frames.push_back(
+            {kit::frame_entries(list, static_cast<std::size_t>(sprite.frame)), sprite.x, sprite.y});
+    }
+    const std::size_t placed = kit::placed_entries(frames);
+    if (placed + 1 > kit::sprite_list_entries) {
+        refuse(manifest, screen.sprites_place,
+               "the [[screen.sprite]] tables place " + std::to_string(placed) +
+                   " entries; a sprite list holds 1023 after its control entry");
+        return false;
+    }
+    parts.sprite_list = kit::sprite_list_of(frames, screen.flip_screen);
+    return true;
+}
+
+// The sprite space the sprites draw from: the two sprite ROMs, or with a
+// profile its sprite space.
+std::span<const std::uint8_t> sprite_space(const Manifest& manifest, const Build& build) {
+    if (manifest.profile && !build.sprite_space.empty()) {
+        return build.sprite_space;
+    }
+    return build.roms.sprites;
 }
 
 // The tile space the layers draw from: the tile ROM image, or with a
@@ -72,6 +128,13 @@ bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& s
     if (screen.bg1.given) {
         parts.bg1_map = build.backgrounds[screen.bg1.background].map;
     }
+    if (!screen.sprites.empty()) {
+        const std::span<const std::uint8_t> sprites = sprite_space(manifest, build);
+        parts.sprites.assign(sprites.begin(), sprites.end());
+        if (!lay_out_sprites(manifest, screen, parts)) {
+            return false;
+        }
+    }
     return !screen.text.given || read_text_map(manifest, screen.text, parts.text_map);
 }
 
@@ -107,6 +170,9 @@ bool check_screen_files(const Manifest& manifest, std::span<const Output> output
     for (const ScreenTable& screen : screens) {
         if (screen.text.given) {
             files.push_back({screen.text.map.c_str(), kit::FileRole::input});
+        }
+        for (const ScreenSprite& sprite : screen.sprites) {
+            files.push_back({sprite.objects.c_str(), kit::FileRole::input});
         }
     }
     for (const Output& output : outputs) {

@@ -235,6 +235,43 @@ void read_priority(ScreenReader& reader, const toml::table& screen,
     levels = priority;
 }
 
+// The frames placed, in table order; they draw from the set's sprites.
+void read_sprites(ScreenReader& reader, const toml::table& screen, ScreenTable& table) {
+    const toml::node* node = screen.get("sprite");
+    if (node == nullptr) {
+        return;
+    }
+    const toml::array* list = node->as_array();
+    if (list == nullptr || !list->is_array_of_tables()) {
+        reader.refuse(*node, "sprite must be a list of tables ([[screen.sprite]])");
+        return;
+    }
+    table.sprites_place = place_of(*node);
+    for (const toml::node& item : *list) {
+        const toml::table& entry = *item.as_table();
+        check_keys(reader, entry, "[[screen.sprite]]", {"objects", "frame", "x", "y"});
+        ScreenSprite sprite;
+        if (const auto* objects = take_string(reader, entry, "objects", "a file name")) {
+            sprite.objects = file_name(reader, objects->get());
+            sprite.objects_place = place_of(*objects);
+        } else if (entry.get("objects") == nullptr) {
+            reader.refuse(place_of(entry), "[[screen.sprite]] has no objects");
+        }
+        sprite.frame_place = place_of(entry);
+        if (const toml::node* frame = entry.get("frame")) {
+            sprite.frame_place = place_of(*frame);
+        }
+        take_number(reader, entry, "frame", 0, 65535, sprite.frame);
+        take_number(reader, entry, "x", -2048, 4095, sprite.x);
+        take_number(reader, entry, "y", -2048, 4095, sprite.y);
+        table.sprites.push_back(std::move(sprite));
+    }
+    if (reader.manifest.sprites.roms.empty() && !reader.manifest.profile) {
+        reader.refuse(table.sprites_place,
+                      "a sprite draws from the sprite space, and the manifest has no [sprites]");
+    }
+}
+
 void read_output(ScreenReader& reader, const toml::table& table, ScreenTable& screen) {
     const auto* output = take_string(reader, table, "output", "a file name");
     if (output == nullptr) {
@@ -252,14 +289,16 @@ void read_output(ScreenReader& reader, const toml::table& table, ScreenTable& sc
 }
 
 void read_screen(ScreenReader& reader, const toml::table& table, ScreenTable& screen) {
-    check_keys(reader, table, "[[screen]]",
-               {"output", "flip_screen", "bg1_below_bg0", "bg0", "bg1", "text", "priority"});
+    check_keys(
+        reader, table, "[[screen]]",
+        {"output", "flip_screen", "bg1_below_bg0", "bg0", "bg1", "text", "sprite", "priority"});
     read_output(reader, table, screen);
     take_bool(reader, table, "flip_screen", screen.flip_screen);
     take_bool(reader, table, "bg1_below_bg0", screen.bg1_below_bg0);
     read_layer(reader, table, "bg0", screen.bg0);
     read_layer(reader, table, "bg1", screen.bg1);
     read_text(reader, table, screen.text);
+    read_sprites(reader, table, screen);
     read_priority(reader, table, screen.priority);
     if (reader.manifest.palette.file.empty()) {
         reader.refuse(place_of(table), "a screen shows the colours of the palette RAM image, "

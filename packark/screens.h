@@ -1,7 +1,8 @@
 // The [[screen]] tables of a manifest: screens composed from the set's own
 // parts as the board shows them (the backgrounds' maps as the tile layers,
-// a text layer map over the font, the tile space, the font and the palette
-// RAM image the build makes), each written as a 320 x 224 picture once the
+// a text layer map over the font, frames of Objects files over the sprite
+// space, the tile space, the font and the palette RAM image the build
+// makes), each written as a 320 x 224 picture once the
 // set is written, when the run is asked for its screens.
 #pragma once
 
@@ -42,6 +43,17 @@ struct ScreenText {
     int scroll_y = 0;
 };
 
+// A frame of an Objects file placed on the screen: an entry's X and Y
+// become x + its X, y + its Y.
+struct ScreenSprite {
+    std::string objects;
+    TextPlace objects_place;
+    int frame = 0;
+    TextPlace frame_place;
+    int x = 0;
+    int y = 0;
+};
+
 struct ScreenTable {
     std::string output;
     TextPlace output_place;
@@ -51,6 +63,8 @@ struct ScreenTable {
     ScreenLayer bg0;
     ScreenLayer bg1;
     ScreenText text;
+    std::vector<ScreenSprite> sprites;
+    TextPlace sprites_place; // the first [[screen.sprite]] table
     std::optional<kit::Priority> priority;
 };
 

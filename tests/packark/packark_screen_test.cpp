@@ -4,6 +4,7 @@
 // drawn; every mistake is named with the manifest's line and column, with
 // status 1 and no file changed.
 #include "files.h"
+#include "object_list.h"
 #include "pcx_writer.h"
 #include "program_test.h"
 #include "run.h"
@@ -47,10 +48,29 @@ Bytes text_map() {
     return map;
 }
 
-// Two backgrounds as whole layers, a font of four characters and the
-// palette RAM image, with two screens: the sky over the ground with the
-// text layer scrolled, and the same flipped by the flip-screen with BG1
-// below BG0 and the priority mixer's levels.
+// An Objects file of two frames: one sprite of code 1, and two of codes 2
+// and 3 side by side, in banks 2 and 3.
+Bytes objects_file() {
+    kit::ObjectList list;
+    kit::SpriteEntry one;
+    one.code = 1;
+    one.bank = 2;
+    kit::SpriteEntry left = one;
+    left.code = 2;
+    left.bank = 3;
+    kit::SpriteEntry right = left;
+    right.code = 3;
+    right.x = 16;
+    right.flips.x = true;
+    list.entries = {one, left, right};
+    list.frames = {{0, 1}, {1, 2}};
+    return kit::object_list_bytes(list);
+}
+
+// Two backgrounds as whole layers, a font of four characters, sprites and
+// the palette RAM image, with two screens: the sky over the ground with the
+// text layer scrolled and three placed frames, and the same flipped by the
+// flip-screen with BG1 below BG0 and the priority mixer's levels.
 const std::string manifest = R"(orientation = "upright"
 
 [tiles]
@@ -67,6 +87,13 @@ name = "ground"
 source = "ground.pcx"
 output = "ground.map"
 layout = "64x64"
+
+[sprites]
+roms = ["s1.rom", "s2.rom"]
+
+[[sprites.asset]]
+name = "hero"
+image = "hero.pcx"
 
 [font]
 file = "font.chr"
@@ -91,6 +118,17 @@ scroll = [3, -5]
 map = "title.txt"
 scroll = [12, 30]
 
+[[screen.sprite]]
+objects = "hero.obj"
+frame = 1
+x = 200
+y = 60
+
+[[screen.sprite]]
+objects = "hero.obj"
+x = 150
+y = 100
+
 [[screen]]
 output = "shots/flipped.pcx"
 flip_screen = true
@@ -106,10 +144,17 @@ map = "sky"
 [screen.text]
 map = "title.txt"
 
+[[screen.sprite]]
+objects = "hero.obj"
+frame = 1
+x = 180
+y = 90
+
 [screen.priority]
 bg0 = 3
 bg1 = 5
 text = 1
+sprites = [4, 9, 0, 6]
 )";
 
 // The scene that names the same parts to showark.
@@ -118,7 +163,7 @@ std::string scene_of(const std::string& bg0, const std::string& bg0_scroll, cons
                      const std::string& top, const std::string& rest) {
     return top +
            "\n[palette]\nfile = \"palette.bin\"\n[tiles]\nfiles = [\"t.rom\"]\n"
-           "[font]\nfile = \"font.chr\"\n"
+           "[font]\nfile = \"font.chr\"\n[sprites]\nfiles = [\"s1.rom\", \"s2.rom\"]\n"
            "[bg0]\nmap = \"" +
            bg0 + "\"\nscroll = " + bg0_scroll + "\n[bg1]\nmap = \"" + bg1 +
            "\"\nscroll = " + bg1_scroll + "\n[text]\nmap = \"title.txt\"\nscroll = " + text_scroll +
@@ -146,6 +191,10 @@ class PackarkScreen : public testkit::ProgramTest {
                 return c == 0 ? 0 : (x + y + c) % 4;
             }));
         put("title.txt", text_map());
+        put("hero.pcx", indexed_picture(6, 2, [](int c, int x, int y) {
+                return (x * 7 + y * 3 + c) % 15 + 1;
+            }));
+        put("hero.obj", objects_file());
         put_text("game.toml", text);
     }
 
@@ -168,12 +217,18 @@ TEST_F(PackarkScreen, DrawsWhatShowarkDrawsFromTheSameSet) {
     const Bytes flipped = get("shots/flipped.pcx");
     EXPECT_TRUE(testkit::same_bytes(
         plain,
-        showark_picture(scene_of("sky.map", "[19, 8]", "ground.map", "[3, -5]", "[12, 30]", "", ""),
+        showark_picture(scene_of("sky.map", "[19, 8]", "ground.map", "[3, -5]", "[12, 30]", "",
+                                 "[[sprite]]\nobjects = \"hero.obj\"\nframe = 1\nx = 200\n"
+                                 "y = 60\n[[sprite]]\nobjects = \"hero.obj\"\nx = 150\n"
+                                 "y = 100\n"),
                         "plain.png")));
     EXPECT_TRUE(testkit::same_bytes(
         flipped, showark_picture(scene_of("ground.map", "[100, 200]", "sky.map", "[0, 0]", "[0, 0]",
                                           "flip_screen = true\nbg1_below_bg0 = true",
-                                          "[priority]\nbg0 = 3\nbg1 = 5\ntext = 1\n"),
+                                          "[priority]\nbg0 = 3\nbg1 = 5\ntext = 1\n"
+                                          "sprites = [4, 9, 0, 6]\n[[sprite]]\n"
+                                          "objects = \"hero.obj\"\nframe = 1\nx = 180\n"
+                                          "y = 90\n"),
                                  "flipped.pcx")));
     EXPECT_NE(plain, Bytes{});
 }
@@ -215,6 +270,10 @@ TEST_F(PackarkScreen, RefusesEachMistakeWithItsLineAndColumn) {
          at(3, 7) + "bg0 must be a whole number from 0 to 15.\n"},
         {"WrongType", table + "flip_screen = 1\n",
          at(2, 15) + "flip_screen must be true or false.\n"},
+        {"FrameOutside", table + "[[screen.sprite]]\nobjects = \"hero.obj\"\nframe = 2\n",
+         at(4, 9) + "frame 2 is not one of the 2 frames of hero.obj.\n"},
+        {"NoObjects", table + "[[screen.sprite]]\nx = 3\n",
+         at(2, 1) + "[[screen.sprite]] has no objects.\n"},
         {"TextMapOfTheWrongSize", table + "[screen.text]\nmap = \"game.toml\"\n",
          at(3, 7) + "game.toml is " + std::to_string(manifest.size() + 1 + table.size() + 32) +
              " bytes long; a 64x64 text layer map is 8192.\n"},
