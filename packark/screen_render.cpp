@@ -26,7 +26,7 @@ void refuse(const Manifest& manifest, TextPlace place, const std::string& text) 
 }
 
 // The text layer's map: exactly its 64 x 64 one-word entries.
-bool read_text_map(const Manifest& manifest, const ScreenText& text,
+bool read_text_map(const Manifest& manifest, const ScreenText& text, bool double_width,
                    std::vector<std::uint8_t>& map) {
     const kit::FileRead read = kit::read_whole_file(text.map.c_str(), map, text_map_bytes);
     if (read.outcome == kit::ReadOutcome::too_large ||
@@ -34,7 +34,8 @@ bool read_text_map(const Manifest& manifest, const ScreenText& text,
         const std::uint64_t size = read.outcome == kit::ReadOutcome::ok ? map.size() : read.size;
         refuse(manifest, text.map_place,
                kit::printable_name(text.map) + " is " + std::to_string(size) +
-                   " bytes long; a 64x64 text layer map is 8192");
+                   (double_width ? " bytes long; a 128x32 text layer map is 8192"
+                                 : " bytes long; a 64x64 text layer map is 8192"));
         return false;
     }
     return !kit::report_failure(read.outcome, text.map);
@@ -106,6 +107,7 @@ std::span<const std::uint8_t> tile_space(const Manifest& manifest, const Build& 
 kit::Setup setup_of(const ScreenTable& screen) {
     kit::Setup setup;
     setup.flip_screen = screen.flip_screen;
+    setup.double_width = screen.double_width;
     setup.bg1_below_bg0 = screen.bg1_below_bg0;
     setup.bg0_scroll_x = screen.bg0.scroll_x;
     setup.bg0_scroll_y = screen.bg0.scroll_y;
@@ -135,7 +137,8 @@ bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& s
             return false;
         }
     }
-    return !screen.text.given || read_text_map(manifest, screen.text, parts.text_map);
+    return !screen.text.given ||
+           read_text_map(manifest, screen.text, screen.double_width, parts.text_map);
 }
 
 } // namespace

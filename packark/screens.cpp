@@ -153,9 +153,9 @@ void take_scroll(ScreenReader& reader, const toml::table& table, int& x, int& y)
 }
 
 // The background a tile layer shows, by its asset's name; its map must be
-// a whole 64 x 64 layer.
+// a whole layer, 64 x 64, or 128 x 64 in double width.
 void take_background(ScreenReader& reader, const toml::table& table, std::string_view label,
-                     ScreenLayer& layer) {
+                     bool double_width, ScreenLayer& layer) {
     const toml::value<std::string>* name = take_string(reader, table, "map", "a background's name");
     if (name == nullptr) {
         if (table.get("map") == nullptr) {
@@ -166,10 +166,14 @@ void take_background(ScreenReader& reader, const toml::table& table, std::string
     for (const Asset& asset : reader.manifest.assets) {
         if (asset.background && asset.name == name->get()) {
             layer.background = *asset.background;
-            if (reader.manifest.backgrounds[layer.background].layout !=
-                kit::MapLayout::layer_64x64) {
+            const kit::MapLayout layout = reader.manifest.backgrounds[layer.background].layout;
+            if (!double_width && layout != kit::MapLayout::layer_64x64) {
                 reader.refuse(*name, "the background " + kit::printable_text(name->get()) +
                                          " is not a 64x64 layer map (layout = \"64x64\")");
+            } else if (double_width && layout != kit::MapLayout::layer_128x64) {
+                reader.refuse(*name, "the background " + kit::printable_text(name->get()) +
+                                         " is not a 128x64 layer map (layout = \"128x64\"), "
+                                         "as double width needs");
             }
             layer.given = true;
             return;
@@ -180,14 +184,14 @@ void take_background(ScreenReader& reader, const toml::table& table, std::string
 }
 
 void read_layer(ScreenReader& reader, const toml::table& screen, std::string_view key,
-                ScreenLayer& layer) {
+                bool double_width, ScreenLayer& layer) {
     const toml::table* table = table_of(reader, screen, key);
     if (table == nullptr) {
         return;
     }
     const std::string label = "[screen." + std::string(key) + "]";
     check_keys(reader, *table, label, {"map", "scroll"});
-    take_background(reader, *table, label, layer);
+    take_background(reader, *table, label, double_width, layer);
     take_scroll(reader, *table, layer.scroll_x, layer.scroll_y);
 }
 
@@ -289,14 +293,15 @@ void read_output(ScreenReader& reader, const toml::table& table, ScreenTable& sc
 }
 
 void read_screen(ScreenReader& reader, const toml::table& table, ScreenTable& screen) {
-    check_keys(
-        reader, table, "[[screen]]",
-        {"output", "flip_screen", "bg1_below_bg0", "bg0", "bg1", "text", "sprite", "priority"});
+    check_keys(reader, table, "[[screen]]",
+               {"output", "flip_screen", "double_width", "bg1_below_bg0", "bg0", "bg1", "text",
+                "sprite", "priority"});
     read_output(reader, table, screen);
     take_bool(reader, table, "flip_screen", screen.flip_screen);
+    take_bool(reader, table, "double_width", screen.double_width);
     take_bool(reader, table, "bg1_below_bg0", screen.bg1_below_bg0);
-    read_layer(reader, table, "bg0", screen.bg0);
-    read_layer(reader, table, "bg1", screen.bg1);
+    read_layer(reader, table, "bg0", screen.double_width, screen.bg0);
+    read_layer(reader, table, "bg1", screen.double_width, screen.bg1);
     read_text(reader, table, screen.text);
     read_sprites(reader, table, screen);
     read_priority(reader, table, screen.priority);

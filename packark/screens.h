@@ -34,7 +34,8 @@ struct ScreenLayer {
     int scroll_y = 0;
 };
 
-// The text layer: a map file of its 64 x 64 one-word entries over the font.
+// The text layer: a map file of its 64 x 64 one-word entries (128 x 32 in
+// double width) over the font.
 struct ScreenText {
     bool given = false;
     std::string map;
@@ -59,6 +60,7 @@ struct ScreenTable {
     TextPlace output_place;
     kit::PictureFormat format = kit::PictureFormat::png;
     bool flip_screen = false;
+    bool double_width = false; // 128 x 64 tile layers, a 128 x 32 text layer
     bool bg1_below_bg0 = false;
     ScreenLayer bg0;
     ScreenLayer bg1;

@@ -70,7 +70,8 @@ Bytes objects_file() {
 // Two backgrounds as whole layers, a font of four characters, sprites and
 // the palette RAM image, with two screens: the sky over the ground with the
 // text layer scrolled and three placed frames, and the same flipped by the
-// flip-screen with BG1 below BG0 and the priority mixer's levels.
+// flip-screen with BG1 below BG0 and the priority mixer's levels; and a
+// screen in double width.
 const std::string manifest = R"(orientation = "upright"
 
 [tiles]
@@ -87,6 +88,12 @@ name = "ground"
 source = "ground.pcx"
 output = "ground.map"
 layout = "64x64"
+
+[[background]]
+name = "wide"
+source = "ground.pcx"
+output = "wide.map"
+layout = "128x64"
 
 [sprites]
 roms = ["s1.rom", "s2.rom"]
@@ -155,6 +162,17 @@ bg0 = 3
 bg1 = 5
 text = 1
 sprites = [4, 9, 0, 6]
+
+[[screen]]
+output = "shots/wide.png"
+double_width = true
+
+[screen.bg0]
+map = "wide"
+scroll = [600, 0]
+
+[screen.text]
+map = "title.txt"
 )";
 
 // The scene that names the same parts to showark.
@@ -230,6 +248,13 @@ TEST_F(PackarkScreen, DrawsWhatShowarkDrawsFromTheSameSet) {
                                           "objects = \"hero.obj\"\nframe = 1\nx = 180\n"
                                           "y = 90\n"),
                                  "flipped.pcx")));
+    EXPECT_TRUE(testkit::same_bytes(
+        get("shots/wide.png"),
+        showark_picture("double_width = true\n[palette]\nfile = \"palette.bin\"\n[tiles]\n"
+                        "files = [\"t.rom\"]\n[font]\nfile = \"font.chr\"\n[bg0]\n"
+                        "map = \"wide.map\"\nlayout = \"128x64\"\nscroll = [600, 0]\n[text]\n"
+                        "map = \"title.txt\"\n",
+                        "wide.png")));
     EXPECT_NE(plain, Bytes{});
 }
 
@@ -272,6 +297,9 @@ TEST_F(PackarkScreen, RefusesEachMistakeWithItsLineAndColumn) {
          at(2, 15) + "flip_screen must be true or false.\n"},
         {"FrameOutside", table + "[[screen.sprite]]\nobjects = \"hero.obj\"\nframe = 2\n",
          at(4, 9) + "frame 2 is not one of the 2 frames of hero.obj.\n"},
+        {"NotWide", table + "double_width = true\n[screen.bg0]\nmap = \"sky\"\n",
+         at(4, 7) + "the background sky is not a 128x64 layer map (layout = \"128x64\"), as "
+                    "double width needs.\n"},
         {"NoObjects", table + "[[screen.sprite]]\nx = 3\n",
          at(2, 1) + "[[screen.sprite]] has no objects.\n"},
         {"TextMapOfTheWrongSize", table + "[screen.text]\nmap = \"game.toml\"\n",
