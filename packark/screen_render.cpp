@@ -19,6 +19,7 @@ namespace packark {
 namespace {
 
 constexpr std::size_t text_map_bytes = 8192;
+constexpr std::size_t rowscroll_bytes = 512;
 constexpr std::uint64_t objects_byte_limit = 1u << 20;
 
 void refuse(const Manifest& manifest, TextPlace place, const std::string& text) {
@@ -39,6 +40,22 @@ bool read_text_map(const Manifest& manifest, const ScreenText& text, bool double
         return false;
     }
     return !kit::report_failure(read.outcome, text.map);
+}
+
+// A layer's row scroll words: exactly 256 of them.
+bool read_rowscroll(const Manifest& manifest, const ScreenLayer& layer,
+                    std::vector<std::uint8_t>& words) {
+    const kit::FileRead read =
+        kit::read_whole_file(layer.rowscroll.c_str(), words, rowscroll_bytes);
+    if (read.outcome == kit::ReadOutcome::too_large ||
+        (read.outcome == kit::ReadOutcome::ok && words.size() != rowscroll_bytes)) {
+        const std::uint64_t size = read.outcome == kit::ReadOutcome::ok ? words.size() : read.size;
+        refuse(manifest, layer.rowscroll_place,
+               kit::printable_name(layer.rowscroll) + " is " + std::to_string(size) +
+                   " bytes long; a row scroll table is 512 (256 words)");
+        return false;
+    }
+    return !kit::report_failure(read.outcome, layer.rowscroll);
 }
 
 // The frames' sprite list, each Objects file read and its frame checked.
@@ -130,6 +147,12 @@ bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& s
     if (screen.bg1.given) {
         parts.bg1_map = build.backgrounds[screen.bg1.background].map;
     }
+    if ((!screen.bg0.rowscroll.empty() &&
+         !read_rowscroll(manifest, screen.bg0, parts.bg0_rowscroll)) ||
+        (!screen.bg1.rowscroll.empty() &&
+         !read_rowscroll(manifest, screen.bg1, parts.bg1_rowscroll))) {
+        return false;
+    }
     if (!screen.sprites.empty()) {
         const std::span<const std::uint8_t> sprites = sprite_space(manifest, build);
         parts.sprites.assign(sprites.begin(), sprites.end());
@@ -176,6 +199,11 @@ bool check_screen_files(const Manifest& manifest, std::span<const Output> output
         }
         for (const ScreenSprite& sprite : screen.sprites) {
             files.push_back({sprite.objects.c_str(), kit::FileRole::input});
+        }
+        for (const ScreenLayer* layer : {&screen.bg0, &screen.bg1}) {
+            if (!layer->rowscroll.empty()) {
+                files.push_back({layer->rowscroll.c_str(), kit::FileRole::input});
+            }
         }
     }
     for (const Output& output : outputs) {

@@ -190,9 +190,13 @@ void read_layer(ScreenReader& reader, const toml::table& screen, std::string_vie
         return;
     }
     const std::string label = "[screen." + std::string(key) + "]";
-    check_keys(reader, *table, label, {"map", "scroll"});
+    check_keys(reader, *table, label, {"map", "scroll", "rowscroll"});
     take_background(reader, *table, label, double_width, layer);
     take_scroll(reader, *table, layer.scroll_x, layer.scroll_y);
+    if (const auto* rowscroll = take_string(reader, *table, "rowscroll", "a file name")) {
+        layer.rowscroll = file_name(reader, rowscroll->get());
+        layer.rowscroll_place = place_of(*rowscroll);
+    }
 }
 
 void read_text(ScreenReader& reader, const toml::table& screen, ScreenText& text) {

@@ -26,12 +26,15 @@ struct TextPlace {
     std::uint32_t column = 0;
 };
 
-// A tile layer: the background whose map it shows.
+// A tile layer: the background whose map it shows, and optionally a file of
+// its row scroll words.
 struct ScreenLayer {
     bool given = false;
     std::size_t background = 0;
     int scroll_x = 0;
     int scroll_y = 0;
+    std::string rowscroll; // empty: none
+    TextPlace rowscroll_place;
 };
 
 // The text layer: a map file of its 64 x 64 one-word entries (128 x 32 in

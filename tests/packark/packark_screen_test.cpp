@@ -120,6 +120,7 @@ scroll = [19, 8]
 [screen.bg1]
 map = "ground"
 scroll = [3, -5]
+rowscroll = "waves.bin"
 
 [screen.text]
 map = "title.txt"
@@ -178,14 +179,15 @@ map = "title.txt"
 // The scene that names the same parts to showark.
 std::string scene_of(const std::string& bg0, const std::string& bg0_scroll, const std::string& bg1,
                      const std::string& bg1_scroll, const std::string& text_scroll,
-                     const std::string& top, const std::string& rest) {
+                     const std::string& top, const std::string& rest,
+                     const std::string& bg1_rest = "") {
     return top +
            "\n[palette]\nfile = \"palette.bin\"\n[tiles]\nfiles = [\"t.rom\"]\n"
            "[font]\nfile = \"font.chr\"\n[sprites]\nfiles = [\"s1.rom\", \"s2.rom\"]\n"
            "[bg0]\nmap = \"" +
            bg0 + "\"\nscroll = " + bg0_scroll + "\n[bg1]\nmap = \"" + bg1 +
-           "\"\nscroll = " + bg1_scroll + "\n[text]\nmap = \"title.txt\"\nscroll = " + text_scroll +
-           "\n" + rest;
+           "\"\nscroll = " + bg1_scroll + bg1_rest +
+           "\n[text]\nmap = \"title.txt\"\nscroll = " + text_scroll + "\n" + rest;
 }
 
 class PackarkScreen : public testkit::ProgramTest {
@@ -213,6 +215,12 @@ class PackarkScreen : public testkit::ProgramTest {
                 return (x * 7 + y * 3 + c) % 15 + 1;
             }));
         put("hero.obj", objects_file());
+        Bytes waves(512);
+        for (std::size_t w = 0; w < 256; ++w) {
+            waves[2 * w + 1] = static_cast<std::uint8_t>((w * 5) % 23);
+            waves[2 * w] = w % 7 == 0 ? 0xFF : 0x00;
+        }
+        put("waves.bin", waves);
         put_text("game.toml", text);
     }
 
@@ -238,7 +246,8 @@ TEST_F(PackarkScreen, DrawsWhatShowarkDrawsFromTheSameSet) {
         showark_picture(scene_of("sky.map", "[19, 8]", "ground.map", "[3, -5]", "[12, 30]", "",
                                  "[[sprite]]\nobjects = \"hero.obj\"\nframe = 1\nx = 200\n"
                                  "y = 60\n[[sprite]]\nobjects = \"hero.obj\"\nx = 150\n"
-                                 "y = 100\n"),
+                                 "y = 100\n",
+                                 "\nrowscroll = \"waves.bin\""),
                         "plain.png")));
     EXPECT_TRUE(testkit::same_bytes(
         flipped, showark_picture(scene_of("ground.map", "[100, 200]", "sky.map", "[0, 0]", "[0, 0]",
@@ -300,6 +309,10 @@ TEST_F(PackarkScreen, RefusesEachMistakeWithItsLineAndColumn) {
         {"NotWide", table + "double_width = true\n[screen.bg0]\nmap = \"sky\"\n",
          at(4, 7) + "the background sky is not a 128x64 layer map (layout = \"128x64\"), as "
                     "double width needs.\n"},
+        {"RowScrollOfTheWrongSize",
+         table + "[screen.bg0]\nmap = \"sky\"\nrowscroll = \"hero.obj\"\n",
+         at(4, 13) + "hero.obj is " + std::to_string(objects_file().size()) +
+             " bytes long; a row scroll table is 512 (256 words).\n"},
         {"NoObjects", table + "[[screen.sprite]]\nx = 3\n",
          at(2, 1) + "[[screen.sprite]] has no objects.\n"},
         {"TextMapOfTheWrongSize", table + "[screen.text]\nmap = \"game.toml\"\n",
