@@ -37,7 +37,7 @@ launcher_skips='PackarkRun\.RunsAtOnceOnOneRomTakeTurns|PackarkRun\.TheCHeaderCo
 # outside wine; Windows has no FIFOs, sockets, full device, permission bits
 # or links as POSIX has them; its names hold no control characters.
 wine_skips='Pillow\.|ImageMagick\.|Netpbm\.|RealWriters\.|RealReaders\.|MapLaws\.|ScenarkTiled\.|ScenarkRun\.PacksTheColoursOfAPictureOfColours'
-wine_skips+='|MameJudge\.|Objark\.(AsepriteSheetInEitherForm|MirroredFramesFollowTheirFrames)|ObjectsView\.SheetThrough'
+wine_skips+='|MameJudge\.|Scene\.|Objark\.(AsepriteSheetInEitherForm|MirroredFramesFollowTheirFrames)|ObjectsView\.SheetThrough'
 wine_skips+='|Fifo|Socket|OnAFullDevice|IsALoopOfLinks|Replacement\.'
 wine_skips+='|WriteFile\.(ReplacesTheFileALinkPointsTo|AReplacedFileKeepsItsPermissionBits|DevicesAreWrittenDirectly)'
 wine_skips+='|OverTwoLines|NamedWithControls|NamedWithATab'
