@@ -38,10 +38,12 @@ echo "clang-tidy on ${#sources[@]} files"
 status=0
 # Each file's findings go to a log of its own, so that parallel runs do not
 # mix their lines; the child shell's $1 to $3 are the build, the file and
-# the logs' folder.
+# the logs' folder. The compile commands may hold GCC's own warning options
+# (-Wno-error=restrict with GCC 12), which clang does not know and would
+# report as errors.
 # shellcheck disable=SC2016
 printf '%s\0' "${sources[@]}" | xargs -0 -P "$(nproc)" -I{} \
-  sh -c 'clang-tidy -p "$1" --quiet "$2" >"$3/$(echo "$2" | tr / _).log" 2>&1' tidy "$build" {} "$logs" ||
+  sh -c 'clang-tidy -p "$1" --quiet --extra-arg=-Wno-unknown-warning-option "$2" >"$3/$(echo "$2" | tr / _).log" 2>&1' tidy "$build" {} "$logs" ||
   status=1
 # The findings alone, without clang-tidy's counts of the warnings it hid.
 cat "$logs"/*.log | grep -v -E '^[0-9]+ (warnings?|errors?)( and [0-9]+ errors?)? generated\.$' || true
