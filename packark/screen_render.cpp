@@ -26,36 +26,19 @@ void refuse(const Manifest& manifest, TextPlace place, const std::string& text) 
     std::fputs(describe(ScreenError{place, text}, manifest.name).c_str(), kit::message_stream());
 }
 
-// The text layer's map: exactly its 64 x 64 one-word entries.
-bool read_text_map(const Manifest& manifest, const ScreenText& text, bool double_width,
-                   std::vector<std::uint8_t>& map) {
-    const kit::FileRead read = kit::read_whole_file(text.map.c_str(), map, text_map_bytes);
+// A part of exactly `length` bytes; another length is refused at its key,
+// as `what` says.
+bool read_exact(const Manifest& manifest, const std::string& name, TextPlace place,
+                std::size_t length, const char* what, std::vector<std::uint8_t>& bytes) {
+    const kit::FileRead read = kit::read_whole_file(name.c_str(), bytes, length);
     if (read.outcome == kit::ReadOutcome::too_large ||
-        (read.outcome == kit::ReadOutcome::ok && map.size() != text_map_bytes)) {
-        const std::uint64_t size = read.outcome == kit::ReadOutcome::ok ? map.size() : read.size;
-        refuse(manifest, text.map_place,
-               kit::printable_name(text.map) + " is " + std::to_string(size) +
-                   (double_width ? " bytes long; a 128x32 text layer map is 8192"
-                                 : " bytes long; a 64x64 text layer map is 8192"));
+        (read.outcome == kit::ReadOutcome::ok && bytes.size() != length)) {
+        const std::uint64_t size = read.outcome == kit::ReadOutcome::ok ? bytes.size() : read.size;
+        refuse(manifest, place,
+               kit::printable_name(name) + " is " + std::to_string(size) + " bytes long; " + what);
         return false;
     }
-    return !kit::report_failure(read.outcome, text.map);
-}
-
-// A layer's row scroll words: exactly 256 of them.
-bool read_rowscroll(const Manifest& manifest, const ScreenLayer& layer,
-                    std::vector<std::uint8_t>& words) {
-    const kit::FileRead read =
-        kit::read_whole_file(layer.rowscroll.c_str(), words, rowscroll_bytes);
-    if (read.outcome == kit::ReadOutcome::too_large ||
-        (read.outcome == kit::ReadOutcome::ok && words.size() != rowscroll_bytes)) {
-        const std::uint64_t size = read.outcome == kit::ReadOutcome::ok ? words.size() : read.size;
-        refuse(manifest, layer.rowscroll_place,
-               kit::printable_name(layer.rowscroll) + " is " + std::to_string(size) +
-                   " bytes long; a row scroll table is 512 (256 words)");
-        return false;
-    }
-    return !kit::report_failure(read.outcome, layer.rowscroll);
+    return !kit::report_failure(read.outcome, name);
 }
 
 // The frames' sprite list, each Objects file read and its frame checked.
@@ -147,10 +130,13 @@ bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& s
     if (screen.bg1.given) {
         parts.bg1_map = build.backgrounds[screen.bg1.background].map;
     }
+    constexpr const char* rowscroll_text = "a row scroll table is 512 (256 words)";
     if ((!screen.bg0.rowscroll.empty() &&
-         !read_rowscroll(manifest, screen.bg0, parts.bg0_rowscroll)) ||
+         !read_exact(manifest, screen.bg0.rowscroll, screen.bg0.rowscroll_place, rowscroll_bytes,
+                     rowscroll_text, parts.bg0_rowscroll)) ||
         (!screen.bg1.rowscroll.empty() &&
-         !read_rowscroll(manifest, screen.bg1, parts.bg1_rowscroll))) {
+         !read_exact(manifest, screen.bg1.rowscroll, screen.bg1.rowscroll_place, rowscroll_bytes,
+                     rowscroll_text, parts.bg1_rowscroll))) {
         return false;
     }
     if (!screen.sprites.empty()) {
@@ -161,7 +147,10 @@ bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& s
         }
     }
     return !screen.text.given ||
-           read_text_map(manifest, screen.text, screen.double_width, parts.text_map);
+           read_exact(manifest, screen.text.map, screen.text.map_place, text_map_bytes,
+                      screen.double_width ? "a 128x32 text layer map is 8192"
+                                          : "a 64x64 text layer map is 8192",
+                      parts.text_map);
 }
 
 } // namespace
