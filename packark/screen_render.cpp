@@ -181,7 +181,19 @@ bool render_screens(const Manifest& manifest, const Build& build,
 
 bool check_screen_files(const Manifest& manifest, std::span<const Output> outputs,
                         const std::vector<ScreenTable>& screens) {
+    if (screens.empty()) {
+        return true;
+    }
     std::vector<kit::RunFile> files = {{manifest.name.c_str(), kit::FileRole::input}};
+    for (const Asset& asset : manifest.assets) {
+        files.push_back({asset.image.c_str(), kit::FileRole::input});
+        if (!asset.palette_from.empty()) {
+            files.push_back({asset.palette_from.c_str(), kit::FileRole::input});
+        }
+    }
+    for (const TileMap& map : manifest.maps) {
+        files.push_back({map.source.c_str(), kit::FileRole::input});
+    }
     for (const ScreenTable& screen : screens) {
         if (screen.text.given) {
             files.push_back({screen.text.map.c_str(), kit::FileRole::input});

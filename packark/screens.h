@@ -103,9 +103,10 @@ struct ScreenPicture {
 bool render_screens(const Manifest& manifest, const Build& build,
                     const std::vector<ScreenTable>& screens, std::vector<ScreenPicture>& pictures);
 
-// The files a run with screens reads and writes besides the set's: the
-// text maps it reads and the pictures it writes, checked against the set's
-// files and each other; prints why not and returns false.
+// The pictures a run with screens writes, checked against the manifest,
+// the images and maps it reads, the parts the screens read, the set's
+// outputs and each other: none may be another; prints why not and returns
+// false. Nothing is checked without screens.
 bool check_screen_files(const Manifest& manifest, std::span<const Output> outputs,
                         const std::vector<ScreenTable>& screens);
 

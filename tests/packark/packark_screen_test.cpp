@@ -313,6 +313,8 @@ TEST_F(PackarkScreen, RefusesEachMistakeWithItsLineAndColumn) {
          table + "[screen.bg0]\nmap = \"sky\"\nrowscroll = \"hero.obj\"\n",
          at(4, 13) + "hero.obj is " + std::to_string(objects_file().size()) +
              " bytes long; a row scroll table is 512 (256 words).\n"},
+        {"PictureOverAnImage", "[[screen]]\noutput = \"sky.pcx\"\n",
+         "sky.pcx and sky.pcx are the same file.\n"},
         {"NoObjects", table + "[[screen.sprite]]\nx = 3\n",
          at(2, 1) + "[[screen.sprite]] has no objects.\n"},
         {"TextMapOfTheWrongSize", table + "[screen.text]\nmap = \"game.toml\"\n",
