@@ -5,6 +5,7 @@
 #include "manifest_values.h"
 #include "profile_reader.h"
 #include "profile_table.h"
+#include "toml_guard.h"
 #include "word_lists.h"
 
 #include "access.h"
@@ -395,6 +396,11 @@ std::optional<ManifestError> read_manifest(std::string_view text, const std::str
     Reader reader{manifest, utf8_string(kit::path_of_name(name.c_str()).parent_path())};
     if (std::optional<ManifestError> error = check_ascii(text)) {
         return error;
+    }
+    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
+        ManifestError refusal{ManifestProblem::syntax, slip->line, std::string(slip->description)};
+        refusal.column = slip->column;
+        return refusal;
     }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {

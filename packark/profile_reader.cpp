@@ -1,5 +1,6 @@
 #include "profile_reader.h"
 #include "profile_table.h"
+#include "toml_guard.h"
 
 #include "access.h"
 
@@ -282,6 +283,31 @@ std::vector<std::string> profile_names(const std::string& folder) {
     return names;
 }
 
+// A syntax error of a profile file, at its line and column.
+ManifestError profile_syntax_error(std::uint32_t line, std::uint32_t column,
+                                   std::string_view description) {
+    ManifestError error{ManifestProblem::syntax, line, std::string(description)};
+    error.column = column;
+    return error;
+}
+
+// Reads a profile file's text into `profile`, or leaves its syntax error in
+// the reader.
+void read_profile_text(Reader& reader, const std::string& text, Profile& profile) {
+    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
+        reader.error = profile_syntax_error(slip->line, slip->column, slip->description);
+        return;
+    }
+    toml::parse_result parsed = toml::parse(text);
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
+        reader.error = profile_syntax_error(error.source().begin.line, error.source().begin.column,
+                                            error.description());
+        return;
+    }
+    read_profile_table(reader, parsed.table(), "the profile", profile);
+}
+
 ProfileLoad load_profile(std::string_view name, const std::string& folder) {
     ProfileLoad load;
     if (!is_profile_name(name) || name == "custom") {
@@ -296,15 +322,7 @@ ProfileLoad load_profile(std::string_view name, const std::string& folder) {
     Manifest scratch;
     Reader reader{scratch, {}};
     const std::string text(bytes.begin(), bytes.end());
-    toml::parse_result parsed = toml::parse(text);
-    if (!parsed) {
-        ManifestError error{ManifestProblem::syntax, parsed.error().source().begin.line,
-                            std::string(parsed.error().description())};
-        error.column = parsed.error().source().begin.column;
-        reader.error = error;
-    } else {
-        read_profile_table(reader, parsed.table(), "the profile", load.profile);
-    }
+    read_profile_text(reader, text, load.profile);
     if (const std::optional<ManifestError> error = refusal_of(reader)) {
         load.status = ProfileStatus::refused;
         load.message = describe(*error, file);

@@ -1,6 +1,7 @@
 #include "scene.h"
 
 #include "names.h"
+#include "toml_guard.h"
 #include "toml_words.h"
 
 #define TOML_EXCEPTIONS 0
@@ -361,6 +362,9 @@ std::optional<SceneError> read_scene(std::string_view text, const std::string& n
     scene = Scene{};
     scene.name = name;
     Reader reader{scene, utf8_string(kit::path_of_name(name.c_str()).parent_path())};
+    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
+        return SceneError{{slip->line, slip->column}, kit::toml_syntax_text(slip->description)};
+    }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();

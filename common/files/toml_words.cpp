@@ -19,12 +19,13 @@ std::string sentence(std::string_view text) {
 // The parser's words for what it met and the kit's for the mistakes users
 // make most: a word without quotes, a string left open, a key given twice,
 // a table named twice, a table's name left open, a line that ends inside a
-// value, a key without '='.
+// value, a key without '=', a '}' where a list expects a value.
 struct SyntaxWords {
     std::string_view parser;
     const char* kit;
 };
-constexpr std::array<SyntaxWords, 9> syntax_words = {{
+constexpr std::array<SyntaxWords, 10> syntax_words = {{
+    {"in a list, saw '}'", "a list holds values, each after '[' or a comma, and ends in ']'"},
     {"expected value, saw", "a value must follow '=' on its line"},
     {"could not determine value type",
      "a value must be a string in quotes (\"auto\"), a number, true, false, a list or a table"},

@@ -1145,6 +1145,22 @@ std::vector<MessageCase> cases() {
          "set.toml, line 2, column 5: a key must be followed by '=' and its value (Error while "
          "parsing key-value pair: expected '=', saw '\"').\n",
          1},
+        // A '}' where a list expects a value ends the TOML parser itself, so
+        // the kit finds it first: after '[', after a comma, past a comment.
+        {"PackarkBraceInAList",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\nbase = [\"a\", # b\n  }\n"))},
+         "set.toml, line 4, column 3: a list holds values, each after '[' or a comma, and ends "
+         "in ']' (expected a value or ']' in a list, saw '}').\n",
+         1},
+        {"PackarkBraceOpeningAList",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("t=[}"))},
+         "set.toml, line 1, column 4: a list holds values, each after '[' or a comma, and ends "
+         "in ']' (expected a value or ']' in a list, saw '}').\n",
+         1},
 
         // An output that is there and not of its kind, as arguments given
         // in the wrong order leave it: refused before anything is written.
@@ -1358,6 +1374,13 @@ std::vector<MessageCase> cases() {
          "scene.toml, line 2, column 14: a string must end in its closing quote on the line it "
          "starts and hold no control character but tab (Error while parsing string: unescaped "
          "control characters other than TAB (U+0009) are explicitly prohibited).\n",
+         1},
+        {"ShowarkBraceInAList",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[bg0]\nscroll = [1, {a = \"}\"}, }\n"))},
+         "scene.toml, line 2, column 25: a list holds values, each after '[' or a comma, and ends "
+         "in ']' (expected a value or ']' in a list, saw '}').\n",
          1},
         {"ShowarkNoPalette",
          "showark",
