@@ -55,13 +55,10 @@ const char* const arguments[] = {
 };
 const kit::ProgramHelp help = {"objark", KIT_VERSION, banner, usage, arguments};
 
-// The largest JSON file read.
-constexpr std::uint64_t json_file_limit = 16u << 20;
-
 kit::RomImage<kit::sprite_kind.space> rom;
 kit::Image sheet;
-objark::SheetFrames frames;
-objark::ObjectCut cut;
+kit::objects::SheetFrames frames;
+kit::objects::ObjectCut cut;
 
 struct Run {
     std::int64_t offset = 0;
@@ -72,7 +69,7 @@ struct Run {
     const char* palette; // none when null
     const char* frames_file;
     const char* header;
-    std::optional<objark::HeaderLanguage> language;
+    std::optional<kit::objects::HeaderLanguage> language;
 };
 
 Run take_arguments(const objark::Command& command) {
@@ -112,7 +109,7 @@ bool take_header(Run& run) {
     if (run.header == nullptr) {
         return true;
     }
-    run.language = objark::header_language(run.header);
+    run.language = kit::objects::header_language(run.header);
     if (!run.language) {
         objark::report_header_language(run.header);
         return false;
@@ -166,19 +163,21 @@ bool take_frames(const objark::Command& command, const Run& run) {
     if (run.frames_file != nullptr) {
         std::vector<std::uint8_t> json;
         if (kit::report_failure(
-                kit::read_whole_file(run.frames_file, json, json_file_limit).outcome,
+                kit::read_whole_file(run.frames_file, json, kit::objects::most_sheet_json_bytes)
+                    .outcome,
                 run.frames_file)) {
             return false;
         }
-        return !objark::report_failure(objark::read_aseprite_sheet(json, frames), run.frames_file);
+        return !objark::report_failure(kit::objects::read_aseprite_sheet(json, frames),
+                                       run.frames_file);
     }
-    const objark::Point size =
-        command.frame_size.value_or(objark::Point{sheet.width, sheet.height});
-    if (!objark::frames_fill_sheet(sheet.width, sheet.height, size.x, size.y)) {
+    const kit::objects::Point size =
+        command.frame_size.value_or(kit::objects::Point{sheet.width, sheet.height});
+    if (!kit::objects::frames_fill_sheet(sheet.width, sheet.height, size.x, size.y)) {
         objark::report_not_whole_frames(run.sheet, sheet.width, sheet.height, size);
         return false;
     }
-    frames = objark::grid_frames(sheet.width, sheet.height, size.x, size.y);
+    frames = kit::objects::grid_frames(sheet.width, sheet.height, size.x, size.y);
     return true;
 }
 
@@ -188,8 +187,8 @@ int first_code(const Run& run) {
 
 bool cut_frames(const objark::Command& command, const Run& run) {
     const char* from = run.frames_file != nullptr ? run.frames_file : run.sheet;
-    const objark::CutOutcome outcome =
-        objark::cut_objects(sheet, frames, command.settings, first_code(run), cut);
+    const kit::objects::CutOutcome outcome =
+        kit::objects::cut_objects(sheet, frames, command.settings, first_code(run), cut);
     return !objark::report_failure(outcome, cut, from);
 }
 
@@ -203,13 +202,8 @@ bool check_room(const Run& run) {
 }
 
 void store_sprites(const objark::Command& command, const Run& run) {
-    const std::size_t sprites = kit::tile_count(cut.tiles);
-    const std::size_t bytes = kit::sprite_kind.cell_bytes;
-    for (std::size_t s = 0; s < sprites; ++s) {
-        kit::encode_cell(
-            kit::sprite_kind, command.settings.orientation, kit::tile_pixels(cut.tiles, s),
-            std::span(rom).subspan(static_cast<std::size_t>(run.offset) + s * bytes, bytes));
-    }
+    kit::objects::store_object_sprites(cut, command.settings.orientation,
+                                       static_cast<std::size_t>(run.offset), rom);
 }
 
 // Every output is made complete before any takes its place, so that a
@@ -219,9 +213,9 @@ bool write_outputs(const objark::Command& command, const Run& run,
     const std::vector<std::uint8_t> objects = kit::object_list_bytes(cut.list);
     std::string header;
     if (run.language) {
-        const objark::HeaderRun header_run = {objark::constant_stem(run.objects), first_code(run),
-                                              command.settings.mirrored};
-        header = objark::object_header(*run.language, run.header, header_run, frames, cut);
+        const kit::objects::HeaderRun header_run = {kit::objects::constant_stem(run.objects),
+                                                    first_code(run), command.settings.mirrored};
+        header = kit::objects::object_header(*run.language, run.header, header_run, frames, cut);
     }
     const std::span<const std::uint8_t> header_bytes(
         reinterpret_cast<const std::uint8_t*>(header.data()), header.size());

@@ -68,80 +68,6 @@ bool report_failure(const CommandOutcome& outcome, const char* usage) {
     return true;
 }
 
-bool report_failure(const SheetOutcome& outcome, const char* json_name) {
-    const std::string name = shown(json_name);
-    switch (outcome.status) {
-    case SheetStatus::read:
-        return false;
-    case SheetStatus::not_json:
-        std::fprintf(stderr, "%s is not JSON.\n", name.c_str());
-        return true;
-    case SheetStatus::no_frames:
-        std::fprintf(stderr, "%s has no frames.\n", name.c_str());
-        return true;
-    case SheetStatus::bad_frame:
-        std::fprintf(stderr, "%s: frame %d has no rectangle of whole numbers.\n", name.c_str(),
-                     outcome.frame);
-        return true;
-    case SheetStatus::rotated:
-        std::fprintf(stderr, "%s: frame %d is rotated; export the sheet without rotation.\n",
-                     name.c_str(), outcome.frame);
-        return true;
-    case SheetStatus::bad_tag:
-        std::fprintf(stderr, "%s: the tag %s names frames the sheet does not have.\n", name.c_str(),
-                     kit::printable_name(outcome.word).c_str());
-        return true;
-    case SheetStatus::bad_direction:
-        std::fprintf(stderr, "%s: the tag %s runs %s, not forward, reverse or pingpong.\n",
-                     name.c_str(), kit::printable_name(outcome.word).c_str(),
-                     kit::printable_name(outcome.detail).c_str());
-        return true;
-    case SheetStatus::bad_slice:
-        break;
-    }
-    std::fprintf(stderr, "%s: the slice %s has a key without a frame of the sheet and bounds.\n",
-                 name.c_str(), kit::printable_name(outcome.word).c_str());
-    return true;
-}
-
-bool report_failure(const CutOutcome& outcome, const ObjectCut& cut, const char* frames_name) {
-    const std::string name = shown(frames_name);
-    switch (outcome.status) {
-    case CutStatus::cut:
-        return false;
-    case CutStatus::frame_outside:
-        std::fprintf(stderr, "%s: frame %d does not lie inside the sheet.\n", name.c_str(),
-                     outcome.frame);
-        return true;
-    case CutStatus::too_many_parts:
-        std::fprintf(stderr, "%s: frame %d has %d parts; a frame has at most 256.\n", name.c_str(),
-                     outcome.frame, outcome.first);
-        return true;
-    case CutStatus::too_many_entries:
-        std::fprintf(stderr, "%s: the frames have %d entries; a sprite list holds 1024.\n",
-                     name.c_str(), outcome.first);
-        return true;
-    case CutStatus::mixed_banks:
-        std::fprintf(
-            stderr, "%s: frame %d, the cell at (%d, %d) uses colours of banks %d and %d.\n",
-            name.c_str(), outcome.frame, outcome.x, outcome.y, outcome.first, outcome.second);
-        return true;
-    case CutStatus::banks:
-        return kit::report_failure(outcome.banks, cut.colours, frames_name, false);
-    case CutStatus::banks_past_end:
-        std::fprintf(stderr, "Banks %d to %d pass the last bank, 255.\n", outcome.first,
-                     outcome.second);
-        return true;
-    case CutStatus::outside_12_bits:
-        break;
-    }
-    std::fprintf(stderr,
-                 "%s: frame %d has a part at (%d, %d), past the positions of 12 bits (-2048 to "
-                 "2047).\n",
-                 name.c_str(), outcome.frame, outcome.x, outcome.y);
-    return true;
-}
-
 void report_not_whole_sprite(const char* offset) {
     std::fprintf(stderr, "%s is not a multiple of 128.\n", shown(offset).c_str());
 }
@@ -149,11 +75,6 @@ void report_not_whole_sprite(const char* offset) {
 void report_sprite_zero(const char* offset) {
     std::fprintf(stderr, "%s: sprite 0 is never drawn by the board; start at byte 128 or later.\n",
                  shown(offset).c_str());
-}
-
-void report_not_whole_frames(const char* sheet, int width, int height, Point frame) {
-    std::fprintf(stderr, "%s is %dx%d pixels, not whole frames of %dx%d.\n", shown(sheet).c_str(),
-                 width, height, frame.x, frame.y);
 }
 
 void report_header_language(const char* header) {

@@ -3,7 +3,6 @@
 #include "long_options.h"
 #include "number.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace objark {
@@ -31,44 +30,17 @@ void set_flag(std::string_view name, CutSettings& settings) {
     }
 }
 
-// A whole number of at most five digits, with a sign when `signed_number`.
-std::optional<int> small_number(std::string_view text, bool signed_number) {
-    if (text.empty() || (!signed_number && text[0] == '-') || text.size() > 6) {
-        return std::nullopt;
-    }
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// "WxH" (width and height from 1) or "X,Y" (either may be negative).
-std::optional<Point> pair_of(std::string_view text, char separator, bool signed_numbers) {
-    const std::size_t at = text.find(separator);
-    if (at == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::optional<int> first = small_number(text.substr(0, at), signed_numbers);
-    const std::optional<int> second = small_number(text.substr(at + 1), signed_numbers);
-    if (!first || !second || (!signed_numbers && (*first < 1 || *second < 1))) {
-        return std::nullopt;
-    }
-    return Point{*first, *second};
-}
-
 CommandOutcome set_value(std::string_view name, const char* value, Command& command) {
     CutSettings& settings = command.settings;
     if (name == "--frame") {
-        command.frame_size = pair_of(value, 'x', false);
+        command.frame_size = kit::objects::number_pair(value, 'x', false);
         if (!command.frame_size) {
             return {CommandStatus::bad_frame_size, value};
         }
     } else if (name == "--frames") {
         command.frames_file = value;
     } else if (name == "--origin") {
-        settings.origin = pair_of(value, ',', true);
+        settings.origin = kit::objects::number_pair(value, ',', true);
         if (!settings.origin) {
             return {CommandStatus::bad_origin, value};
         }

@@ -10,6 +10,11 @@
 
 namespace objark {
 
+// The sheet's frames and their cutting, from the kit's shared objects.
+using kit::objects::CellGrid;
+using kit::objects::CutSettings;
+using kit::objects::Point;
+
 enum class CommandStatus {
     read,
     unknown_option, // `word` is no option

@@ -94,6 +94,9 @@ std::span<const std::uint8_t> palette_of(const Manifest& manifest, const Build& 
     if (const BackgroundBuild* background = background_of(manifest, build, asset)) {
         return background->colours.palette;
     }
+    if (const ObjectBuild* object = object_of(manifest, build, asset)) {
+        return object->cut.colours.palette;
+    }
     return build.palettes[asset];
 }
 
@@ -102,6 +105,10 @@ std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build) {
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         if (const BackgroundBuild* background = background_of(manifest, build, i)) {
             build.cells[i] = static_cast<std::int64_t>(kit::tile_count(background->mapping.tiles));
+            continue;
+        }
+        if (const ObjectBuild* object = object_of(manifest, build, i)) {
+            build.cells[i] = static_cast<std::int64_t>(kit::tile_count(object->cut.tiles));
             continue;
         }
         const kit::Image& image = build.images[build.image_of[i]];
@@ -217,6 +224,10 @@ void encode_assets(const Manifest& manifest, Build& build) {
         const Asset& asset = manifest.assets[i];
         if (asset.background) {
             encode_background(manifest, build, i);
+            continue;
+        }
+        if (asset.object) {
+            encode_object(manifest, build, i);
             continue;
         }
         const kit::Image& image = build.images[build.image_of[i]];

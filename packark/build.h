@@ -18,6 +18,7 @@
 #include "image.h"
 #include "indexing.h"
 #include "lock.h"
+#include "object_cut.h"
 #include "output_kind.h"
 #include "palette_file.h"
 #include "palette_ram.h"
@@ -58,6 +59,7 @@ enum class OutputKind {
     map,
     background_map,
     background_palette,
+    objects,
     c_header,
     asm_header,
     depfile
@@ -105,6 +107,15 @@ struct BackgroundBuild {
     std::vector<std::uint8_t> map;
 };
 
+// An object as it is made: its sheet, its frames, their parts on unique
+// sprites with the frames' entries, and the Objects file's bytes.
+struct ObjectBuild {
+    kit::Image sheet;
+    kit::objects::SheetFrames frames;
+    kit::objects::ObjectCut cut;
+    std::vector<std::uint8_t> list;
+};
+
 // The settings a background is made with: its table's, the manifest's way
 // up and palette format, and its first bank.
 kit::BackgroundSettings settings_of(const Manifest& manifest, std::size_t asset, int first_bank);
@@ -121,6 +132,7 @@ struct Build {
     std::vector<std::uint8_t> palette_ram{};       // kit::palette_ram_bytes, or none
     std::vector<std::vector<std::uint8_t>> maps{}; // per map: its tile words
     std::vector<BackgroundBuild> backgrounds{};    // per background
+    std::vector<ObjectBuild> objects{};            // per object
     std::vector<std::uint8_t> c_header{};
     std::vector<std::uint8_t> asm_header{};
     std::vector<std::uint8_t> depfile{};
@@ -206,8 +218,31 @@ struct BackgroundFailure {
 // merges them into tiles, so that its number of tiles and of banks is known.
 std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Build& build);
 
+// An object that cannot be made: its sheet or its JSON could not be read,
+// the JSON was refused, the sheet is not whole frames of the grid's, or its
+// frames could not be cut.
+enum class ObjectProblem { sheet, json_file, json, not_whole_frames, cut };
+struct ObjectFailure {
+    std::size_t asset;
+    ObjectProblem problem;
+    kit::ImageOutcome image{kit::ImageStatus::decoded};
+    kit::ReadOutcome read = kit::ReadOutcome::ok;
+    kit::objects::SheetOutcome sheet{};
+    kit::objects::CutOutcome cut{};
+};
+// Reads each object's sheet and frames and cuts them, so that its number
+// of sprites and of banks is known.
+std::optional<ObjectFailure> load_objects(const Manifest& manifest, Build& build);
+
+// The object build of an asset that is an object's sprites, else null.
+const ObjectBuild* object_of(const Manifest& manifest, const Build& build, std::size_t asset);
+
+// Cuts an object's frames again with its first code and bank, stores its
+// sprites in the sprite space and makes its Objects file.
+void encode_object(const Manifest& manifest, Build& build, std::size_t asset);
+
 // The files a background's input named and the run read besides the
-// manifest's own: Tiled's tileset files and images.
+// manifest's own: Tiled's tileset files and images, and the objects' JSON.
 std::vector<std::string> inputs_read(const Build& build);
 
 // An image that gives no cells: its width is not a multiple of the cell

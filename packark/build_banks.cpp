@@ -16,6 +16,9 @@ namespace packark {
 namespace {
 
 int bank_count_of(const Manifest& manifest, const Build& build, std::size_t asset) {
+    if (const ObjectBuild* object = object_of(manifest, build, asset)) {
+        return object->cut.colours.bank_count;
+    }
     const BackgroundBuild* background = background_of(manifest, build, asset);
     return background != nullptr ? background->colours.bank_count : 1;
 }
@@ -36,7 +39,7 @@ std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build) 
     const bool ram = !manifest.palette.file.empty();
     build.palettes.assign(manifest.assets.size(), {});
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
-        if (!manifest.assets[i].background) {
+        if (!manifest.assets[i].background && !manifest.assets[i].object) {
             build.palettes[i] = kit::palette_file_bytes(build.images[build.image_of[i]].palette,
                                                         manifest.palette_format);
         }
@@ -75,7 +78,7 @@ std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build) 
             continue;
         }
         if (!ram) {
-            build.banks[i] = manifest.assets[i].background ? 0 : -1;
+            build.banks[i] = manifest.assets[i].background || manifest.assets[i].object ? 0 : -1;
             continue;
         }
         const int banks =

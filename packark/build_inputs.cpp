@@ -76,7 +76,7 @@ std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build) 
     build.image_of.assign(manifest.assets.size(), 0);
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
-        if (asset.background) {
+        if (asset.background || asset.object) {
             continue;
         }
         const std::string& name = asset.image;

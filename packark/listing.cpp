@@ -80,6 +80,8 @@ const char* region_of_kind(OutputKind kind) {
     case OutputKind::map:
     case OutputKind::background_map:
         return "map";
+    case OutputKind::objects:
+        return "objects";
     case OutputKind::c_header:
     case OutputKind::asm_header:
     case OutputKind::depfile:

@@ -98,6 +98,7 @@ kit::RunOutcome pack(const packark::Options& options) {
         report_failure(packark::load_bases(manifest, build)) ||
         report_failure(packark::load_images(manifest, build)) ||
         report_failure(packark::load_backgrounds(manifest, build), manifest, build) ||
+        report_failure(packark::load_objects(manifest, build), manifest, build) ||
         !report_notes(options.quiet) || report_inputs_read(outputs, options.depfile) ||
         report_failure(packark::check_existing_outputs(outputs)) ||
         report_failure(packark::assign_banks(manifest, build), manifest) ||

@@ -41,7 +41,8 @@ std::string normal_name(const std::string& name) {
 }
 
 // The files a run reads, each once, in manifest order (the bases, then each
-// asset's image and the palette that fixes its indices, then the maps), then
+// asset's image and the palette that fixes its indices, then the objects'
+// JSON, then the maps), then
 // those the backgrounds' Tiled maps named.
 std::vector<std::string> inputs_of(const Manifest& manifest,
                                    std::span<const std::string> also_read) {
@@ -63,6 +64,9 @@ std::vector<std::string> inputs_of(const Manifest& manifest,
     for (const Asset& asset : manifest.assets) {
         add(asset.image);
         add(asset.palette_from);
+    }
+    for (const ObjectTable& object : manifest.objects) {
+        add(object.frames);
     }
     for (const TileMap& map : manifest.maps) {
         add(map.source);

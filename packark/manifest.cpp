@@ -1,6 +1,7 @@
 #include "manifest.h"
 
 #include "manifest_checks.h"
+#include "manifest_objects.h"
 #include "manifest_scan.h"
 #include "manifest_values.h"
 #include "profile_reader.h"
@@ -355,11 +356,11 @@ void read_rotate(Reader& reader, const toml::table& root) {
 }
 
 // The sections in the order their assets are listed: tiles, backgrounds,
-// sprites, font.
+// sprites, objects, font.
 void read_sections(Reader& reader, const toml::table& root) {
     check_keys(reader, root,
                {"orientation", "palette_format", "rotate", "profile", "chips", "custom", "tiles",
-                "background", "sprites", "font", "map", "palette", "header", "screen"},
+                "background", "sprites", "object", "font", "map", "palette", "header", "screen"},
                "the manifest");
     read_words(reader, root);
     read_profile(reader, root);
@@ -372,6 +373,9 @@ void read_sections(Reader& reader, const toml::table& root) {
     }
     if (const toml::node* node = root.get("sprites")) {
         read_sprites(reader, *node);
+    }
+    if (const toml::node* node = root.get("object")) {
+        read_objects(reader, *node);
     }
     if (const toml::node* node = root.get("font")) {
         read_font(reader, *node);

@@ -8,6 +8,7 @@
 #include "access.h"
 #include "background_settings.h"
 #include "board.h"
+#include "object_cut.h"
 #include "orientation.h"
 #include "palette_format.h"
 #include "profile.h"
@@ -38,6 +39,9 @@ struct Asset {
     // whose `image` is the picture or the Tiled map.
     std::optional<std::size_t> background{};
     std::size_t chip = 0; // of a tile asset with a profile: which tile-layer chip, from 0
+    // Of an object's sprites: its index among the manifest's objects, whose
+    // `image` is the sheet.
+    std::optional<std::size_t> object{};
 };
 
 // A background: a picture or a Tiled map made into unique tiles (its asset,
@@ -51,6 +55,17 @@ struct Background {
     int most_banks = kit::palette_banks;
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
     std::string layer; // a Tiled map's tile layer to convert; empty: the first one shown
+};
+
+// An object: a sheet's frames cut into 16 x 16 parts on unique sprites
+// (its asset, among the sprite assets), a run of colour banks and the
+// Objects file of the frames' sprite entries.
+struct ObjectTable {
+    std::string output;                       // the Objects file
+    std::string frames;                       // Aseprite's JSON of the frames, or empty
+    std::optional<kit::objects::Point> frame; // a grid of frames of this size; none with
+                                              // `frames` or for the whole sheet one frame
+    kit::objects::CutSettings settings;       // its bank and way up are the set's
 };
 
 // The banks of palette RAM: the tile layers and the sprites choose among
@@ -112,8 +127,9 @@ struct Manifest {
     kit::Orientation orientation = kit::Orientation::flipped;
     kit::PaletteFormat palette_format = kit::PaletteFormat::rgbx444;
     std::vector<Asset> assets; // the tile assets in order, then the backgrounds' tiles, then the
-                               // sprites, then the font's
+                               // sprites, then the objects' sprites, then the font's
     std::vector<Background> backgrounds;
+    std::vector<ObjectTable> objects;
     TileRom tiles;
     SpriteRoms sprites;
     FontFile font;
@@ -149,6 +165,8 @@ enum class ManifestProblem {
     bad_profile,      // the kit's profile `subject` is refused: `other` says why
     with_profile,     // `subject` has no place in a manifest with a profile
     custom_alone,     // a [custom] table without profile = "custom"
+    no_sprite_roms,   // an object stands in a manifest without a [sprites] table
+    frame_and_frames, // an object gives both `frame` and `frames`
 };
 
 struct ManifestError {

@@ -74,6 +74,12 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     case ManifestProblem::no_tile_rom:
         text += "a background's tiles go to the tile ROM, and the manifest has no [tiles]";
         break;
+    case ManifestProblem::no_sprite_roms:
+        text += "an object's sprites go to the sprite ROMs, and the manifest has no [sprites]";
+        break;
+    case ManifestProblem::frame_and_frames:
+        text += "an object's frames come from frame or from frames, not from both";
+        break;
     case ManifestProblem::not_ascii:
         text += "a character outside strings and comments is not ASCII";
         break;

@@ -16,12 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // The files a run reads and must not write: the manifest, the images (a
-// background's picture or Tiled map among them) and the maps. A base is read whole before anything
+// background's picture or Tiled map and an object's sheet among them), the
+// objects' JSON and the maps. A base is read whole before anything
 // is written, so it may be the ROM it is written to, and is left out.
 void list_inputs(const Manifest& manifest, std::vector<kit::RunFile>& files) {
     files.push_back({manifest.name.c_str(), kit::FileRole::input});
     for (const Asset& asset : manifest.assets) {
         files.push_back({asset.image.c_str(), kit::FileRole::input});
+    }
+    for (const ObjectTable& object : manifest.objects) {
+        if (!object.frames.empty()) {
+            files.push_back({object.frames.c_str(), kit::FileRole::input});
+        }
     }
     for (const TileMap& map : manifest.maps) {
         files.push_back({map.source.c_str(), kit::FileRole::input});
@@ -113,6 +119,9 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
             outputs.push_back({manifest.backgrounds[i].palette, OutputKind::background_palette, i});
         }
     }
+    for (std::size_t i = 0; i < manifest.objects.size(); ++i) {
+        outputs.push_back({manifest.objects[i].output, OutputKind::objects, i});
+    }
     if (!manifest.header.c.empty()) {
         outputs.push_back({manifest.header.c, OutputKind::c_header, 0});
     }
@@ -194,6 +203,8 @@ kit::OutputRole role_of(OutputKind kind) {
         return kit::OutputRole::map_file;
     case OutputKind::background_palette:
         return kit::OutputRole::bank_palettes;
+    case OutputKind::objects:
+        return kit::OutputRole::objects_file;
     case OutputKind::c_header:
     case OutputKind::asm_header:
         return kit::OutputRole::header_file;
@@ -247,6 +258,8 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
         return build.backgrounds[output.index].map;
     case OutputKind::background_palette:
         return build.backgrounds[output.index].colours.palette;
+    case OutputKind::objects:
+        return build.objects[output.index].list;
     case OutputKind::c_header:
         return build.c_header;
     case OutputKind::asm_header:

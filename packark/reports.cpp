@@ -1,5 +1,6 @@
 #include "reports.h"
 
+#include "object_header.h"
 #include "sha1.h"
 
 #include <zlib.h>
@@ -50,9 +51,23 @@ std::string include_guard(const std::string& header_name) {
     return guard;
 }
 
-// The two constants of each asset, as `line` formats a name and a value.
+// The constants of an object's frames and animations, as objark's header
+// gives them.
+std::string object_constants(const Manifest& manifest, const Build& build, std::size_t asset,
+                             kit::objects::HeaderLanguage language) {
+    const std::size_t index = *manifest.assets[asset].object;
+    const ObjectBuild& object = build.objects[index];
+    const kit::objects::HeaderRun run = {header_identifier(manifest.assets[asset].name),
+                                         static_cast<int>(first_code(manifest, build, asset)),
+                                         manifest.objects[index].settings.mirrored};
+    return kit::objects::frame_constants(language, run, object.frames, object.cut);
+}
+
+// The two constants of each asset, as `line` formats a name and a value;
+// an object's banks and frames besides, a background's banks and size.
 template <typename Line>
-std::string constants(const Manifest& manifest, const Build& build, Line line) {
+std::string constants(const Manifest& manifest, const Build& build,
+                      kit::objects::HeaderLanguage language, Line line) {
     std::string text;
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const Asset& asset = manifest.assets[i];
@@ -66,6 +81,10 @@ std::string constants(const Manifest& manifest, const Build& build, Line line) {
             text += line(stem + "_BANKS", background.colours.bank_count);
             text += line(stem + "_WIDTH", background.layout.columns);
             text += line(stem + "_HEIGHT", background.layout.rows);
+        } else if (const ObjectBuild* object = object_of(manifest, build, i)) {
+            text += line(stem + "_FIRST_BANK", build.banks[i]);
+            text += line(stem + "_BANKS", object->cut.colours.bank_count);
+            text += object_constants(manifest, build, i, language);
         } else if (!manifest.palette.file.empty()) {
             text += line(stem + "_BANK", build.banks[i]);
         }
@@ -163,6 +182,28 @@ std::string background_text(const Manifest& manifest, const Build& build, std::s
     return text + manifest.backgrounds[index].output;
 }
 
+// What the listing adds for an object: its banks, frames and entries,
+// "  banks 2 to 3, 8 frames of 32 entries in out/hero.obj".
+std::string object_text(const Manifest& manifest, const Build& build, std::size_t asset) {
+    const std::size_t index = *manifest.assets[asset].object;
+    const kit::objects::ObjectCut& cut = build.objects[index].cut;
+    const int first = build.banks[asset];
+    const int count = cut.colours.bank_count;
+    std::string text;
+    if (count == 1) {
+        text = formatted_line("  bank %d", first);
+    } else if (count > 1) {
+        text = formatted_line("  banks %d to %d", first, first + count - 1);
+    } else {
+        text = "  no bank";
+    }
+    text +=
+        formatted_line(", %zu %s of %zu %s in ", cut.list.frames.size(),
+                       cut.list.frames.size() == 1 ? "frame" : "frames", cut.list.entries.size(),
+                       cut.list.entries.size() == 1 ? "entry" : "entries");
+    return text + manifest.objects[index].output;
+}
+
 } // namespace
 
 std::uint32_t crc32_of(std::span<const std::uint8_t> bytes) {
@@ -193,6 +234,9 @@ std::string listing(const Manifest& manifest, const Build& build) {
         text += asset.image;
         if (asset.background) {
             text += background_text(manifest, build, i);
+        }
+        if (asset.object) {
+            text += object_text(manifest, build, i);
         }
         text += "\n";
     }
@@ -238,17 +282,19 @@ std::string c_header(const Manifest& manifest, const Build& build) {
     const std::string guard = include_guard(manifest.header.c);
     std::string text = std::string("/* ") + header_comment + " */\n";
     text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
-    text += constants(manifest, build, [](const std::string& name, std::int64_t value) {
-        return "#define " + name + " " + std::to_string(value) + "\n";
-    });
+    text += constants(manifest, build, kit::objects::HeaderLanguage::c,
+                      [](const std::string& name, std::int64_t value) {
+                          return "#define " + name + " " + std::to_string(value) + "\n";
+                      });
     return text + "\n#endif\n";
 }
 
 std::string asm_header(const Manifest& manifest, const Build& build) {
     std::string text = std::string("; ") + header_comment + "\n";
-    text += constants(manifest, build, [](const std::string& name, std::int64_t value) {
-        return name + " equ " + std::to_string(value) + "\n";
-    });
+    text += constants(manifest, build, kit::objects::HeaderLanguage::assembler,
+                      [](const std::string& name, std::int64_t value) {
+                          return name + " equ " + std::to_string(value) + "\n";
+                      });
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include "map_messages.h"
 #include "messages.h"
 #include "names.h"
+#include "object_messages.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -202,6 +203,37 @@ bool report_failure(const std::optional<BackgroundFailure>& failure, const Manif
         return kit::report_failure(failure->banks, background.colours, asset.image, false);
     }
     return true;
+}
+
+// An object's refusals are objark's: the frames' file is the JSON, or the
+// sheet for a grid.
+bool report_failure(const std::optional<ObjectFailure>& failure, const Manifest& manifest,
+                    const Build& build) {
+    if (!failure) {
+        return false;
+    }
+    const Asset& asset = manifest.assets[failure->asset];
+    const ObjectTable& table = manifest.objects[*asset.object];
+    const ObjectBuild& object = build.objects[*asset.object];
+    switch (failure->problem) {
+    case ObjectProblem::sheet:
+        kit::report_failure(failure->image, asset.image);
+        return true;
+    case ObjectProblem::json_file:
+        kit::report_failure(failure->read, table.frames.c_str());
+        return true;
+    case ObjectProblem::json:
+        return kit::objects::report_failure(failure->sheet, table.frames.c_str());
+    case ObjectProblem::not_whole_frames:
+        kit::objects::report_not_whole_frames(asset.image.c_str(), object.sheet.width,
+                                              object.sheet.height,
+                                              table.frame.value_or(kit::objects::Point{}));
+        return true;
+    case ObjectProblem::cut:
+        break;
+    }
+    const std::string& from = table.frames.empty() ? asset.image : table.frames;
+    return kit::objects::report_failure(failure->cut, object.cut, from.c_str());
 }
 
 bool report_failure(const std::optional<OutputFailure>& failure) {

@@ -29,6 +29,8 @@ bool report_failure(const std::optional<BaseFailure>& failure);
 bool report_failure(const std::optional<ImageFailure>& failure);
 bool report_failure(const std::optional<BackgroundFailure>& failure, const Manifest& manifest,
                     const Build& build);
+bool report_failure(const std::optional<ObjectFailure>& failure, const Manifest& manifest,
+                    const Build& build);
 bool report_failure(const std::optional<CellFailure>& failure, const Manifest& manifest);
 bool report_failure(const std::optional<PlacementFailure>& failure, const Manifest& manifest,
                     const Build& build);

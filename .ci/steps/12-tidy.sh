@@ -38,9 +38,8 @@ echo "clang-tidy on ${#sources[@]} files"
 status=0
 # Each file's findings go to a log of its own, so that parallel runs do not
 # mix their lines; the child shell's $1 to $3 are the build, the file and
-# the logs' folder. The compile commands may hold GCC's own warning options
-# (-Wno-error=restrict with GCC 12), which clang does not know and would
-# report as errors.
+# the logs' folder. The compile commands are GCC's, whose warning options
+# clang does not all know (-Wno-error=restrict): those are passed over.
 # shellcheck disable=SC2016
 printf '%s\0' "${sources[@]}" | xargs -0 -P "$(nproc)" -I{} \
   sh -c 'clang-tidy -p "$1" --quiet --extra-arg=-Wno-unknown-warning-option "$2" >"$3/$(echo "$2" | tr / _).log" 2>&1' tidy "$build" {} "$logs" ||

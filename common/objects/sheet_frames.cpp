@@ -3,12 +3,26 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string_view>
 
-namespace objark {
+namespace kit::objects {
 
 namespace {
+
+// A whole number of at most five digits, with a sign when `signed_number`.
+std::optional<int> small_number(std::string_view text, bool signed_number) {
+    if (text.empty() || (!signed_number && text[0] == '-') || text.size() > 6) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 using Json = nlohmann::ordered_json;
 
@@ -261,4 +275,18 @@ SheetOutcome read_aseprite_sheet(std::span<const std::uint8_t> json, SheetFrames
     return read_slices(meta, sheet);
 }
 
-} // namespace objark
+// "WxH" (width and height from 1) or "X,Y" (either may be negative).
+std::optional<Point> number_pair(std::string_view text, char separator, bool signed_numbers) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<int> first = small_number(text.substr(0, at), signed_numbers);
+    const std::optional<int> second = small_number(text.substr(at + 1), signed_numbers);
+    if (!first || !second || (!signed_numbers && (*first < 1 || *second < 1))) {
+        return std::nullopt;
+    }
+    return Point{*first, *second};
+}
+
+} // namespace kit::objects

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
-namespace objark {
+namespace kit::objects {
 
 namespace {
 
@@ -82,12 +82,10 @@ int duration_in_frames(int milliseconds) {
     return frames < 1 ? 1 : static_cast<int>(frames);
 }
 
-std::string object_header(HeaderLanguage language, const std::string& header_name,
-                          const HeaderRun& run, const SheetFrames& frames, const ObjectCut& cut) {
+std::string frame_constants(HeaderLanguage language, const HeaderRun& run,
+                            const SheetFrames& frames, const ObjectCut& cut) {
     Constants constants(language);
     const std::string& stem = run.stem;
-    constants.add(stem + "_FIRST_SPRITE", run.first_code);
-    constants.add(stem + "_SPRITES", static_cast<long long>(kit::tile_count(cut.tiles)));
     constants.add(stem + "_FRAMES", static_cast<long long>(cut.list.frames.size()));
     constants.add(stem + "_FRAME_STEP", run.mirrored ? 2 : 1);
     for (std::size_t f = 0; f < cut.list.frames.size(); ++f) {
@@ -108,12 +106,21 @@ std::string object_header(HeaderLanguage language, const std::string& header_nam
         constants.add(name + "_FRAMES", animation.last - animation.first + 1);
         constants.add(name + "_DIRECTION", static_cast<int>(animation.direction));
     }
+    return constants.text();
+}
+
+std::string object_header(HeaderLanguage language, const std::string& header_name,
+                          const HeaderRun& run, const SheetFrames& frames, const ObjectCut& cut) {
+    Constants sprites(language);
+    sprites.add(run.stem + "_FIRST_SPRITE", run.first_code);
+    sprites.add(run.stem + "_SPRITES", static_cast<long long>(kit::tile_count(cut.tiles)));
+    const std::string text = sprites.text() + frame_constants(language, run, frames, cut);
     if (language == HeaderLanguage::assembler) {
-        return std::string("; ") + comment + "\n" + constants.text();
+        return std::string("; ") + comment + "\n" + text;
     }
     const std::string guard = "OBJARK_" + identifier_of(file_part(header_name, false));
     return std::string("/* ") + comment + " */\n#ifndef " + guard + "\n#define " + guard + "\n\n" +
-           constants.text() + "\n#endif\n";
+           text + "\n#endif\n";
 }
 
-} // namespace objark
+} // namespace kit::objects

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-namespace objark {
+namespace kit::objects {
 
 namespace {
 
@@ -386,4 +386,14 @@ CutOutcome cut_objects(const kit::Image& sheet, const SheetFrames& frames,
     return {};
 }
 
-} // namespace objark
+void store_object_sprites(const ObjectCut& cut, kit::Orientation orientation, std::size_t first,
+                          std::span<std::uint8_t> space) {
+    const std::size_t sprites = kit::tile_count(cut.tiles);
+    const std::size_t bytes = kit::sprite_kind.cell_bytes;
+    for (std::size_t s = 0; s < sprites; ++s) {
+        kit::encode_cell(kit::sprite_kind, orientation, kit::tile_pixels(cut.tiles, s),
+                         space.subspan(first + s * bytes, bytes));
+    }
+}
+
+} // namespace kit::objects

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace objark {
+namespace kit::objects {
 
 enum class HeaderLanguage { c, assembler };
 
@@ -31,7 +31,14 @@ struct HeaderRun {
     bool mirrored = false;
 };
 
+// The constants of the frames and animations, from NAME_FRAMES on, one a
+// line (#define in C, equ in assembler).
+std::string frame_constants(HeaderLanguage language, const HeaderRun& run,
+                            const SheetFrames& frames, const ObjectCut& cut);
+
+// The whole header: a comment, the first sprite and the number of sprites,
+// then the frame constants (in C inside an include guard).
 std::string object_header(HeaderLanguage language, const std::string& header_name,
                           const HeaderRun& run, const SheetFrames& frames, const ObjectCut& cut);
 
-} // namespace objark
+} // namespace kit::objects

@@ -12,9 +12,10 @@
 #include "tile_dedup.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
-namespace objark {
+namespace kit::objects {
 
 enum class CellGrid {
     fit,  // on the grid of the opaque pixels' bounding box
@@ -80,8 +81,13 @@ struct CutOutcome {
 CutOutcome cut_objects(const kit::Image& sheet, const SheetFrames& frames,
                        const CutSettings& settings, int first_code, ObjectCut& cut);
 
+// Stores the cut's unique sprites one after the other from byte `first` of
+// the sprite space, the way up `orientation` says.
+void store_object_sprites(const ObjectCut& cut, kit::Orientation orientation, std::size_t first,
+                          std::span<std::uint8_t> space);
+
 // The sheet's frames as Aseprite sheets and grids give them, each inside
 // the picture; the first that is not, or none.
 std::optional<int> frame_outside_sheet(const kit::Image& sheet, const SheetFrames& frames);
 
-} // namespace objark
+} // namespace kit::objects

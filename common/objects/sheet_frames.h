@@ -8,9 +8,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace objark {
+namespace kit::objects {
 
 struct Point {
     int x = 0;
@@ -57,6 +58,11 @@ struct SheetFrames {
     std::vector<Animation> animations;
 };
 
+// "WxH" (width and height from 1, as --frame and a manifest's frame give
+// a frame's size) or "X,Y" (either may be negative, as an origin), each a
+// whole number of at most five digits; none for any other text.
+std::optional<Point> number_pair(std::string_view text, char separator, bool signed_numbers);
+
 // Frames of width x height in reading order over a picture; the picture's
 // size must be whole frames.
 bool frames_fill_sheet(int sheet_width, int sheet_height, int width, int height);
@@ -80,6 +86,10 @@ struct SheetOutcome {
     std::string detail;
 };
 
+// The largest file of Aseprite's JSON that is read: far more than the
+// frames, tags and slices of any sheet take.
+inline constexpr std::uint64_t most_sheet_json_bytes = 16U << 20;
+
 // Frames as Aseprite's JSON has them, in its array form ("frames": [...])
 // or its hash form ("frames": {"name": {...}, ...}, in the file's order):
 // each frame's "frame" rectangle, "spriteSourceSize" (where a trimmed frame
@@ -89,4 +99,4 @@ struct SheetOutcome {
 // nothing.
 SheetOutcome read_aseprite_sheet(std::span<const std::uint8_t> json, SheetFrames& sheet);
 
-} // namespace objark
+} // namespace kit::objects
