@@ -41,35 +41,42 @@ bool read_exact(const Manifest& manifest, const std::string& name, TextPlace pla
     return !kit::report_failure(read.outcome, name);
 }
 
+bool read_objects_file(const Manifest& manifest, const ScreenSprite& sprite,
+                       std::vector<std::uint8_t>& bytes) {
+    const kit::FileRead read = kit::read_whole_file(sprite.name.c_str(), bytes, objects_byte_limit);
+    if (read.outcome == kit::ReadOutcome::too_large) {
+        refuse(manifest, sprite.objects_place,
+               kit::printable_name(sprite.name) + " is " + std::to_string(read.size) +
+                   " bytes long; an Objects file is at most 1 MB");
+        return false;
+    }
+    return !kit::report_failure(read.outcome, sprite.name);
+}
+
 // The frames' sprite list, each Objects file read and its frame checked.
-bool lay_out_sprites(const Manifest& manifest, const ScreenTable& screen, kit::Parts& parts) {
+bool lay_out_sprites(const Manifest& manifest, const Build& build, const ScreenTable& screen,
+                     kit::Parts& parts) {
     std::vector<kit::ObjectList> lists(screen.sprites.size());
     std::vector<kit::PlacedFrame> frames;
     for (std::size_t s = 0; s < screen.sprites.size(); ++s) {
         const ScreenSprite& sprite = screen.sprites[s];
         std::vector<std::uint8_t> bytes;
-        const kit::FileRead read =
-            kit::read_whole_file(sprite.objects.c_str(), bytes, objects_byte_limit);
-        if (read.outcome == kit::ReadOutcome::too_large) {
-            refuse(manifest, sprite.objects_place,
-                   kit::printable_name(sprite.objects) + " is " + std::to_string(read.size) +
-                       " bytes long; an Objects file is at most 1 MB");
-            return false;
-        }
-        if (kit::report_failure(read.outcome, sprite.objects)) {
+        if (sprite.object) {
+            bytes = build.objects[*sprite.object].list;
+        } else if (!read_objects_file(manifest, sprite, bytes)) {
             return false;
         }
         kit::ObjectList& list = lists[s];
         if (kit::read_object_list(bytes, list).status != kit::ObjectListStatus::read) {
             refuse(manifest, sprite.objects_place,
-                   kit::printable_name(sprite.objects) + " is not an Objects file");
+                   kit::printable_name(sprite.name) + " is not an Objects file");
             return false;
         }
         if (static_cast<std::size_t>(sprite.frame) >= list.frames.size()) {
             refuse(manifest, sprite.frame_place,
                    "frame " + std::to_string(sprite.frame) + " is not one of the " +
                        std::to_string(list.frames.size()) + " frames of " +
-                       kit::printable_name(sprite.objects));
+                       kit::printable_name(sprite.name));
             return false;
         }
         frames.push_back(
@@ -142,7 +149,7 @@ bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& s
     if (!screen.sprites.empty()) {
         const std::span<const std::uint8_t> sprites = sprite_space(manifest, build);
         parts.sprites.assign(sprites.begin(), sprites.end());
-        if (!lay_out_sprites(manifest, screen, parts)) {
+        if (!lay_out_sprites(manifest, build, screen, parts)) {
             return false;
         }
     }
@@ -199,7 +206,9 @@ bool check_screen_files(const Manifest& manifest, std::span<const Output> output
             files.push_back({screen.text.map.c_str(), kit::FileRole::input});
         }
         for (const ScreenSprite& sprite : screen.sprites) {
-            files.push_back({sprite.objects.c_str(), kit::FileRole::input});
+            if (!sprite.object) {
+                files.push_back({sprite.name.c_str(), kit::FileRole::input});
+            }
         }
         for (const ScreenLayer* layer : {&screen.bg0, &screen.bg1}) {
             if (!layer->rowscroll.empty()) {

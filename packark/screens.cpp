@@ -243,6 +243,38 @@ void read_priority(ScreenReader& reader, const toml::table& screen,
     levels = priority;
 }
 
+// What a placed frame is of: `object`, one of the set's objects by name, or
+// `objects`, an Objects file.
+void take_object(ScreenReader& reader, const toml::table& entry, ScreenSprite& sprite) {
+    if (entry.get("object") != nullptr && entry.get("objects") != nullptr) {
+        reader.refuse(place_of(entry), "[[screen.sprite]] names an object and an Objects file; "
+                                       "give one of them");
+        return;
+    }
+    if (const auto* objects = take_string(reader, entry, "objects", "a file name")) {
+        sprite.name = file_name(reader, objects->get());
+        sprite.objects_place = place_of(*objects);
+        return;
+    }
+    const auto* name = take_string(reader, entry, "object", "an object's name");
+    if (name == nullptr) {
+        if (entry.get("object") == nullptr && entry.get("objects") == nullptr) {
+            reader.refuse(place_of(entry), "[[screen.sprite]] has no object or objects");
+        }
+        return;
+    }
+    sprite.name = name->get();
+    sprite.objects_place = place_of(*name);
+    for (const Asset& asset : reader.manifest.assets) {
+        if (asset.object && asset.name == name->get()) {
+            sprite.object = asset.object;
+            return;
+        }
+    }
+    reader.refuse(*name, "\"" + kit::printable_text(name->get()) +
+                             "\" is not the name of an object of the manifest");
+}
+
 // The frames placed, in table order; they draw from the set's sprites.
 void read_sprites(ScreenReader& reader, const toml::table& screen, ScreenTable& table) {
     const toml::node* node = screen.get("sprite");
@@ -257,14 +289,9 @@ void read_sprites(ScreenReader& reader, const toml::table& screen, ScreenTable& 
     table.sprites_place = place_of(*node);
     for (const toml::node& item : *list) {
         const toml::table& entry = *item.as_table();
-        check_keys(reader, entry, "[[screen.sprite]]", {"objects", "frame", "x", "y"});
+        check_keys(reader, entry, "[[screen.sprite]]", {"object", "objects", "frame", "x", "y"});
         ScreenSprite sprite;
-        if (const auto* objects = take_string(reader, entry, "objects", "a file name")) {
-            sprite.objects = file_name(reader, objects->get());
-            sprite.objects_place = place_of(*objects);
-        } else if (entry.get("objects") == nullptr) {
-            reader.refuse(place_of(entry), "[[screen.sprite]] has no objects");
-        }
+        take_object(reader, entry, sprite);
         sprite.frame_place = place_of(entry);
         if (const toml::node* frame = entry.get("frame")) {
             sprite.frame_place = place_of(*frame);

@@ -47,10 +47,11 @@ struct ScreenText {
     int scroll_y = 0;
 };
 
-// A frame of an Objects file placed on the screen: an entry's X and Y
-// become x + its X, y + its Y.
+// A frame of one of the set's objects or of an Objects file placed on the
+// screen: an entry's X and Y become x + its X, y + its Y.
 struct ScreenSprite {
-    std::string objects;
+    std::optional<std::size_t> object; // one of the set's objects, by its index; none: a file
+    std::string name;                  // the object's name, or the Objects file
     TextPlace objects_place;
     int frame = 0;
     TextPlace frame_place;

@@ -102,6 +102,11 @@ roms = ["s1.rom", "s2.rom"]
 name = "hero"
 image = "hero.pcx"
 
+[[object]]
+name = "ship"
+sheet = "ship.pcx"
+output = "ship.obj"
+
 [font]
 file = "font.chr"
 image = "font.pcx"
@@ -136,6 +141,11 @@ y = 60
 objects = "hero.obj"
 x = 150
 y = 100
+
+[[screen.sprite]]
+object = "ship"
+x = 60
+y = 150
 
 [[screen]]
 output = "shots/flipped.pcx"
@@ -215,6 +225,9 @@ class PackarkScreen : public testkit::ProgramTest {
                 return (x * 7 + y * 3 + c) % 15 + 1;
             }));
         put("hero.obj", objects_file());
+        put("ship.pcx", indexed_picture(4, 2, [](int c, int x, int y) {
+                return x + y < 4 ? 0 : (x * y + c) % 15 + 1;
+            }));
         Bytes waves(512);
         for (std::size_t w = 0; w < 256; ++w) {
             waves[2 * w + 1] = static_cast<std::uint8_t>((w * 5) % 23);
@@ -246,7 +259,7 @@ TEST_F(PackarkScreen, DrawsWhatShowarkDrawsFromTheSameSet) {
         showark_picture(scene_of("sky.map", "[19, 8]", "ground.map", "[3, -5]", "[12, 30]", "",
                                  "[[sprite]]\nobjects = \"hero.obj\"\nframe = 1\nx = 200\n"
                                  "y = 60\n[[sprite]]\nobjects = \"hero.obj\"\nx = 150\n"
-                                 "y = 100\n",
+                                 "y = 100\n[[sprite]]\nobjects = \"ship.obj\"\nx = 60\ny = 150\n",
                                  "\nrowscroll = \"waves.bin\""),
                         "plain.png")));
     EXPECT_TRUE(testkit::same_bytes(
@@ -316,7 +329,9 @@ TEST_F(PackarkScreen, RefusesEachMistakeWithItsLineAndColumn) {
         {"PictureOverAnImage", "[[screen]]\noutput = \"sky.pcx\"\n",
          "sky.pcx and sky.pcx are the same file.\n"},
         {"NoObjects", table + "[[screen.sprite]]\nx = 3\n",
-         at(2, 1) + "[[screen.sprite]] has no objects.\n"},
+         at(2, 1) + "[[screen.sprite]] has no object or objects.\n"},
+        {"NotAnObject", table + "[[screen.sprite]]\nobject = \"hero\"\n",
+         at(3, 10) + "\"hero\" is not the name of an object of the manifest.\n"},
         {"TextMapOfTheWrongSize", table + "[screen.text]\nmap = \"game.toml\"\n",
          at(3, 7) + "game.toml is " + std::to_string(manifest.size() + 1 + table.size() + 32) +
              " bytes long; a 64x64 text layer map is 8192.\n"},
