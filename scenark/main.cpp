@@ -20,8 +20,11 @@
 #include "rom_image.h"
 #include "run_files.h"
 #include "scenark_messages.h"
+#include "tiled_attributes.h"
+#include "tiled_objects.h"
 #include "word_lists.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
@@ -50,6 +53,11 @@ std::vector<std::string> help_lines() {
         "  --text                 characters of a font file and text-layer entries",
         "  --upright              store and lay out upright, to show on a screen not flipped",
         "  --layer NAME           the Tiled map's tile layer to convert (default: the first shown)",
+        "  --attributes FILE      also write a byte a map entry, from its tile's property:",
+        "  --property NAME        the tileset's tile property (a bool, or an int 0 to 255)",
+        "  --objects FILE         also write the map's objects, 8 words each:",
+        "  --object-types A,B     the classes numbered from 1 (others are 0)",
+        "  --object-properties C  up to three int properties an object",
         "  --quiet                no notes (clear pixels of an indexed picture that are not pen 0,",
         "                         a Tiled map's layers not converted)",
         "  --palette-format NAME  " + kit::palette_format_list({.default_note = " (the default)"}),
@@ -77,6 +85,8 @@ kit::RomImage<kit::tile_kind.space> rom;
 kit::BackgroundPicture picture;
 kit::BackgroundColours colours;
 kit::BackgroundMapping mapping;
+std::vector<std::uint8_t> attributes;
+std::vector<std::uint8_t> objects;
 
 // The files and numbers of the run.
 struct Run {
@@ -85,7 +95,9 @@ struct Run {
     const char* infile;
     const char* rom;
     const char* mapfile;
-    const char* palettes; // none when null
+    const char* palettes;   // none when null
+    const char* attributes; // none when null
+    const char* objects;    // none when null
 };
 
 Run take_arguments(const scenark::Command& command) {
@@ -96,7 +108,9 @@ Run take_arguments(const scenark::Command& command) {
             args[first],
             args[first + 1],
             args[first + 2],
-            args.size() > first + 3 ? args[first + 3] : nullptr};
+            args.size() > first + 3 ? args[first + 3] : nullptr,
+            command.attributes,
+            command.objects};
 }
 
 // The offset of a tile run: a number, and a whole tile.
@@ -119,12 +133,15 @@ bool take_offset(const scenark::Command& command, Run& run) {
 }
 
 bool check_distinct_files(const Run& run) {
-    std::array<kit::RunFile, 4> files = {{{run.infile, kit::FileRole::input},
-                                          {run.rom, kit::FileRole::output},
-                                          {run.mapfile, kit::FileRole::output},
-                                          {run.palettes, kit::FileRole::output}}};
-    const std::span<const kit::RunFile> named =
-        std::span(files).first(run.palettes != nullptr ? 4 : 3);
+    std::vector<kit::RunFile> files = {{run.infile, kit::FileRole::input},
+                                       {run.rom, kit::FileRole::output},
+                                       {run.mapfile, kit::FileRole::output}};
+    for (const char* output : {run.palettes, run.attributes, run.objects}) {
+        if (output != nullptr) {
+            files.push_back({output, kit::FileRole::output});
+        }
+    }
+    const std::span<const kit::RunFile> named = files;
     const kit::PlannedOutput outputs[] = {{run.rom, kit::region_role(*run.kind)}};
     return !kit::report_failure(kit::find_same_files(named), named) &&
            !kit::report_foreign_output(outputs);
@@ -135,7 +152,9 @@ bool check_distinct_files(const Run& run) {
 // checked before its preload.
 bool check_existing_outputs(const Run& run) {
     const kit::PlannedOutput outputs[] = {{run.mapfile, kit::OutputRole::map_file},
-                                          {run.palettes, kit::OutputRole::bank_palettes}};
+                                          {run.palettes, kit::OutputRole::bank_palettes},
+                                          {run.attributes, kit::OutputRole::attributes_file},
+                                          {run.objects, kit::OutputRole::objects_file}};
     return !kit::report_foreign_output(outputs);
 }
 
@@ -157,11 +176,21 @@ bool load_picture(const Run& run, const scenark::Command& command) {
 }
 
 // The layers of a Tiled map that were not converted, named so that none is
-// dropped without a word. A note is no failure: the step always goes on.
+// dropped without a word; the object layers go into the objects file when
+// there is one. A note is no failure: the step always goes on.
 bool note_other_layers(const Run& run, const scenark::Command& command) {
-    if (!command.quiet) {
-        kit::report_layers_not_converted(run.infile, picture.other_layers);
+    if (command.quiet) {
+        return true;
     }
+    std::vector<std::string> others;
+    for (const std::string& name : picture.other_layers) {
+        if (run.objects == nullptr ||
+            std::find(picture.object_layers.begin(), picture.object_layers.end(), name) ==
+                picture.object_layers.end()) {
+            others.push_back(name);
+        }
+    }
+    kit::report_layers_not_converted(run.infile, others);
     return true;
 }
 
@@ -189,7 +218,7 @@ bool check_files_read(const Run& run) {
     for (const std::string& name : picture.also_read) {
         files.push_back({name.c_str(), kit::FileRole::input});
     }
-    for (const char* output : {run.rom, run.mapfile, run.palettes}) {
+    for (const char* output : {run.rom, run.mapfile, run.palettes, run.attributes, run.objects}) {
         if (output != nullptr) {
             files.push_back({output, kit::FileRole::output});
         }
@@ -216,6 +245,48 @@ bool check_layout(const Run& run, kit::MapLayout layout, kit::MapGrid& grid) {
     }
     if (cells.columns > grid.columns || cells.rows > grid.rows) {
         kit::report_layer_too_small(run.infile, cells, grid);
+        return false;
+    }
+    return true;
+}
+
+// The attributes file's bytes: a byte a map entry, in the map's grid and
+// orientation, from the property of the tile of each cell.
+bool make_attributes(const Run& run, const scenark::Command& command, kit::MapGrid layout) {
+    if (run.attributes == nullptr) {
+        return true;
+    }
+    if (!picture.from_map) {
+        scenark::report_attributes_of_picture(run.infile);
+        return false;
+    }
+    std::vector<std::uint8_t> cells;
+    const kit::TileAttributeOutcome read =
+        kit::tile_attribute_bytes(picture.map_cells, picture.tileset, command.property, cells);
+    if (!read.read) {
+        scenark::report_bad_attribute(picture.tileset_file, command.property, read.tile);
+        return false;
+    }
+    const kit::MapGrid grid =
+        kit::picture_grid(picture.image.width, picture.image.height, run.kind->cell_size);
+    attributes = kit::lay_out_cell_bytes(cells, grid, layout, command.options.orientation);
+    return true;
+}
+
+// The objects file's bytes: every object of the map's object layers, 8
+// words each.
+bool make_objects(const Run& run, const scenark::Command& command) {
+    if (run.objects == nullptr) {
+        return true;
+    }
+    if (!picture.from_map) {
+        scenark::report_objects_of_picture(run.infile);
+        return false;
+    }
+    const kit::ObjectTableOutcome made = kit::object_table_bytes(
+        picture.objects, command.object_types, command.object_properties, objects);
+    if (made.status != kit::ObjectTableStatus::made) {
+        scenark::report_failure(made, run.infile);
         return false;
     }
     return true;
@@ -259,10 +330,14 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
         mapping.entries, text ? kit::EntryKind::text : kit::EntryKind::background);
     const std::span<const std::uint8_t> rom_bytes =
         std::span(rom).subspan(region.first, region.length);
-    const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 3> outputs = {
-        {{run.rom, rom_bytes}, {run.mapfile, map}, {run.palettes, colours.palette}}};
+    const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 5> outputs = {
+        {{run.rom, rom_bytes},
+         {run.mapfile, map},
+         {run.palettes, colours.palette},
+         {run.attributes, attributes},
+         {run.objects, objects}}};
     kit::OutputSet set;
-    std::size_t staged = 0;
+    std::vector<const char*> staged;
     for (const auto& [name, bytes] : outputs) {
         if (name == nullptr) {
             continue;
@@ -270,11 +345,11 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
         if (kit::report_failure(set.stage(name, bytes), name)) {
             return false;
         }
-        ++staged;
+        staged.push_back(name);
     }
     const kit::SetOutcome committed = set.commit(&locks);
     if (committed.outcome != kit::WriteOutcome::ok) {
-        const char* failed = committed.failed < staged ? outputs[committed.failed].first : run.rom;
+        const char* failed = committed.failed < staged.size() ? staged[committed.failed] : run.rom;
         return !kit::report_failure(committed.outcome, failed);
     }
     return true;
@@ -309,7 +384,8 @@ kit::RunOutcome convert(int argc, char** argv, const char*& reading) {
     if (!load_picture(run, command) || !note_other_layers(run, command) ||
         !note_clear_pixels(run, command) || !check_files_read(run) ||
         !check_existing_outputs(run) || !check_width(run) ||
-        !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
+        !check_layout(run, options.layout, layout) || !make_attributes(run, command, layout) ||
+        !make_objects(run, command) || !assign_banks(run, options)) {
         return kit::RunOutcome::failed;
     }
     // An offset outside the space is refused by the room check below.

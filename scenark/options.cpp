@@ -2,6 +2,7 @@
 
 #include "long_options.h"
 #include "number.h"
+#include "tiled_objects.h"
 
 #include <string_view>
 
@@ -14,7 +15,9 @@ kit::OptionKind kind_of(std::string_view name) {
         return kit::OptionKind::flag;
     }
     if (name == "--dedup" || name == "--banks" || name == "--bank" || name == "--blank" ||
-        name == "--layout" || name == "--palette-format" || name == "--layer") {
+        name == "--layout" || name == "--palette-format" || name == "--layer" ||
+        name == "--attributes" || name == "--property" || name == "--objects" ||
+        name == "--object-types" || name == "--object-properties") {
         return kit::OptionKind::with_value;
     }
     return kit::OptionKind::none;
@@ -104,6 +107,17 @@ CommandOutcome take_numbers(const NumberWords& numbers, kit::BackgroundSettings&
     return {};
 }
 
+// The names of a comma-separated list, in order; an empty list names none.
+std::vector<std::string> comma_list(std::string_view text) {
+    std::vector<std::string> names;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        names.emplace_back(text.substr(0, comma));
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return names;
+}
+
 } // namespace
 
 NumberRange range_of(const char* option, bool text) {
@@ -123,6 +137,8 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
                                                  argc < 1 ? 0 : static_cast<std::size_t>(argc));
     NumberWords numbers;
     CommandOutcome refusal;
+    const char* types_word = nullptr;
+    const char* properties_word = nullptr;
     const kit::OptionScanOutcome scan =
         kit::scan_long_options(arguments, kind_of, [&](std::string_view name, const char* value) {
             if (value == nullptr && name == "--quiet") {
@@ -131,6 +147,20 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
             }
             if (name == "--layer") {
                 command.layer = value;
+                return true;
+            }
+            if (name == "--objects") {
+                command.objects = value;
+                return true;
+            }
+            if (name == "--object-types" || name == "--object-properties") {
+                (name == "--object-types" ? command.object_types : command.object_properties) =
+                    comma_list(value);
+                (name == "--object-types" ? types_word : properties_word) = value;
+                return true;
+            }
+            if (name == "--attributes" || name == "--property") {
+                (name == "--attributes" ? command.attributes : command.property) = value;
                 return true;
             }
             if (value == nullptr) {
@@ -158,6 +188,17 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
     if (CommandOutcome taken = take_numbers(numbers, command.options);
         taken.status != CommandStatus::read) {
         return taken;
+    }
+    if ((command.attributes == nullptr) != (command.property == nullptr)) {
+        return {CommandStatus::unpaired,
+                command.attributes != nullptr ? "--attributes" : "--property"};
+    }
+    if (command.objects == nullptr && (types_word != nullptr || properties_word != nullptr)) {
+        return {CommandStatus::objects_alone,
+                types_word != nullptr ? "--object-types" : "--object-properties"};
+    }
+    if (command.object_properties.size() > kit::most_object_properties) {
+        return {CommandStatus::too_many_properties, properties_word};
     }
     command.positionals = scan.positionals;
     if (command.options.text && !command.positionals.empty() &&

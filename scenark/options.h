@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace scenark {
@@ -25,6 +26,9 @@ enum class CommandStatus {
     late_option,    // `word`, among the positional arguments, begins with "--"
     wrong_count,    // too few or too many positional arguments
     text_offset,    // with --text, the first argument `word` is a number: no Offset is taken
+    unpaired,       // `word`, --attributes or --property, was given without the other
+    objects_alone,  // `word`, --object-types or --object-properties, was given without --objects
+    too_many_properties, // `word`, the value of --object-properties, names more than three
 };
 
 // The options are the background's settings, --banks, --bank and --blank
@@ -34,6 +38,15 @@ struct Command {
     std::vector<const char*> positionals;
     bool quiet = false;     // --quiet: no notes, only failures and the report
     const char* layer = ""; // --layer NAME: the Tiled map's tile layer to convert
+    // --attributes FILE --property NAME: a byte a map cell, from its tile's
+    // property; null when not asked for.
+    const char* attributes = nullptr;
+    const char* property = nullptr;
+    // --objects FILE: the map's objects, typed by --object-types A,B and
+    // with the properties --object-properties C,D names.
+    const char* objects = nullptr;
+    std::vector<std::string> object_types;
+    std::vector<std::string> object_properties;
 };
 
 struct CommandOutcome {

@@ -70,8 +70,55 @@ bool report_failure(const CommandOutcome& outcome, bool text, const char* usage)
                      "Mapfile [Palettes].\n",
                      word.c_str());
         return true;
+    case CommandStatus::objects_alone:
+        std::fprintf(kit::message_stream(), "%s needs --objects FILE.\n", word.c_str());
+        return true;
+    case CommandStatus::too_many_properties:
+        std::fprintf(kit::message_stream(),
+                     "%s names more than three properties; --object-properties takes at most "
+                     "three.\n",
+                     word.c_str());
+        return true;
+    case CommandStatus::unpaired:
+        std::fprintf(kit::message_stream(), "%s needs %s.\n", word.c_str(),
+                     word == "--attributes" ? "--property NAME" : "--attributes FILE");
+        return true;
     }
     return true;
+}
+
+void report_attributes_of_picture(const char* name) {
+    std::fprintf(kit::message_stream(),
+                 "%s is a picture, not a Tiled map: --attributes reads a map's tile "
+                 "properties.\n",
+                 kit::printable_name(name).c_str());
+}
+
+void report_objects_of_picture(const char* name) {
+    std::fprintf(kit::message_stream(),
+                 "%s is a picture, not a Tiled map: --objects reads a map's object layers.\n",
+                 kit::printable_name(name).c_str());
+}
+
+void report_failure(const kit::ObjectTableOutcome& outcome, const char* map) {
+    const std::string name = kit::printable_name(map);
+    if (outcome.status == kit::ObjectTableStatus::out_of_range) {
+        std::fprintf(kit::message_stream(),
+                     "%s: the %s of object %d, %g, is outside -32768 to 32767.\n", name.c_str(),
+                     outcome.field.c_str(), outcome.object, outcome.value);
+    } else {
+        std::fprintf(kit::message_stream(),
+                     "%s: the property %s of object %d is not an int from -32768 to 32767.\n",
+                     name.c_str(), kit::printable_name(outcome.field).c_str(), outcome.object);
+    }
+}
+
+void report_bad_attribute(const std::string& tileset_file, const char* property,
+                          std::uint32_t tile) {
+    std::fprintf(kit::message_stream(),
+                 "%s: the property %s of tile %u is neither a bool nor an int from 0 to 255.\n",
+                 kit::printable_name(tileset_file.c_str()).c_str(),
+                 kit::printable_name(property).c_str(), static_cast<unsigned>(tile));
 }
 
 void report_not_whole_tile(const char* offset) {

@@ -8,8 +8,10 @@
 #include "background_map.h"
 #include "cell_kind.h"
 #include "options.h"
+#include "tiled_objects.h"
 
 #include <cstdint>
+#include <string>
 
 namespace scenark {
 
@@ -20,6 +22,24 @@ bool report_failure(const CommandOutcome& outcome, bool text, const char* usage)
 // "art.png holds no whole cell.", for a picture too small to fill a cell
 // of a whole layer.
 void report_no_whole_cell(const char* name);
+
+// "art.png is a picture, not a Tiled map: --attributes reads a map's tile
+// properties."
+void report_attributes_of_picture(const char* name);
+
+// "art.png is a picture, not a Tiled map: --objects reads a map's object
+// layers."
+void report_objects_of_picture(const char* name);
+
+// "level.tmx: the x of object 12, 40000, is outside -32768 to 32767.", or
+// "level.tmx: the property hp of object 12 is not an int from -32768 to
+// 32767."
+void report_failure(const kit::ObjectTableOutcome& outcome, const char* map);
+
+// "t.tsx: the property solid of tile 3 is neither a bool nor an int from 0
+// to 255.", naming the file that holds the tileset.
+void report_bad_attribute(const std::string& tileset_file, const char* property,
+                          std::uint32_t tile);
 
 // "NAME is not a multiple of 32."
 void report_not_whole_tile(const char* offset);

@@ -101,6 +101,11 @@ BackgroundInputOutcome load_map(const std::string& name, std::span<const std::ui
     }
     picture.from_map = true;
     picture.mirrored = mirrored_cells(map);
+    picture.map_cells = std::move(map.cells);
+    picture.objects = std::move(map.objects);
+    picture.object_layers = std::move(map.object_layers);
+    picture.tileset = std::move(map.tileset);
+    picture.tileset_file = tileset_file;
     return {};
 }
 
@@ -122,6 +127,11 @@ BackgroundInputOutcome load_input(const char* name, std::string_view layer,
     picture.mirrored = 0;
     picture.also_read.clear();
     picture.other_layers.clear();
+    picture.map_cells.clear();
+    picture.objects.clear();
+    picture.object_layers.clear();
+    picture.tileset = {};
+    picture.tileset_file.clear();
     std::vector<std::uint8_t> file;
     BackgroundInputOutcome outcome;
     if (!read_input(name, file, input_file_limit, outcome)) {

@@ -25,6 +25,13 @@ struct BackgroundPicture {
     std::vector<std::string> also_read;
     // The names of a Tiled map's layers that were not converted, in order.
     std::vector<std::string> other_layers;
+    // A Tiled map's cells as it numbers them, row by row, its tileset (with
+    // its tiles' properties) and the file that holds the tileset.
+    std::vector<std::uint32_t> map_cells;
+    TiledTileset tileset;
+    std::string tileset_file;
+    std::vector<TiledObject> objects;       // a Tiled map's objects, as the map lists them
+    std::vector<std::string> object_layers; // and the names of its object layers
 };
 
 enum class BackgroundInputStatus {

@@ -59,6 +59,22 @@ void map_background_cells(const BackgroundPicture& picture, const CellKind& kind
     });
 }
 
+std::vector<std::uint8_t> lay_out_cell_bytes(std::span<const std::uint8_t> bytes, MapGrid cells,
+                                             MapGrid layout, Orientation orientation) {
+    std::vector<std::uint8_t> laid(
+        static_cast<std::size_t>(layout.columns) * static_cast<std::size_t>(layout.rows), 0);
+    const std::size_t count = laid.size();
+    for_each_grid_cell(cells, [&](std::size_t c, int x, int y) {
+        const std::size_t place =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.columns) +
+            static_cast<std::size_t>(x);
+        if (c < bytes.size() && place < count) {
+            laid[grid_place(place, count, orientation)] = bytes[c];
+        }
+    });
+    return laid;
+}
+
 void store_background_tiles(const BackgroundMapping& mapping, const CellKind& kind,
                             Orientation orientation, std::size_t start,
                             std::span<std::uint8_t> rom) {

@@ -37,6 +37,13 @@ void map_background_cells(const BackgroundPicture& picture, const CellKind& kind
                           const BackgroundColours& colours, const BackgroundSettings& settings,
                           MapGrid layout, int first_code, BackgroundMapping& mapping);
 
+// One byte a cell of the picture's grid `cells`, row by row, laid out as
+// map_background_cells lays out the entries: in the grid `layout`, the
+// picture's cells at its top left and 0 elsewhere, turned by 180 degrees
+// unless upright, so that byte e tells of the cell entry e shows.
+std::vector<std::uint8_t> lay_out_cell_bytes(std::span<const std::uint8_t> bytes, MapGrid cells,
+                                             MapGrid layout, Orientation orientation);
+
 // Encodes the tiles into the ROM image from byte `start` on, the way up
 // `orientation` says. The caller has checked the room.
 void store_background_tiles(const BackgroundMapping& mapping, const CellKind& kind,

@@ -117,6 +117,8 @@ const char* role_words(OutputRole role) {
         return "a header file";
     case OutputRole::objects_file:
         return "an objects file";
+    case OutputRole::attributes_file:
+        return "an attributes file";
     case OutputRole::depfile:
         return "a depfile";
     }

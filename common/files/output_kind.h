@@ -24,6 +24,7 @@ enum class OutputRole {
     picture,           // "a picture", PNG or PCX
     header_file,       // "a header file"
     objects_file,      // "an objects file"
+    attributes_file,   // "an attributes file", a byte a map cell
     depfile,           // "a depfile"
 };
 

@@ -4,6 +4,8 @@
 // what the board can show: an orthogonal map of 8x8 tiles, one tile layer
 // (named, or the first one shown, groups searched as Tiled draws them), data as CSV or base64 (with
 // or without zlib or gzip compression), and one tileset that draws from one image.
+// Beside the tiles they keep the level's data: the properties of the
+// tileset's tiles, and the objects of every object layer.
 //
 // A cell's number (a "global tile ID") is the tileset's first number plus
 // the tile's place in the tileset; 0 is an empty cell. Its top bits are
@@ -51,6 +53,30 @@ inline constexpr int tiled_depth_limit = 64;
 // property Tiled gives them, hold far less.
 inline constexpr std::uint64_t tiled_tileset_file_limit = 16u << 20;
 
+// A property Tiled gives one tile of a tileset, its value as text: an
+// int's digits, a bool's "true" or "false", a string's characters; any
+// other type's value is kept empty.
+struct TiledTileProperty {
+    std::uint32_t tile = 0; // the tile's place in the tileset
+    std::string name;
+    std::string type; // "bool", "int", "string", ...
+    std::string value;
+};
+
+// An object of an object layer, as Tiled saves it: its class (`type` in
+// files before Tiled 1.9), its place and size in pixels (a point's size is
+// 0) with its layer's and groups' offsets added, so that it counts from
+// the map's top left, and its own properties.
+struct TiledObject {
+    int id = 0;
+    std::string type;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    std::vector<TiledTileProperty> properties; // their `tile` unused
+};
+
 struct TiledTileset {
     std::uint32_t first_gid = 1;
     std::string source; // the tileset's own file, relative to the map's; empty when embedded
@@ -65,6 +91,7 @@ struct TiledTileset {
     // `trans`, a tileset's `transparentcolor`), as 0xRRGGBB; an empty value
     // is none, as Tiled takes it.
     std::optional<std::uint32_t> transparent_colour;
+    std::vector<TiledTileProperty> properties; // its tiles' properties, in file order
 };
 
 struct TiledMap {
@@ -72,8 +99,10 @@ struct TiledMap {
     int height = 0;                   // cells
     std::vector<std::uint32_t> cells; // width x height numbers, row by row from the top
     TiledTileset tileset;
-    std::string layer;                     // the name of the tile layer read
-    std::vector<std::string> other_layers; // the names of the layers not read, in order
+    std::string layer;                      // the name of the tile layer read
+    std::vector<std::string> other_layers;  // the names of the layers not read, in order
+    std::vector<TiledObject> objects;       // every object layer's, in the order Tiled draws them
+    std::vector<std::string> object_layers; // the names of the object layers, in order
 };
 
 enum class TiledStatus {

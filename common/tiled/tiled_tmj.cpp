@@ -138,6 +138,60 @@ bool read_string(const Json& object, const char* key, std::string& value) {
     return true;
 }
 
+// A property's value as text: an int's digits, a bool's word, a string
+// itself; empty for any other value.
+std::string property_text(const Json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? "true" : "false";
+    }
+    if (value.is_number_integer()) {
+        return value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
+                                          : std::to_string(value.get<std::int64_t>());
+    }
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+// The properties in the object's "properties", each given `tile`; what is
+// not of their shape is passed over, as Tiled passes it over.
+void read_properties(const Json& object, std::uint32_t tile,
+                     std::vector<TiledTileProperty>& found) {
+    const auto properties = object.find("properties");
+    if (properties == object.end() || !properties->is_array()) {
+        return;
+    }
+    for (const Json& property : *properties) {
+        TiledTileProperty read{tile, {}, {}, {}};
+        if (!property.is_object() || !read_string(property, "name", read.name) ||
+            !read_string(property, "type", read.type)) {
+            continue;
+        }
+        if (read.type.empty()) {
+            read.type = "string";
+        }
+        if (const auto value = property.find("value"); value != property.end()) {
+            read.value = property_text(*value);
+        }
+        found.push_back(std::move(read));
+    }
+}
+
+// The properties of the tileset's tiles, in "tiles"; what is not of their
+// shape is passed over, as Tiled passes it over.
+void read_tile_properties(const Json& object, std::vector<TiledTileProperty>& found) {
+    found.clear();
+    const auto tiles = object.find("tiles");
+    if (tiles == object.end() || !tiles->is_array()) {
+        return;
+    }
+    for (const Json& tile : *tiles) {
+        int id = 0;
+        if (!tile.is_object() || !read_int(tile, "id", 0, id) || id < 0) {
+            continue;
+        }
+        read_properties(tile, static_cast<std::uint32_t>(id), found);
+    }
+}
+
 TiledOutcome read_tileset_object(const Json& object, TiledTileset& tileset) {
     if (!read_int(object, "tilewidth", 0, tileset.tile_width) ||
         !read_int(object, "tileheight", 0, tileset.tile_height) ||
@@ -160,6 +214,7 @@ TiledOutcome read_tileset_object(const Json& object, TiledTileset& tileset) {
         }
         tileset.transparent_colour = colour;
     }
+    read_tile_properties(object, tileset.properties);
     return check_tileset(tileset);
 }
 
@@ -247,6 +302,50 @@ void list_layers(const Json& parent, const TiledLayer& around, std::vector<Tiled
     }
 }
 
+// The objects of every object layer, in the layers' order, each placed by
+// its layer's offset. An object's class is its "class", else its "type".
+void read_objects(std::span<const TiledLayer> layers, std::span<const Json* const> nodes,
+                  TiledMap& map) {
+    std::vector<TiledObject>& objects = map.objects;
+    objects.clear();
+    map.object_layers.clear();
+    for (const TiledLayer& layer : layers) {
+        const Json& group = *nodes[layer.node];
+        std::string kind;
+        if (layer.tiles || !read_string(group, "type", kind) || kind != "objectgroup") {
+            continue;
+        }
+        map.object_layers.push_back(layer.name);
+        const auto found = group.find("objects");
+        if (found == group.end() || !found->is_array()) {
+            continue;
+        }
+        for (const Json& object : *found) {
+            if (!object.is_object()) {
+                continue;
+            }
+            TiledObject read;
+            if (!read_int(object, "id", 0, read.id)) {
+                read.id = 0;
+            }
+            if (!read_string(object, "class", read.type) || read.type.empty()) {
+                if (!read_string(object, "type", read.type)) {
+                    read.type.clear();
+                }
+            }
+            const auto point = object.find("point");
+            const bool is_point =
+                point != object.end() && point->is_boolean() && point->get<bool>();
+            read.x = layer.offset_x + number_or_zero(object, "x");
+            read.y = layer.offset_y + number_or_zero(object, "y");
+            read.width = is_point ? 0.0 : number_or_zero(object, "width");
+            read.height = is_point ? 0.0 : number_or_zero(object, "height");
+            read_properties(object, 0, read.properties);
+            objects.push_back(std::move(read));
+        }
+    }
+}
+
 TiledOutcome read_map_object(const Json& root, std::string_view wanted, TiledMap& map) {
     std::string type;
     std::string orientation;
@@ -286,6 +385,7 @@ TiledOutcome read_map_object(const Json& root, std::string_view wanted, TiledMap
     }
     map.layer = layers[chosen].name;
     map.other_layers = other_layer_names(layers, chosen);
+    read_objects(layers, nodes, map);
     const Json* layer = nodes[layers[chosen].node];
     if (!read_int(*layer, "width", 0, map.width) || !read_int(*layer, "height", 0, map.height)) {
         return malformed("layer");

@@ -78,6 +78,55 @@ TiledOutcome parse(std::span<const std::uint8_t> file, pugi::xml_document& docum
     return {};
 }
 
+std::vector<TiledTileProperty> read_properties(const pugi::xml_node& element, std::uint32_t tile) {
+    std::vector<TiledTileProperty> found;
+    for (const pugi::xml_node& property : element.child("properties").children("property")) {
+        const pugi::xml_attribute type = property.attribute("type");
+        found.push_back({tile, property.attribute("name").as_string(),
+                         type.empty() ? "string" : type.as_string(),
+                         property.attribute("value").as_string()});
+    }
+    return found;
+}
+
+// The objects of every object layer, in the layers' order, each placed by
+// its layer's offset. An object's class is its `class`, else its `type`.
+void read_objects(std::span<const TiledLayer> layers, std::span<const pugi::xml_node> nodes,
+                  TiledMap& map) {
+    std::vector<TiledObject>& objects = map.objects;
+    objects.clear();
+    map.object_layers.clear();
+    for (const TiledLayer& layer : layers) {
+        const pugi::xml_node group = nodes[layer.node];
+        if (layer.tiles || std::string_view(group.name()) != "objectgroup") {
+            continue;
+        }
+        map.object_layers.push_back(layer.name);
+        for (const pugi::xml_node& object : group.children("object")) {
+            const pugi::xml_attribute type = object.attribute("class");
+            objects.push_back(
+                {object.attribute("id").as_int(),
+                 type.empty() ? object.attribute("type").as_string() : type.as_string(),
+                 layer.offset_x + object.attribute("x").as_double(),
+                 layer.offset_y + object.attribute("y").as_double(),
+                 object.child("point") ? 0.0 : object.attribute("width").as_double(),
+                 object.child("point") ? 0.0 : object.attribute("height").as_double(),
+                 read_properties(object, 0)});
+        }
+    }
+}
+
+// The properties of the tileset's tiles; a property of no type is a
+// string, as Tiled writes one.
+void read_tile_properties(const pugi::xml_node& element, std::vector<TiledTileProperty>& found) {
+    found.clear();
+    for (const pugi::xml_node& tile : element.children("tile")) {
+        const std::uint32_t id = tile.attribute("id").as_uint();
+        std::vector<TiledTileProperty> properties = read_properties(tile, id);
+        found.insert(found.end(), properties.begin(), properties.end());
+    }
+}
+
 // The tileset element's own fields; first_gid and source are the map's.
 TiledOutcome read_tileset_element(const pugi::xml_node& element, TiledTileset& tileset) {
     tileset.tile_width = element.attribute("tilewidth").as_int();
@@ -97,6 +146,7 @@ TiledOutcome read_tileset_element(const pugi::xml_node& element, TiledTileset& t
         }
         tileset.transparent_colour = colour;
     }
+    read_tile_properties(element, tileset.properties);
     return check_tileset(tileset);
 }
 
@@ -185,6 +235,7 @@ TiledOutcome read_map_element(const pugi::xml_node& root, std::string_view wante
     }
     map.layer = layers[chosen].name;
     map.other_layers = other_layer_names(layers, chosen);
+    read_objects(layers, nodes, map);
     const pugi::xml_node layer = nodes[layers[chosen].node];
     map.width = layer.attribute("width").as_int();
     map.height = layer.attribute("height").as_int();

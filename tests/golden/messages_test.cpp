@@ -1450,6 +1450,92 @@ std::vector<MessageCase> cases() {
          "m.tmx: the layer back is drawn off the map's grid by its offset; set its offset and its "
          "groups' to 0.\n",
          1},
+        {"ScenarkAttributesWithoutAProperty",
+         "scenark",
+         {"--attributes", "l.col", "0", "m.tmx", "t.rom", "t.map"},
+         {},
+         "--attributes needs --property NAME.\n",
+         1},
+        {"ScenarkPropertyWithoutAnAttributesFile",
+         "scenark",
+         {"--property", "solid", "0", "m.tmx", "t.rom", "t.map"},
+         {},
+         "--property needs --attributes FILE.\n",
+         1},
+        {"ScenarkAttributesOfAPicture",
+         "scenark",
+         {"--attributes", "l.col", "--property", "solid", "0", "art.pcx", "t.rom", "t.map"},
+         {file("art.pcx", art(16, 8))},
+         "art.pcx is a picture, not a Tiled map: --attributes reads a map's tile properties.\n",
+         1},
+        {"ScenarkAttributeOfAString",
+         "scenark",
+         {"--attributes", "l.col", "--property", "solid", "0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"1\" columns=\"1\"><image source=\"ts.pcx\"/><tile "
+                             "id=\"0\"><properties><property name=\"solid\" value=\"yes\"/>"
+                             "</properties></tile></tileset><layer name=\"back\" width=\"1\" "
+                             "height=\"1\"><data encoding=\"csv\">1</data></layer></map>")),
+          file("ts.pcx", art(8, 8))},
+         "m.tmx: the property solid of tile 0 is neither a bool nor an int from 0 to 255.\n",
+         1},
+        {"ScenarkAttributesOverAPicture",
+         "scenark",
+         {"--attributes", "l.pcx", "--property", "solid", "0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"1\" columns=\"1\"><image source=\"ts.pcx\"/>"
+                             "</tileset><layer name=\"back\" width=\"1\" height=\"1\"><data "
+                             "encoding=\"csv\">1</data></layer></map>")),
+          file("ts.pcx", art(8, 8)), file("l.pcx", art(8, 8))},
+         "l.pcx is a PCX image; remove it first to write an attributes file there.\n",
+         1},
+        {"ScenarkObjectTypesWithoutAnObjectsFile",
+         "scenark",
+         {"--object-types", "enemy", "0", "m.tmx", "t.rom", "t.map"},
+         {},
+         "--object-types needs --objects FILE.\n",
+         1},
+        {"ScenarkObjectsWithFourProperties",
+         "scenark",
+         {"--objects", "o.bin", "--object-properties", "a,b,c,d", "0", "m.tmx", "t.rom", "t.map"},
+         {},
+         "a,b,c,d names more than three properties; --object-properties takes at most three.\n",
+         1},
+        {"ScenarkObjectsOfAPicture",
+         "scenark",
+         {"--objects", "o.bin", "0", "art.pcx", "t.rom", "t.map"},
+         {file("art.pcx", art(16, 8))},
+         "art.pcx is a picture, not a Tiled map: --objects reads a map's object layers.\n",
+         1},
+        {"ScenarkObjectOutOfRange",
+         "scenark",
+         {"--objects", "o.bin", "0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"1\" columns=\"1\"><image source=\"ts.pcx\"/>"
+                             "</tileset><layer name=\"back\" width=\"1\" height=\"1\"><data "
+                             "encoding=\"csv\">1</data></layer>"
+                             "<objectgroup name=\"o\"><object id=\"7\" x=\"-40000\" y=\"0\"/>"
+                             "</objectgroup></map>")),
+          file("ts.pcx", art(8, 8))},
+         "m.tmx: the x of object 7, -40000, is outside -32768 to 32767.\n",
+         1},
+        {"ScenarkObjectPropertyNotAnInt",
+         "scenark",
+         {"--objects", "o.bin", "--object-properties", "hp", "0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"1\" columns=\"1\"><image source=\"ts.pcx\"/>"
+                             "</tileset><layer name=\"back\" width=\"1\" height=\"1\"><data "
+                             "encoding=\"csv\">1</data></layer>"
+                             "<objectgroup name=\"o\"><object id=\"2\" x=\"0\" y=\"0\">"
+                             "<properties><property name=\"hp\" value=\"lots\"/></properties>"
+                             "</object></objectgroup></map>")),
+          file("ts.pcx", art(8, 8))},
+         "m.tmx: the property hp of object 2 is not an int from -32768 to 32767.\n",
+         1},
         {"ScenarkMapWithANulInAName",
          "scenark",
          {"0", "m.tmj", "t.rom", "t.map"},
