@@ -6,6 +6,7 @@
 #include "console.h"
 #include "messages.h"
 #include "names.h"
+#include "toml_guard.h"
 #include "toml_words.h"
 
 #include <cstdio>
@@ -347,6 +348,11 @@ void read_screen(ScreenReader& reader, const toml::table& table, ScreenTable& sc
 std::optional<ScreenError> read_screens(std::string_view text, const Manifest& manifest,
                                         std::vector<ScreenTable>& screens) {
     screens.clear();
+    // The text the manifest's reader took, read again: checked again, in
+    // case the file changed between the two reads.
+    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
+        return ScreenError{{slip->line, slip->column}, kit::toml_syntax_text(slip->description)};
+    }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
