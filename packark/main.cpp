@@ -11,6 +11,7 @@
 #include "profile_reader.h"
 #include "reports.h"
 #include "run_messages.h"
+#include "screens.h"
 
 #include "background_messages.h"
 #include "console.h"
@@ -70,12 +71,18 @@ bool report_notes(bool quiet) {
 kit::RunOutcome pack(const packark::Options& options) {
     using packark::report_failure;
     const kit::RunFiles run_files;
-    if (report_failure(packark::read_manifest_file(options.manifest, manifest), options.manifest)) {
+    std::vector<packark::ScreenTable> screens;
+    if (report_failure(packark::read_manifest_file(options.manifest, manifest), options.manifest) ||
+        !packark::read_screens_file(manifest, screens)) {
         return kit::RunOutcome::failed;
+    }
+    if (!options.screens) {
+        screens.clear();
     }
     const std::vector<packark::Output> outputs = packark::outputs_of(manifest, options.depfile);
     if (report_failure(packark::find_same_file(manifest, outputs)) ||
         report_failure(packark::check_outputs(outputs)) ||
+        !packark::check_screen_files(manifest, outputs, screens) ||
         (!options.depfile.empty() &&
          report_failure(packark::name_make_cannot_take(manifest, outputs, {})))) {
         return kit::RunOutcome::failed;
@@ -99,7 +106,10 @@ kit::RunOutcome pack(const packark::Options& options) {
     }
     packark::encode_assets(manifest, build);
     make_texts(outputs);
-    if (report_failure(packark::write_outputs(outputs, build, locks))) {
+    std::vector<packark::ScreenPicture> pictures;
+    if (!packark::render_screens(manifest, build, screens, pictures) ||
+        report_failure(packark::write_outputs(outputs, build, locks)) ||
+        !packark::write_screens(pictures)) {
         return kit::RunOutcome::failed;
     }
     if (options.listing == "xml") {

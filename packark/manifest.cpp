@@ -401,7 +401,7 @@ std::vector<std::string_view> manifest_keys() {
             keys.emplace_back("object");
         }
     }
-    keys.insert(keys.end(), {"map", "palette", "header"});
+    keys.insert(keys.end(), {"map", "palette", "header", "screen"});
     return keys;
 }
 

@@ -23,6 +23,7 @@ const char* const help_lines[] = {
     "  --checksums     print each output's name, size, CRC32 and SHA-1 as a ROM set lists them",
     "  --listing xml|dat  print the set's listing in place of the assets': the emulators' XML",
     "                  or a ROM manager's data file",
+    "  --screens       also write the pictures of the manifest's [[screen]] tables",
     "  --profiles      list the board profiles a manifest may name, and build nothing",
     "  -h, --help      print this help",
     "  --version       print the version",
@@ -59,7 +60,7 @@ OptionsOutcome parse_options(int argc, char** argv, Options& options) {
     kit::OptionScanOutcome scan = kit::scan_options(
         arguments, {.short_options = true, .anywhere = true, .once = true},
         [](std::string_view name) {
-            if (name == "-q" || name == "--quiet" || name == "--checksums" ||
+            if (name == "-q" || name == "--quiet" || name == "--checksums" || name == "--screens" ||
                 name == "--profiles") {
                 return kit::OptionKind::flag;
             }
@@ -73,6 +74,8 @@ OptionsOutcome parse_options(int argc, char** argv, Options& options) {
                 options.listing = value;
             } else if (name == "--profiles") {
                 options.profiles = true;
+            } else if (name == "--screens") {
+                options.screens = true;
             } else if (name == "--checksums") {
                 options.checksums = true;
             } else {

@@ -10,6 +10,7 @@ struct Options {
     std::string depfile; // empty: none
     bool quiet = false;
     bool checksums = false; // print each output's size, CRC32 and SHA-1
+    bool screens = false;   // also write the pictures of the [[screen]] tables
     bool profiles = false;  // list the kit's board profiles and build nothing
     std::string listing;    // "xml" or "dat": print the set's listing; empty: none
 };

@@ -54,14 +54,13 @@ bool report_failure(const showark::CommandOutcome& outcome) {
 // One picture to write: its name and its bytes.
 struct Written {
     std::string name;
-    showark::PictureBytes picture;
+    kit::PictureBytes picture;
 };
 
 bool encode(const char* name, std::span<const std::uint16_t> places, const kit::PaletteRam& palette,
-            const showark::Command& command, showark::PictureFormat format,
+            const showark::Command& command, kit::PictureFormat format,
             std::vector<Written>& written) {
-    Written out{name,
-                showark::encode_screen(places, palette, command.scale, command.rotate, format)};
+    Written out{name, kit::encode_screen(places, palette, command.scale, command.rotate, format)};
     if (out.picture.bytes.empty()) {
         std::fprintf(kit::message_stream(), "%s would need %zu colours; a PCX image holds 256.\n",
                      kit::printable_name(name).c_str(), out.picture.colours);
@@ -73,8 +72,8 @@ bool encode(const char* name, std::span<const std::uint16_t> places, const kit::
 
 // The pictures: the screen, then with --layers each layer and the sprites
 // alone.
-bool encode_pictures(const showark::Screen& screen, const kit::PaletteRam& palette,
-                     const showark::Command& command, showark::PictureFormat format,
+bool encode_pictures(const kit::Screen& screen, const kit::PaletteRam& palette,
+                     const showark::Command& command, kit::PictureFormat format,
                      std::vector<Written>& written) {
     if (!encode(command.out, screen.composed, palette, command, format, written)) {
         return false;
@@ -92,7 +91,7 @@ bool encode_pictures(const showark::Screen& screen, const kit::PaletteRam& palet
                   {"text", &screen.text},
                   {"sprites", &screen.sprites}};
     for (const auto& layer : layers) {
-        const std::string name = join + layer.name + showark::picture_ending(format);
+        const std::string name = join + layer.name + kit::picture_ending(format);
         if (!encode(name.c_str(), *layer.plane, palette, command, format, written)) {
             return false;
         }
@@ -130,8 +129,8 @@ kit::RunOutcome show(int argc, char** argv) {
     if (report_failure(showark::read_command(argc, argv, command))) {
         return kit::RunOutcome::failed;
     }
-    const showark::PictureFormat format = showark::picture_format_of(command.out);
-    if (format == showark::PictureFormat::unknown) {
+    const kit::PictureFormat format = kit::picture_format_of(command.out);
+    if (format == kit::PictureFormat::unknown) {
         std::fprintf(kit::message_stream(), "%s must end in .png or .pcx.\n",
                      kit::printable_name(command.out).c_str());
         return kit::RunOutcome::failed;
@@ -141,7 +140,7 @@ kit::RunOutcome show(int argc, char** argv) {
     if (!showark::read_scene_file(command.scene, scene) || !showark::load_parts(scene, loaded)) {
         return kit::RunOutcome::failed;
     }
-    const showark::Screen screen = showark::compose(loaded.parts, loaded.setup);
+    const kit::Screen screen = kit::compose(loaded.parts, loaded.setup);
     std::vector<Written> written;
     if (!encode_pictures(screen, loaded.palette, command, format, written) ||
         !check_outputs(scene, written) || !write_pictures(written)) {

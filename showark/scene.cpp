@@ -313,7 +313,7 @@ void read_priority(Reader& reader, const toml::table& root) {
         return;
     }
     check_keys(reader, *table, "[priority]", {"bg0", "bg1", "text", "sprites"});
-    Priority priority;
+    kit::Priority priority;
     take_number(reader, *table, "bg0", 0, 15, priority.bg0);
     take_number(reader, *table, "bg1", 0, 15, priority.bg1);
     take_number(reader, *table, "text", 0, 15, priority.text);

@@ -9,6 +9,7 @@
 #include "layer_map.h"
 #include "orientation.h"
 #include "palette_format.h"
+#include "screen_parts.h"
 
 #include <array>
 #include <cstdint>
@@ -49,14 +50,6 @@ struct PlacedObject {
     int y = 0;
 };
 
-// The levels 0 to 15 of the priority mixer.
-struct Priority {
-    int bg0 = 0;
-    int bg1 = 0;
-    int text = 0;
-    std::array<int, 4> sprites{};
-};
-
 struct Scene {
     std::string name; // the scene file, as given
     kit::Orientation orientation = kit::Orientation::flipped;
@@ -73,7 +66,7 @@ struct Scene {
     SceneLayer bg1;
     SceneLayer text;
     std::vector<PlacedObject> objects;
-    std::optional<Priority> priority;
+    std::optional<kit::Priority> priority;
 };
 
 // A refusal: where, and the sentence that says what is wrong (no full

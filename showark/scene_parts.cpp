@@ -7,6 +7,7 @@
 #include "names.h"
 #include "object_list.h"
 #include "sprite_entry.h"
+#include "sprite_list.h"
 
 #include <cstdio>
 #include <new>
@@ -118,7 +119,7 @@ bool read_layer(const Scene& scene, const SceneLayer& layer, bool text,
 
 // The list the chip reads: the first of a whole sprite RAM image, or the
 // one list given.
-bool read_sprite_ram(const Scene& scene, Parts& parts) {
+bool read_sprite_ram(const Scene& scene, kit::Parts& parts) {
     if (!read_exact(scene, scene.sprite_ram, {kit::sprite_list_bytes, sprite_ram_bytes},
                     "a sprite RAM image is 65536, or 16384 for one list", parts.sprite_list)) {
         return false;
@@ -127,17 +128,18 @@ bool read_sprite_ram(const Scene& scene, Parts& parts) {
     return true;
 }
 
-// The list a game would write for the placed objects: a control entry
-// (sprites on, the flip bit as the screen's), then each placed frame's
-// entries with the object's position added.
-bool lay_out_objects(const Scene& scene, Parts& parts) {
-    std::vector<kit::SpriteEntry> entries = {kit::control_entry(scene.flip_screen)};
-    for (const PlacedObject& object : scene.objects) {
+// The list a game would write for the placed objects (see sprite_list.h):
+// each Objects file read and its frame checked first.
+bool lay_out_objects(const Scene& scene, kit::Parts& parts) {
+    std::vector<kit::ObjectList> lists(scene.objects.size());
+    std::vector<kit::PlacedFrame> frames;
+    for (std::size_t o = 0; o < scene.objects.size(); ++o) {
+        const PlacedObject& object = scene.objects[o];
         std::vector<std::uint8_t> bytes;
         if (!read_part(scene, object.objects, 1u << 20, "an Objects file is at most 1 MB", bytes)) {
             return false;
         }
-        kit::ObjectList list;
+        kit::ObjectList& list = lists[o];
         if (kit::read_object_list(bytes, list).status != kit::ObjectListStatus::read) {
             refuse(scene, object.objects.place,
                    shown(object.objects.name) + " is not an Objects file");
@@ -150,31 +152,22 @@ bool lay_out_objects(const Scene& scene, Parts& parts) {
                        shown(object.objects.name));
             return false;
         }
-        const kit::ObjectFrame& frame = list.frames[static_cast<std::size_t>(object.frame)];
-        for (std::size_t e = frame.first; e < std::size_t{frame.first} + frame.count; ++e) {
-            kit::SpriteEntry entry = list.entries[e];
-            entry.x += object.x;
-            entry.y += object.y;
-            entries.push_back(entry);
-        }
+        frames.push_back(
+            {kit::frame_entries(list, static_cast<std::size_t>(object.frame)), object.x, object.y});
     }
-    if (entries.size() > kit::sprite_list_entries) {
+    const std::size_t placed = kit::placed_entries(frames);
+    if (placed + 1 > kit::sprite_list_entries) {
         refuse(scene, scene.objects.front().objects.place,
-               "the [[sprite]] tables place " + std::to_string(entries.size() - 1) +
+               "the [[sprite]] tables place " + std::to_string(placed) +
                    " entries; a sprite list holds 1023 after its control entry");
         return false;
     }
-    parts.sprite_list.assign(kit::sprite_list_bytes, 0);
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-        kit::write_sprite_entry(entries[e], std::span(parts.sprite_list)
-                                                .subspan(e * kit::sprite_entry_bytes)
-                                                .first<kit::sprite_entry_bytes>());
-    }
+    parts.sprite_list = kit::sprite_list_of(frames, scene.flip_screen);
     return true;
 }
 
-Setup setup_of(const Scene& scene) {
-    Setup setup;
+kit::Setup setup_of(const Scene& scene) {
+    kit::Setup setup;
     setup.flip_screen = scene.flip_screen;
     setup.double_width = scene.double_width;
     setup.bg1_below_bg0 = scene.bg1_below_bg0;
@@ -210,7 +203,7 @@ bool read_scene_file(const char* name, Scene& scene) {
 }
 
 bool load_parts(const Scene& scene, LoadedScene& loaded) {
-    Parts& parts = loaded.parts;
+    kit::Parts& parts = loaded.parts;
     loaded.setup = setup_of(scene);
     if (!read_palette(scene, loaded.palette)) {
         return false;

@@ -13,8 +13,8 @@
 namespace showark {
 
 struct LoadedScene {
-    Parts parts;
-    Setup setup;
+    kit::Parts parts;
+    kit::Setup setup;
     kit::PaletteRam palette;
 };
 

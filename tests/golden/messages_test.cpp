@@ -1301,6 +1301,32 @@ std::vector<MessageCase> cases() {
          "Cut 2 frames into 2 parts on 1 sprite (1 reused, 0 flipped).\n"
          "Listed 2 frames of 2 entries in o.obj.\n",
          0},
+        // Packark's [[screen]] tables: named with the manifest's line and
+        // column, as showark names a scene's.
+        {"PackarkScreenNotABackground",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml", text("[palette]\nfile = \"p.bin\"\n[[screen]]\noutput = \"s.png\"\n"
+                                "[screen.bg0]\nmap = \"sky\"\n"))},
+         "set.toml, line 6, column 7: \"sky\" is not the name of a background of the manifest.\n",
+         1},
+        {"PackarkScreenNoPalette",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[[screen]]\noutput = \"s.png\"\n"))},
+         "set.toml, line 1, column 1: a screen shows the colours of the palette RAM image, and "
+         "the manifest has no [palette].\n",
+         1},
+        {"PackarkScreenTextMapLength",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml", text("[palette]\nfile = \"p.bin\"\n[font]\nfile = \"f.chr\"\n"
+                                "image = \"f.pcx\"\n[[screen]]\noutput = \"s.png\"\n"
+                                "[screen.text]\nmap = \"m.bin\"\n")),
+          file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette())),
+          file("m.bin", Bytes(100, 0))},
+         "set.toml, line 9, column 7: m.bin is 100 bytes long; a 64x64 text layer map is 8192.\n",
+         1},
         // Showark: its refusals go to standard error, a mistake in the scene
         // named with the scene's file, line and column.
         {"ShowarkNoArguments", "showark", {"scene.toml"}, {}, usage_line, 1},

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 // A copy of examples/ and samples/ side by side, as in the repository.
 void copy_example_tree(const fs::path& root) {
     fs::create_directories(root / "examples");
-    for (const char* name :
-         {"Makefile", "assets.toml", "expected.sha256", "upright.toml", "upright.sha256"}) {
+    for (const char* name : {"Makefile", "assets.toml", "expected.sha256", "upright.toml",
+                             "upright.sha256", "screen.toml"}) {
         fs::copy_file(fs::path(KIT_EXAMPLES_DIR) / name, root / "examples" / name);
     }
     fs::copy(KIT_SAMPLES_DIR, root / "samples");
@@ -141,6 +141,16 @@ TEST(ExampleBuild, PackarkBuildsTheUprightSetAndItsHeader) {
         }
     }
     EXPECT_EQ(packed, 5u) << "the tile ROM, two maps, the palette RAM image and the header";
+    EXPECT_FALSE(fs::exists(dir / "examples/out/upright/screen.png"))
+        << "drawn only with --screens";
+    // With --screens, the [[screen]] table's picture too, with its digest.
+    const testkit::RunResult drawn = testkit::run_program(
+        PACKARK_PATH, {"--quiet", "--screens", "examples/upright.toml"}, dir.path());
+    ASSERT_EQ(drawn.status, 0) << drawn.errors;
+    const std::string screen = "out/upright/screen.png";
+    ASSERT_EQ(digests.count(screen), 1u);
+    EXPECT_EQ(golden::sha256_hex(testkit::read_bytes(dir / "examples" / screen)),
+              digests.at(screen));
     // The palette RAM image holds the sky's bank 0 and the town's bank 1,
     // each the sample picture's 16 colours, and nothing else.
     const testkit::Bytes ram = testkit::read_bytes(dir / "examples/out/upright/palette.bin");

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace showark {
+namespace kit {
 
 enum class PictureFormat { png, pcx, unknown };
 
@@ -34,4 +34,4 @@ struct PictureBytes {
 PictureBytes encode_screen(std::span<const std::uint16_t> places, const kit::PaletteRam& palette,
                            int scale, bool rotate, PictureFormat format);
 
-} // namespace showark
+} // namespace kit

@@ -1,21 +1,25 @@
-// The screen as the board composes it: each tile layer and the text layer
-// sampled through its scroll (and row scroll) with the map wrapping, the
-// sprite list walked as the chip walks it, then the layers stacked in the
-// fixed order or by the priority mixer's levels. Every plane holds, for
-// each of the 320 x 224 visible pixels, its colour's place in palette RAM
-// (bank x 16 + pen), 0 where the layer is clear: pen 0 is clear everywhere,
-// so no opaque pixel has place 0.
+// The parts of one screen as data: what the layers draw from, as the
+// board's RAM and ROMs hold them, how the layers are laid and stacked, and
+// the priority mixer's levels. The scene file, packark's manifest and the
+// tests each fill them their own way; the composer takes only these.
 #pragma once
 
 #include "board_numbers.h"
-#include "scene.h"
 
-#include <cstddef>
+#include <array>
 #include <cstdint>
-#include <span>
+#include <optional>
 #include <vector>
 
-namespace showark {
+namespace kit {
+
+// The levels 0 to 15 of the priority mixer.
+struct Priority {
+    int bg0 = 0;
+    int bg1 = 0;
+    int text = 0;
+    std::array<int, 4> sprites{};
+};
 
 // What the layers draw from, as the board's RAM and ROMs hold them. An
 // empty map is a layer not shown.
@@ -46,18 +50,4 @@ struct Setup {
     std::optional<Priority> priority;
 };
 
-inline constexpr int screen_pixels = 320 * 224;
-
-struct Screen {
-    std::vector<std::uint16_t> bg0;
-    std::vector<std::uint16_t> bg1;
-    std::vector<std::uint16_t> text;
-    std::vector<std::uint16_t> sprites;
-    std::vector<std::uint8_t> sprite_groups; // the top two bits of each sprite pixel's bank
-    std::vector<std::uint16_t> composed;
-    int sprites_drawn = 0; // the entries whose sprite was drawn
-};
-
-Screen compose(const Parts& parts, const Setup& setup);
-
-} // namespace showark
+} // namespace kit

@@ -9,7 +9,7 @@
 #include <array>
 #include <cctype>
 
-namespace showark {
+namespace kit {
 
 namespace {
 
@@ -132,4 +132,4 @@ PictureBytes encode_screen(std::span<const std::uint16_t> places, const kit::Pal
     return picture;
 }
 
-} // namespace showark
+} // namespace kit

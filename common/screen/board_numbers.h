@@ -4,7 +4,7 @@
 // scroll word each visible line takes.
 #pragma once
 
-namespace showark {
+namespace kit {
 
 struct BoardNumbers {
     // A layer pixel at map position (tx, ty) shows at (tx - layer_x + scroll
@@ -32,4 +32,4 @@ struct BoardNumbers {
 
 inline constexpr BoardNumbers common_board{};
 
-} // namespace showark
+} // namespace kit

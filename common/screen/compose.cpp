@@ -9,7 +9,7 @@
 #include <array>
 #include <utility>
 
-namespace showark {
+namespace kit {
 
 namespace {
 
@@ -338,4 +338,4 @@ Screen compose(const Parts& parts, const Setup& setup) {
     return screen;
 }
 
-} // namespace showark
+} // namespace kit

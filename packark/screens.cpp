@@ -1,0 +1,400 @@
+// Reading the [[screen]] tables: every key known, every mistake named with
+// the manifest's line and column.
+#include "screens.h"
+
+#include "access.h"
+#include "console.h"
+#include "messages.h"
+#include "names.h"
+#include "toml_guard.h"
+#include "toml_words.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+
+// The parser's failures come back as values, never thrown.
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.hpp>
+
+namespace packark {
+
+namespace {
+
+using Keys = std::initializer_list<std::string_view>;
+
+TextPlace place_of(const toml::node& node) {
+    return {node.source().begin.line, node.source().begin.column};
+}
+
+// What the reader has found so far: the manifest whose backgrounds the
+// screens name, the folder its file names are relative to, and the first
+// refusal.
+struct ScreenReader {
+    const Manifest& manifest;
+    std::string folder;
+    std::optional<ScreenError> error{};
+
+    bool refuse(TextPlace place, std::string text) {
+        if (!error) {
+            error = ScreenError{place, std::move(text)};
+        }
+        return false;
+    }
+    bool refuse(const toml::node& node, std::string text) {
+        return refuse(place_of(node), std::move(text));
+    }
+};
+
+std::string folder_of(const std::string& name) {
+    const std::u8string text = kit::path_of_name(name.c_str()).parent_path().generic_u8string();
+    return {text.begin(), text.end()};
+}
+
+// A name as the program opens it: relative to the manifest's folder unless
+// it starts from a root.
+std::string file_name(const ScreenReader& reader, const std::string& name) {
+    if (reader.folder.empty() || kit::path_of_name(name.c_str()).has_root_path()) {
+        return name;
+    }
+    return reader.folder + "/" + name;
+}
+
+bool check_keys(ScreenReader& reader, const toml::table& table, std::string_view table_name,
+                Keys keys) {
+    for (const auto& [key, node] : table) {
+        bool known = false;
+        for (const std::string_view k : keys) {
+            known = known || key.str() == k;
+        }
+        if (!known) {
+            return reader.refuse(
+                key.source().begin.line == 0
+                    ? place_of(node)
+                    : TextPlace{key.source().begin.line, key.source().begin.column},
+                kit::printable_text(key.str()) + " is not a key of " + std::string(table_name));
+        }
+    }
+    return true;
+}
+
+void take_bool(ScreenReader& reader, const toml::table& table, std::string_view key, bool& value) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+        return;
+    }
+    if (const auto* flag = node->as_boolean()) {
+        value = flag->get();
+    } else {
+        reader.refuse(*node, std::string(key) + " must be true or false");
+    }
+}
+
+bool take_number(ScreenReader& reader, const toml::node& node, std::string_view key, int least,
+                 int most, int& value) {
+    const auto* number = node.as_integer();
+    if (number == nullptr || number->get() < least || number->get() > most) {
+        return reader.refuse(node, std::string(key) + " must be a whole number from " +
+                                       std::to_string(least) + " to " + std::to_string(most));
+    }
+    value = static_cast<int>(number->get());
+    return true;
+}
+
+void take_number(ScreenReader& reader, const toml::table& table, std::string_view key, int least,
+                 int most, int& value) {
+    if (const toml::node* node = table.get(key)) {
+        take_number(reader, *node, key, least, most, value);
+    }
+}
+
+// A string under `key` that is not empty, or none (refused if it is there).
+const toml::value<std::string>* take_string(ScreenReader& reader, const toml::table& table,
+                                            std::string_view key, std::string_view what) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    const auto* text = node->as_string();
+    if (text == nullptr) {
+        reader.refuse(*node, std::string(key) + " must be " + std::string(what) + " in quotes");
+        return nullptr;
+    }
+    if (text->get().empty()) {
+        reader.refuse(*node, std::string(key) + " is empty");
+        return nullptr;
+    }
+    return text;
+}
+
+const toml::table* table_of(ScreenReader& reader, const toml::table& root, std::string_view key) {
+    const toml::node* node = root.get(key);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (const auto* table = node->as_table()) {
+        return table;
+    }
+    reader.refuse(*node, std::string(key) + " must be a table ([screen." + std::string(key) + "])");
+    return nullptr;
+}
+
+void take_scroll(ScreenReader& reader, const toml::table& table, int& x, int& y) {
+    const toml::node* node = table.get("scroll");
+    if (node == nullptr) {
+        return;
+    }
+    const auto* list = node->as_array();
+    if (list == nullptr || list->size() != 2) {
+        reader.refuse(*node, "scroll must be a list of two whole numbers, [x, y]");
+        return;
+    }
+    take_number(reader, *list->get(0), "scroll", -32768, 65535, x);
+    take_number(reader, *list->get(1), "scroll", -32768, 65535, y);
+}
+
+// The background a tile layer shows, by its asset's name; its map must be
+// a whole layer, 64 x 64, or 128 x 64 in double width.
+void take_background(ScreenReader& reader, const toml::table& table, std::string_view label,
+                     bool double_width, ScreenLayer& layer) {
+    const toml::value<std::string>* name = take_string(reader, table, "map", "a background's name");
+    if (name == nullptr) {
+        if (table.get("map") == nullptr) {
+            reader.refuse(place_of(table), std::string(label) + " has no map");
+        }
+        return;
+    }
+    for (const Asset& asset : reader.manifest.assets) {
+        if (asset.background && asset.name == name->get()) {
+            layer.background = *asset.background;
+            const kit::MapLayout layout = reader.manifest.backgrounds[layer.background].layout;
+            if (!double_width && layout != kit::MapLayout::layer_64x64) {
+                reader.refuse(*name, "the background " + kit::printable_text(name->get()) +
+                                         " is not a 64x64 layer map (layout = \"64x64\")");
+            } else if (double_width && layout != kit::MapLayout::layer_128x64) {
+                reader.refuse(*name, "the background " + kit::printable_text(name->get()) +
+                                         " is not a 128x64 layer map (layout = \"128x64\"), "
+                                         "as double width needs");
+            }
+            layer.given = true;
+            return;
+        }
+    }
+    reader.refuse(*name, "\"" + kit::printable_text(name->get()) +
+                             "\" is not the name of a background of the manifest");
+}
+
+void read_layer(ScreenReader& reader, const toml::table& screen, std::string_view key,
+                bool double_width, ScreenLayer& layer) {
+    const toml::table* table = table_of(reader, screen, key);
+    if (table == nullptr) {
+        return;
+    }
+    const std::string label = "[screen." + std::string(key) + "]";
+    check_keys(reader, *table, label, {"map", "scroll", "rowscroll"});
+    take_background(reader, *table, label, double_width, layer);
+    take_scroll(reader, *table, layer.scroll_x, layer.scroll_y);
+    if (const auto* rowscroll = take_string(reader, *table, "rowscroll", "a file name")) {
+        layer.rowscroll = file_name(reader, rowscroll->get());
+        layer.rowscroll_place = place_of(*rowscroll);
+    }
+}
+
+void read_text(ScreenReader& reader, const toml::table& screen, ScreenText& text) {
+    const toml::table* table = table_of(reader, screen, "text");
+    if (table == nullptr) {
+        return;
+    }
+    check_keys(reader, *table, "[screen.text]", {"map", "scroll"});
+    if (const auto* map = take_string(reader, *table, "map", "a file name")) {
+        text.map = file_name(reader, map->get());
+        text.map_place = place_of(*map);
+    } else if (table->get("map") == nullptr) {
+        reader.refuse(place_of(*table), "[screen.text] has no map");
+    }
+    take_scroll(reader, *table, text.scroll_x, text.scroll_y);
+    text.given = true;
+    if (reader.manifest.font.file.empty()) {
+        reader.refuse(place_of(*table),
+                      "the text layer draws from the font, and the manifest has no [font]");
+    }
+}
+
+void read_priority(ScreenReader& reader, const toml::table& screen,
+                   std::optional<kit::Priority>& levels) {
+    const toml::table* table = table_of(reader, screen, "priority");
+    if (table == nullptr) {
+        return;
+    }
+    check_keys(reader, *table, "[screen.priority]", {"bg0", "bg1", "text", "sprites"});
+    kit::Priority priority;
+    take_number(reader, *table, "bg0", 0, 15, priority.bg0);
+    take_number(reader, *table, "bg1", 0, 15, priority.bg1);
+    take_number(reader, *table, "text", 0, 15, priority.text);
+    if (const toml::node* node = table->get("sprites")) {
+        const auto* list = node->as_array();
+        if (list == nullptr || list->size() != 4) {
+            reader.refuse(*node, "sprites must be a list of four levels, [g0, g1, g2, g3]");
+        } else {
+            for (std::size_t g = 0; g < 4; ++g) {
+                take_number(reader, *list->get(g), "sprites", 0, 15, priority.sprites[g]);
+            }
+        }
+    }
+    levels = priority;
+}
+
+// What a placed frame is of: `object`, one of the set's objects by name, or
+// `objects`, an Objects file.
+void take_object(ScreenReader& reader, const toml::table& entry, ScreenSprite& sprite) {
+    if (entry.get("object") != nullptr && entry.get("objects") != nullptr) {
+        reader.refuse(place_of(entry), "[[screen.sprite]] names an object and an Objects file; "
+                                       "give one of them");
+        return;
+    }
+    if (const auto* objects = take_string(reader, entry, "objects", "a file name")) {
+        sprite.name = file_name(reader, objects->get());
+        sprite.objects_place = place_of(*objects);
+        return;
+    }
+    const auto* name = take_string(reader, entry, "object", "an object's name");
+    if (name == nullptr) {
+        if (entry.get("object") == nullptr && entry.get("objects") == nullptr) {
+            reader.refuse(place_of(entry), "[[screen.sprite]] has no object or objects");
+        }
+        return;
+    }
+    sprite.name = name->get();
+    sprite.objects_place = place_of(*name);
+    for (const Asset& asset : reader.manifest.assets) {
+        if (asset.object && asset.name == name->get()) {
+            sprite.object = asset.object;
+            return;
+        }
+    }
+    reader.refuse(*name, "\"" + kit::printable_text(name->get()) +
+                             "\" is not the name of an object of the manifest");
+}
+
+// The frames placed, in table order; they draw from the set's sprites.
+void read_sprites(ScreenReader& reader, const toml::table& screen, ScreenTable& table) {
+    const toml::node* node = screen.get("sprite");
+    if (node == nullptr) {
+        return;
+    }
+    const toml::array* list = node->as_array();
+    if (list == nullptr || !list->is_array_of_tables()) {
+        reader.refuse(*node, "sprite must be a list of tables ([[screen.sprite]])");
+        return;
+    }
+    table.sprites_place = place_of(*node);
+    for (const toml::node& item : *list) {
+        const toml::table& entry = *item.as_table();
+        check_keys(reader, entry, "[[screen.sprite]]", {"object", "objects", "frame", "x", "y"});
+        ScreenSprite sprite;
+        take_object(reader, entry, sprite);
+        sprite.frame_place = place_of(entry);
+        if (const toml::node* frame = entry.get("frame")) {
+            sprite.frame_place = place_of(*frame);
+        }
+        take_number(reader, entry, "frame", 0, 65535, sprite.frame);
+        take_number(reader, entry, "x", -2048, 4095, sprite.x);
+        take_number(reader, entry, "y", -2048, 4095, sprite.y);
+        table.sprites.push_back(std::move(sprite));
+    }
+    if (reader.manifest.sprites.roms.empty() && !reader.manifest.profile) {
+        reader.refuse(table.sprites_place,
+                      "a sprite draws from the sprite space, and the manifest has no [sprites]");
+    }
+}
+
+void read_output(ScreenReader& reader, const toml::table& table, ScreenTable& screen) {
+    const auto* output = take_string(reader, table, "output", "a file name");
+    if (output == nullptr) {
+        if (table.get("output") == nullptr) {
+            reader.refuse(place_of(table), "[[screen]] has no output");
+        }
+        return;
+    }
+    screen.output = file_name(reader, output->get());
+    screen.output_place = place_of(*output);
+    screen.format = kit::picture_format_of(screen.output);
+    if (screen.format == kit::PictureFormat::unknown) {
+        reader.refuse(*output, kit::printable_name(screen.output) + " must end in .png or .pcx");
+    }
+}
+
+void read_screen(ScreenReader& reader, const toml::table& table, ScreenTable& screen) {
+    check_keys(reader, table, "[[screen]]",
+               {"output", "flip_screen", "double_width", "bg1_below_bg0", "bg0", "bg1", "text",
+                "sprite", "priority"});
+    read_output(reader, table, screen);
+    take_bool(reader, table, "flip_screen", screen.flip_screen);
+    take_bool(reader, table, "double_width", screen.double_width);
+    take_bool(reader, table, "bg1_below_bg0", screen.bg1_below_bg0);
+    read_layer(reader, table, "bg0", screen.double_width, screen.bg0);
+    read_layer(reader, table, "bg1", screen.double_width, screen.bg1);
+    read_text(reader, table, screen.text);
+    read_sprites(reader, table, screen);
+    read_priority(reader, table, screen.priority);
+    if (reader.manifest.palette.file.empty()) {
+        reader.refuse(place_of(table), "a screen shows the colours of the palette RAM image, "
+                                       "and the manifest has no [palette]");
+    }
+}
+
+} // namespace
+
+std::optional<ScreenError> read_screens(std::string_view text, const Manifest& manifest,
+                                        std::vector<ScreenTable>& screens) {
+    screens.clear();
+    // The text the manifest's reader took, read again: checked again, in
+    // case the file changed between the two reads.
+    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
+        return ScreenError{{slip->line, slip->column}, kit::toml_syntax_text(slip->description)};
+    }
+    toml::parse_result parsed = toml::parse(text);
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
+        return ScreenError{{error.source().begin.line, error.source().begin.column},
+                           kit::toml_syntax_text(error.description())};
+    }
+    const toml::node* node = parsed.table().get("screen");
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    ScreenReader reader{manifest, folder_of(manifest.name)};
+    const toml::array* list = node->as_array();
+    if (list == nullptr || !list->is_array_of_tables()) {
+        reader.refuse(*node, "screen must be a list of tables ([[screen]])");
+        return reader.error;
+    }
+    for (const toml::node& item : *list) {
+        ScreenTable screen;
+        read_screen(reader, *item.as_table(), screen);
+        screens.push_back(std::move(screen));
+    }
+    return reader.error;
+}
+
+bool read_screens_file(const Manifest& manifest, std::vector<ScreenTable>& screens) {
+    std::vector<std::uint8_t> bytes;
+    const kit::FileRead read =
+        kit::read_whole_file(manifest.name.c_str(), bytes, manifest_byte_limit);
+    if (kit::report_failure(read.outcome, manifest.name)) {
+        return false;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    if (const std::optional<ScreenError> error = read_screens(text, manifest, screens)) {
+        std::fputs(describe(*error, manifest.name).c_str(), kit::message_stream());
+        return false;
+    }
+    return true;
+}
+
+std::string describe(const ScreenError& error, std::string_view manifest_name) {
+    return kit::printable_name(manifest_name) + ", line " + std::to_string(error.place.line) +
+           ", column " + std::to_string(error.place.column) + ": " + error.text + ".\n";
+}
+
+} // namespace packark
