@@ -99,7 +99,7 @@ std::span<const std::uint8_t> sprite_space(const Manifest& manifest, const Build
     if (manifest.profile && !build.sprite_space.empty()) {
         return build.sprite_space;
     }
-    return build.roms.sprites;
+    return build.roms.spaces[kind_index(&kit::sprite_kind)];
 }
 
 // The tile space the layers draw from: the tile ROM image, or with a
@@ -108,7 +108,7 @@ std::span<const std::uint8_t> tile_space(const Manifest& manifest, const Build& 
     if (manifest.profile && !build.tile_spaces.empty()) {
         return build.tile_spaces.front();
     }
-    return build.roms.tiles;
+    return build.roms.spaces[kind_index(&kit::tile_kind)];
 }
 
 kit::Setup setup_of(const ScreenTable& screen) {
@@ -130,7 +130,8 @@ bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& s
               kit::Parts& parts) {
     const std::span<const std::uint8_t> tiles = tile_space(manifest, build);
     parts.tiles.assign(tiles.begin(), tiles.end());
-    parts.font.assign(build.roms.font.begin(), build.roms.font.end());
+    const std::span<const std::uint8_t> font = build.roms.spaces[kind_index(&kit::character_kind)];
+    parts.font.assign(font.begin(), font.end());
     if (screen.bg0.given) {
         parts.bg0_map = build.backgrounds[screen.bg0.background].map;
     }

@@ -214,7 +214,7 @@ void read_text(ScreenReader& reader, const toml::table& screen, ScreenText& text
     }
     take_scroll(reader, *table, text.scroll_x, text.scroll_y);
     text.given = true;
-    if (reader.manifest.font.file.empty()) {
+    if (files_of(reader.manifest, &kit::character_kind).files.empty()) {
         reader.refuse(place_of(*table),
                       "the text layer draws from the font, and the manifest has no [font]");
     }
@@ -302,7 +302,7 @@ void read_sprites(ScreenReader& reader, const toml::table& screen, ScreenTable& 
         take_number(reader, entry, "y", -2048, 4095, sprite.y);
         table.sprites.push_back(std::move(sprite));
     }
-    if (reader.manifest.sprites.roms.empty() && !reader.manifest.profile) {
+    if (files_of(reader.manifest, &kit::sprite_kind).files.empty() && !reader.manifest.profile) {
         reader.refuse(table.sprites_place,
                       "a sprite draws from the sprite space, and the manifest has no [sprites]");
     }
