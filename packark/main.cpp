@@ -73,7 +73,7 @@ kit::RunOutcome pack(const packark::Options& options) {
     const kit::RunFiles run_files;
     std::vector<packark::ScreenTable> screens;
     if (report_failure(packark::read_manifest_file(options.manifest, manifest), options.manifest) ||
-        !packark::read_screens_file(manifest, screens)) {
+        !packark::read_manifest_screens(manifest, screens)) {
         return kit::RunOutcome::failed;
     }
     if (!options.screens) {

@@ -486,9 +486,11 @@ ManifestRead read_manifest_file(const std::string& name, Manifest& manifest) {
         return {read.outcome, std::nullopt};
     }
     try {
-        const std::string text(bytes.begin(), bytes.end());
+        std::string text(bytes.begin(), bytes.end());
         bytes = {};
-        return {read.outcome, read_manifest(text, name, manifest)};
+        std::optional<ManifestError> error = read_manifest(text, name, manifest);
+        manifest.text = std::move(text);
+        return {read.outcome, std::move(error)};
     } catch (const std::bad_alloc&) {
         manifest = Manifest{};
         return {read.outcome, std::nullopt, true};

@@ -116,6 +116,7 @@ struct HeaderFiles {
 
 struct Manifest {
     std::string name;               // the manifest file, as given
+    std::string text;               // its text, as the run read it once
     std::optional<Profile> profile; // the board, whose chip files are the outputs
     std::string chips_folder;       // with a profile: the folder of its chip files
     int rotation = 0;               // 270: the monitor is turned, and the art drawn as it shows it

@@ -377,15 +377,8 @@ std::optional<ScreenError> read_screens(std::string_view text, const Manifest& m
     return reader.error;
 }
 
-bool read_screens_file(const Manifest& manifest, std::vector<ScreenTable>& screens) {
-    std::vector<std::uint8_t> bytes;
-    const kit::FileRead read =
-        kit::read_whole_file(manifest.name.c_str(), bytes, manifest_byte_limit);
-    if (kit::report_failure(read.outcome, manifest.name)) {
-        return false;
-    }
-    const std::string text(bytes.begin(), bytes.end());
-    if (const std::optional<ScreenError> error = read_screens(text, manifest, screens)) {
+bool read_manifest_screens(const Manifest& manifest, std::vector<ScreenTable>& screens) {
+    if (const std::optional<ScreenError> error = read_screens(manifest.text, manifest, screens)) {
         std::fputs(describe(*error, manifest.name).c_str(), kit::message_stream());
         return false;
     }

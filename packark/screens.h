@@ -85,9 +85,9 @@ struct ScreenError {
 std::optional<ScreenError> read_screens(std::string_view text, const Manifest& manifest,
                                         std::vector<ScreenTable>& screens);
 
-// Reads the manifest's file again for its [[screen]] tables; prints why not
-// and returns false.
-bool read_screens_file(const Manifest& manifest, std::vector<ScreenTable>& screens);
+// Reads the [[screen]] tables of the manifest's text, as the run read it once;
+// prints why not and returns false.
+bool read_manifest_screens(const Manifest& manifest, std::vector<ScreenTable>& screens);
 
 // "NAME, line L, column C: TEXT.", a line feed at the end.
 std::string describe(const ScreenError& error, std::string_view manifest_name);
