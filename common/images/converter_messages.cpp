@@ -55,10 +55,21 @@ void report_no_room(const CellKind& kind, std::int64_t cells, std::int64_t start
         std::fprintf(kit::message_stream(), "%lld %s do not fit in %s at offset %lld.\n",
                      static_cast<long long>(cells), kind.plural, kind.room_place,
                      static_cast<long long>(start));
+    } else if (start != 0) {
+        std::fprintf(kit::message_stream(), "%lld %s from code %lld do not fit in %s.\n",
+                     static_cast<long long>(cells), kind.plural,
+                     static_cast<long long>(start) / static_cast<long long>(kind.cell_bytes),
+                     kind.room_place);
     } else {
         std::fprintf(kit::message_stream(), "%lld %s do not fit in %s.\n",
                      static_cast<long long>(cells), kind.plural, kind.room_place);
     }
+}
+
+void report_not_code(const CellKind& kind, const char* text) {
+    std::fprintf(kit::message_stream(), "%s is not a %s code from 0 to %lld.\n",
+                 printable_name(text).c_str(), kind.noun,
+                 static_cast<long long>(kind.space / kind.cell_bytes) - 1);
 }
 
 void report_palette_not_saved() {

@@ -39,6 +39,9 @@ void report_width_rule(const CellKind& kind);
 // "N tiles do not fit in the ROM image at offset S."
 void report_no_room(const CellKind& kind, std::int64_t cells, std::int64_t start);
 
+// "%s is not a character code from 0 to 255.", for a --first past the space.
+void report_not_code(const CellKind& kind, const char* text);
+
 // "Palette will not be saved.", for an empty palette name.
 void report_palette_not_saved();
 
