@@ -83,10 +83,12 @@ for round in $(seq 1 "$rounds"); do
   [ "$(leftovers "$trial")" -eq 0 ] || fail "round $round: a temporary file was left"
 done
 
-# The bound is kept short, so that the queue lasts longer than it, and not so
-# short that a holder whose fsync waits on a busy disk is taken for a stuck
-# one. (A ROM holds 512 queued runs of 1,024 bytes.)
-queue_wait=3
+# The bound is kept short, so that the queue may last longer than it, and
+# not so short that a holder whose fsync waits on a busy disk is taken for a
+# stuck one. (A ROM holds 512 queued runs of 1,024 bytes.) That the bound
+# counts again at each change of hands is shown without timing by the lock
+# tests of the suite.
+queue_wait=5
 echo "-- A queue of $queue_runs runs at once on one ROM, a lock wait of $queue_wait s: every run succeeds"
 trial="$work/queue"
 mkdir -p "$trial"
@@ -103,7 +105,7 @@ refused=0
 for pid in "${pids[@]}"; do
   wait "$pid" || refused=$((refused + 1))
 done
-echo "   $((SECONDS - start)) s, $refused refused"
+echo "   $((SECONDS - start)) s (the bound: $queue_wait s), $refused refused"
 [ "$refused" -eq 0 ] || fail "the queue: $refused of $queue_runs runs were refused"
 (cd "$trial" && "$chipark" 0 tiles16.pcx reference.rom >/dev/null)
 for run in $(seq 0 $((queue_runs - 1))); do
