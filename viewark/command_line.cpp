@@ -86,7 +86,7 @@ Subcommand map_subcommand() {
          {"OUT", out_help}},
         {
             {"-p", "--palette", "FILE",
-             "the palette RAM image, 32 bytes a bank (8 with --text; default: a grey ramp in "
+             "the palette RAM image, 32 bytes a bank, for both layers (default: a grey ramp in "
              "every bank)"},
             {nullptr, "--palette-format", "NAME", format_help("the palette words")},
             {nullptr, "--layout", "NAME",

@@ -4,6 +4,7 @@
 #include "fault_table.h"
 #include "temporary_name.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +131,35 @@ WriteOutcome plan_regular(const ResolvedName& resolved, WritePlan& plan) {
         return WriteOutcome::cannot_write;
     }
     return WriteOutcome::ok;
+}
+
+// Whether the process may still write: one that is there and not a zombie
+// (ended, and not yet waited for: on Linux its state in /proc is 'Z'), or one
+// of another user (EPERM), which the kit cannot tell about.
+bool may_still_write(unsigned long process) {
+    if (process > static_cast<unsigned long>(INT_MAX)) {
+        return true;
+    }
+    if (kill(static_cast<pid_t>(process), 0) != 0) {
+        return errno != ESRCH;
+    }
+    const std::string stat_name = "/proc/" + std::to_string(process) + "/stat";
+    std::FILE* status_file = std::fopen(stat_name.c_str(), "re");
+    if (status_file == nullptr) {
+        return true;
+    }
+    // "4242 (chipark) Z ...": the state follows the last ')'.
+    std::array<char, 512> line{};
+    const bool read =
+        std::fgets(line.data(), static_cast<int>(line.size()), status_file) != nullptr;
+    std::fclose(status_file);
+    const std::string_view text(line.data());
+    const std::size_t close = text.rfind(')');
+    if (!read || close == std::string_view::npos || close + 2 >= text.size()) {
+        return true;
+    }
+    const char state = text[close + 2];
+    return state != 'Z' && state != 'X';
 }
 
 } // namespace
@@ -333,8 +365,7 @@ void remove_leftover_temporaries(const WritePlan& plan) {
         const std::optional<unsigned long> writer = writer_of_temporary(entry->d_name);
         // A writer that is there, or may be (a process of another user:
         // EPERM), keeps its file.
-        if (!writer || *writer == own || *writer > static_cast<unsigned long>(INT_MAX) ||
-            kill(static_cast<pid_t>(*writer), 0) == 0 || errno != ESRCH) {
+        if (!writer || *writer == own || may_still_write(*writer)) {
             continue;
         }
         struct stat status {};
