@@ -194,7 +194,7 @@ std::vector<std::string_view> file_keys(AssetKind kind) {
 std::vector<std::string_view> space_keys(AssetKind kind) {
     std::vector<std::string_view> keys = file_keys(kind);
     if (kind->one_image) {
-        keys.insert(keys.end(), {"name", "image", "palette", "palette_from", "bank"});
+        keys.insert(keys.end(), {"name", "image", "first", "palette", "palette_from", "bank"});
     } else {
         keys.emplace_back("asset");
     }
@@ -228,8 +228,8 @@ void read_space_files(Reader& reader, const toml::table& section, AssetKind kind
     }
 }
 
-// A kind's one image, in its own table at byte 0; its name is the table's
-// unless given.
+// A kind's one image, in its own table from the cell that `first` gives (0
+// when absent); its name is the table's unless given.
 void read_one_image(Reader& reader, const toml::table& section, AssetKind kind) {
     const std::string label = section_label(kind);
     Asset asset;
@@ -237,7 +237,10 @@ void read_one_image(Reader& reader, const toml::table& section, AssetKind kind) 
     asset.line = line_of(section);
     asset.name = asset_name(reader, section, label, kind->space_command);
     asset.image = file_name(reader, section, "image", label, true);
-    asset.at = 0;
+    const std::int64_t codes = static_cast<std::int64_t>(kind->space / kind->cell_bytes);
+    const std::string noun = std::string("a ") + kind->noun + " code";
+    asset.at = number_in(reader, section, "first", 0, codes - 1, noun).value_or(0) *
+               static_cast<std::int64_t>(kind->cell_bytes);
     asset.palette = file_name(reader, section, "palette", label, false);
     asset.palette_from = file_name(reader, section, "palette_from", label, false);
     asset.bank = asset_bank(reader, section, kind->banks);

@@ -5,7 +5,7 @@
 #    ROM, and a folder is mounted a second time (the race suite);
 #  - runs started at once on one ROM, through its name, a hard link and a
 #    symbolic link, each storing cells at its own offset: none is lost;
-#  - a queue: KIT_QUEUE_RUNS (400) runs started at once on one ROM, more
+#  - a queue: KIT_QUEUE_RUNS (500) runs started at once on one ROM, more
 #    than the lock wait's bound takes: every run succeeds, since the bound
 #    counts again each time the lock changes hands;
 #  - runs ended by SIGINT, SIGTERM or SIGHUP at random moments: the ROM is
@@ -26,7 +26,7 @@ cd "$(dirname "$0")/../.."
 
 build=$(realpath "${KIT_BUILD:-build/default}")
 rounds=${KIT_RACE_ROUNDS:-20}
-queue_runs=${KIT_QUEUE_RUNS:-400}
+queue_runs=${KIT_QUEUE_RUNS:-500}
 swap_runs=${KIT_SWAP_RUNS:-200}
 race_tests=$build/tests/faults/race_tests
 chipark=$build/chipark/chipark
@@ -83,7 +83,11 @@ for round in $(seq 1 "$rounds"); do
   [ "$(leftovers "$trial")" -eq 0 ] || fail "round $round: a temporary file was left"
 done
 
-echo "-- A queue of $queue_runs runs at once on one ROM, a lock wait of 2 s: every run succeeds"
+# The bound is kept short, so that the queue lasts longer than it, and not so
+# short that a holder whose fsync waits on a busy disk is taken for a stuck
+# one. (A ROM holds 512 queued runs of 1,024 bytes.)
+queue_wait=3
+echo "-- A queue of $queue_runs runs at once on one ROM, a lock wait of $queue_wait s: every run succeeds"
 trial="$work/queue"
 mkdir -p "$trial"
 cp "$samples/tiles16.pcx" "$trial/"
@@ -92,7 +96,7 @@ cell_bytes=1024
 pids=()
 start=$SECONDS
 for run in $(seq 0 $((queue_runs - 1))); do
-  (cd "$trial" && KIT_LOCK_WAIT=2 "$chipark" $((run * cell_bytes)) tiles16.pcx rom.bin >/dev/null) &
+  (cd "$trial" && KIT_LOCK_WAIT=$queue_wait "$chipark" $((run * cell_bytes)) tiles16.pcx rom.bin >/dev/null) &
   pids+=($!)
 done
 refused=0

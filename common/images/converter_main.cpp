@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace kit {
 
@@ -22,8 +23,24 @@ namespace {
 Image image;
 RomImage<largest_space> space;
 
-// The command line's files and numbers as a run; false when the offset is
-// not a number (said).
+// The byte where the cells start for --first CODE: CODE cells into the
+// space; nullopt when the code is not one of the space's (said).
+std::optional<std::int64_t> start_of_first(const CellKind& kind, const char* text) {
+    const std::optional<std::int64_t> code = parse_offset(text);
+    if (!code) {
+        report_not_number(text);
+        return std::nullopt;
+    }
+    const auto codes = static_cast<std::int64_t>(kind.space / kind.cell_bytes);
+    if (*code < 0 || *code >= codes) {
+        report_not_code(kind, text);
+        return std::nullopt;
+    }
+    return *code * static_cast<std::int64_t>(kind.cell_bytes);
+}
+
+// The command line's files and numbers as a run; false when the offset or
+// the first code is not one (said).
 bool take_run(const CellKind& kind, std::span<const char* const> args,
               std::array<RomRegion, 2>& regions, ConverterRun& run) {
     const ConverterWords& words = *kind.converter;
@@ -37,6 +54,12 @@ bool take_run(const CellKind& kind, std::span<const char* const> args,
         }
         start = *offset;
         ++next;
+    } else if (run.options.first != nullptr) {
+        const std::optional<std::int64_t> first = start_of_first(kind, run.options.first);
+        if (!first) {
+            return false;
+        }
+        start = *first;
     }
     const char* image_name = args[next++];
     for (std::size_t file = 0; file < kind.files; ++file) {
@@ -62,6 +85,11 @@ std::vector<std::string> converter_help_lines(const CellKind& kind) {
         "  --palette-from FILE    a palette whose colours fix the image's indices",
         "  --                     ends the options",
     };
+    if (!kind.converter->takes_offset) {
+        lines.insert(lines.begin() + 3, "  --first CODE           store the " +
+                                            std::string(kind.plural) + " from this code on (0 to " +
+                                            std::to_string(kind.space / kind.cell_bytes - 1) + ")");
+    }
     for (const char* line : kind.converter->argument_lines) {
         if (line != nullptr) {
             lines.emplace_back(line);
@@ -91,8 +119,9 @@ int converter_main(const CellKind& kind, const char* version, int argc, const ch
     std::fputs(words.banner, stdout);
     ConverterCommand command;
     const std::size_t required = (words.takes_offset ? 2 : 1) + kind.files;
-    if (report_failure(read_converter_command(argc, argv, required, 1, command), command,
-                       {words.program, words.usage})) {
+    if (report_failure(
+            read_converter_command(argc, argv, required, 1, !words.takes_offset, command), command,
+            {words.program, words.usage})) {
         return 1;
     }
     std::array<RomRegion, 2> regions{};

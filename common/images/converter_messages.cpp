@@ -61,6 +61,24 @@ void report_no_room(const CellKind& kind, std::int64_t cells, std::int64_t start
     }
 }
 
+// A converter with no offset starts past byte 0 only from a --first code.
+void report_no_room_from_code(const CellKind& kind, std::int64_t cells, std::int64_t start) {
+    if (kind.room_names_offset || start == 0) {
+        report_no_room(kind, cells, start);
+        return;
+    }
+    std::fprintf(kit::message_stream(), "%lld %s from code %lld do not fit in %s.\n",
+                 static_cast<long long>(cells), kind.plural,
+                 static_cast<long long>(start) / static_cast<long long>(kind.cell_bytes),
+                 kind.room_place);
+}
+
+void report_not_code(const CellKind& kind, const char* text) {
+    std::fprintf(kit::message_stream(), "%s is not a %s code from 0 to %lld.\n",
+                 printable_name(text).c_str(), kind.noun,
+                 static_cast<long long>(kind.space / kind.cell_bytes) - 1);
+}
+
 void report_palette_not_saved() {
     std::fputs("Palette will not be saved.\n", kit::message_stream());
 }
@@ -124,7 +142,7 @@ bool report_failure(const ConverterOutcome& outcome, const CellKind& kind,
         report_width_rule(kind);
         return true;
     case ConverterStep::room:
-        report_no_room(kind, outcome.cells, run.start);
+        report_no_room_from_code(kind, outcome.cells, run.start);
         return true;
     case ConverterStep::palette:
     case ConverterStep::rom:

@@ -39,6 +39,14 @@ void report_width_rule(const CellKind& kind);
 // "N tiles do not fit in the ROM image at offset S."
 void report_no_room(const CellKind& kind, std::int64_t cells, std::int64_t start);
 
+// A converter's room refusal: report_no_room's line, or for a kind whose
+// line names no offset and a run from a --first code,
+// "N characters from code C do not fit in the 256-character font file.".
+void report_no_room_from_code(const CellKind& kind, std::int64_t cells, std::int64_t start);
+
+// "%s is not a character code from 0 to 255.", for a --first past the space.
+void report_not_code(const CellKind& kind, const char* text);
+
 // "Palette will not be saved.", for an empty palette name.
 void report_palette_not_saved();
 

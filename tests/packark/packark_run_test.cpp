@@ -239,6 +239,28 @@ image = "font.pcx"
     EXPECT_EQ(testkit::snapshot(dir.path()), testkit::snapshot(chain.path()));
 }
 
+// A font's `first` stores its characters from that code, as runark's
+// --first does, keeping the base's characters around them.
+TEST_F(PackarkRun, AFontFromItsFirstCodeIsTheFontRunarkStoresFromIt) {
+    const std::string manifest = R"(
+[font]
+file = "f.chr"
+base = "f.chr"
+image = "font.pcx"
+first = 65
+)";
+    const testkit::TempDir chain;
+    for (const fs::path& where : {dir.path(), chain.path()}) {
+        testkit::write_bytes(where / "game.toml", Bytes(manifest.begin(), manifest.end()));
+        testkit::write_bytes(where / "f.chr", testkit::patterned_bytes(4096, 4));
+        testkit::write_bytes(where / "font.pcx", art(24, 8, 3));
+    }
+    EXPECT_EQ(run({"--quiet", "game.toml"}).status, 0);
+    run_tool(RUNARK_PATH, {"--first", "65", "font.pcx", "f.chr"}, chain.path());
+    EXPECT_EQ(testkit::snapshot(dir.path()), testkit::snapshot(chain.path()));
+    EXPECT_NE(testkit::read_bytes(dir / "f.chr"), testkit::patterned_bytes(4096, 4));
+}
+
 // Two runs at once on one ROM, each starting from what the ROM holds: the
 // lock makes one wait for the other, so that neither update is lost.
 TEST_F(PackarkRun, RunsAtOnceOnOneRomTakeTurns) {

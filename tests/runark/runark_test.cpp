@@ -56,12 +56,12 @@ Bytes numbered_characters(int width, int height, bool sixteen_colours) {
                            : testkit::pcx_256(width, height, pixels, block_colours());
 }
 
-// What a font file holds after `characters` numbered characters were stored:
-// rows 7 to 1 have only their high bits set, and the top row, stored last,
-// has the low bits s.
-Bytes with_numbered_characters(Bytes font, std::size_t characters) {
+// What a font file holds after `characters` numbered characters were stored
+// from code `first`: rows 7 to 1 have only their high bits set, and the top
+// row, stored last, has the low bits s.
+Bytes with_numbered_characters(Bytes font, std::size_t characters, std::size_t first = 0) {
     for (std::size_t s = 0; s < characters; ++s) {
-        const auto at = font.begin() + static_cast<std::ptrdiff_t>(16 * s);
+        const auto at = font.begin() + static_cast<std::ptrdiff_t>(16 * (first + s));
         for (std::ptrdiff_t row = 0; row < 7; ++row) {
             at[2 * row] = 0xFF;
             at[2 * row + 1] = 0x00;
@@ -111,6 +111,63 @@ TEST_F(RunarkRun, StoresCharactersInWalkOrderFromTheFirstAndKeepsTheRestOfTheFon
             << label;
     }
     EXPECT_EQ(testkit::snapshot(dir.path()).size(), 2u) << "no palette file without its name";
+}
+
+// --first CODE puts the first character at byte CODE x 16 and leaves the
+// characters before and after the run as they were.
+TEST_F(RunarkRun, FirstStoresTheCharactersFromItsCode) {
+    const struct {
+        const char* first;
+        int width;
+        std::size_t code;
+        std::size_t characters;
+        std::string line;
+    } cases[] = {
+        {"65", 16, 65, 2,
+         "Stored 2 characters (codes 65 to 66) in bytes 0x410 to 0x42F; the next free byte is "
+         "0x430.\n"},
+        {"0x20", 128, 32, 16,
+         "Stored 16 characters (codes 32 to 47) in bytes 0x200 to 0x2FF; the next free byte is "
+         "0x300.\n"},
+        {"255", 8, 255, 1,
+         "Stored 1 character (code 255) in bytes 0xFF0 to 0xFFF; the next free byte is 0x1000.\n"},
+        {"0", 8, 0, 1,
+         "Stored 1 character (code 0) in bytes 0x0 to 0xF; the next free byte is 0x10.\n"},
+    };
+    const Bytes preloaded = testkit::patterned_bytes(font_size);
+    for (const auto& c : cases) {
+        testkit::write_bytes(dir / "art.pcx", numbered_characters(c.width, 8, true));
+        testkit::write_bytes(dir / "font.bin", preloaded);
+        const auto result = run({"--first", c.first, "art.pcx", "font.bin"});
+        EXPECT_EQ(result.status, 0) << c.first;
+        EXPECT_EQ(result.output, banner + c.line) << c.first;
+        EXPECT_TRUE(testkit::same_bytes(testkit::read_bytes(dir / "font.bin"),
+                                        with_numbered_characters(preloaded, c.characters, c.code)))
+            << c.first;
+    }
+}
+
+TEST_F(RunarkRun, AFirstCodeOutsideTheFontOrARunPastItsLastCharacterIsRefused) {
+    const std::vector<testkit::Refusal> cases = {
+        {"code 256",
+         {"--first", "256", "art.pcx", "font.bin"},
+         "256 is not a character code from 0 to 255.\n"},
+        {"negative code",
+         {"--first", "-1", "art.pcx", "font.bin"},
+         "-1 is not a character code from 0 to 255.\n"},
+        {"not a number", {"--first", "A", "art.pcx", "font.bin"}, "A is not a number.\n"},
+        {"two characters from 255",
+         {"--first", "255", "two.pcx", "font.bin"},
+         "2 characters from code 255 do not fit in the 256-character font file.\n"},
+        {"256 characters from 1",
+         {"--first", "1", "full.pcx", "font.bin"},
+         "256 characters from code 1 do not fit in the 256-character font file.\n"},
+    };
+    testkit::write_bytes(dir / "art.pcx", numbered_characters(8, 8, true));
+    testkit::write_bytes(dir / "two.pcx", numbered_characters(16, 8, true));
+    testkit::write_bytes(dir / "full.pcx", numbered_characters(128, 128, true));
+    testkit::write_bytes(dir / "font.bin", testkit::patterned_bytes(font_size));
+    expect_refused(cases, banner);
 }
 
 TEST_F(RunarkRun, WritesTheFontFileBackWithExactly4096Bytes) {
