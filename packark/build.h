@@ -23,6 +23,8 @@
 #include "palette_file.h"
 #include "palette_ram.h"
 #include "replace.h"
+#include "tiled_attributes.h"
+#include "tiled_objects.h"
 
 #include <array>
 #include <cstdint>
@@ -57,6 +59,8 @@ enum class OutputKind {
     map,
     background_map,
     background_palette,
+    background_attributes,
+    background_objects,
     objects,
     c_header,
     asm_header,
@@ -116,6 +120,8 @@ struct BackgroundBuild {
     kit::BackgroundMapping mapping;
     kit::MapGrid layout{};
     std::vector<std::uint8_t> map;
+    std::vector<std::uint8_t> attributes; // the attributes file's bytes, a byte a map entry
+    std::vector<std::uint8_t> objects;    // the objects file's bytes, 8 words an object
 };
 
 // An object as it is made: its sheet, its frames, their parts on unique
@@ -216,7 +222,19 @@ std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build);
 // A background that cannot be made: its input could not be read or drawn,
 // its width is not a multiple of 8, it holds no whole cell, it is larger
 // than its layout, or its cells could not be given banks.
-enum class BackgroundProblem { input, width, no_cell, layer_too_small, banks };
+// Its level data cannot be made: it is a picture, not a Tiled map, a
+// tile's property is no byte, or an object's place or property no word.
+enum class BackgroundProblem {
+    input,
+    width,
+    no_cell,
+    layer_too_small,
+    banks,
+    attributes_of_picture,
+    objects_of_picture,
+    bad_attribute,
+    objects
+};
 struct BackgroundFailure {
     std::size_t asset;
     BackgroundProblem problem;
@@ -224,6 +242,8 @@ struct BackgroundFailure {
     kit::BackgroundBankOutcome banks{};
     kit::MapGrid picture{};
     kit::MapGrid layer{};
+    kit::TileAttributeOutcome attribute{};
+    kit::ObjectTableOutcome object{};
 };
 // Reads each background's input, gives its cells their banks and pens and
 // merges them into tiles, so that its number of tiles and of banks is known.

@@ -108,11 +108,61 @@ namespace {
 
 // A background drawn as the turned monitor shows it, turned as the board's
 // screen holds it: its pixels and its cells' marks of emptiness.
-void turn_picture(kit::BackgroundPicture& picture, int cell_size) {
+void turn_picture(kit::BackgroundPicture& picture, std::vector<std::uint8_t>& attributes,
+                  int cell_size) {
     const kit::MapGrid cells =
         kit::picture_grid(picture.image.width, picture.image.height, cell_size);
     kit::turn_cells_clockwise(picture.empty, cells.columns, cells.rows);
+    if (!attributes.empty()) {
+        kit::turn_cells_clockwise(attributes, cells.columns, cells.rows);
+    }
     kit::turn_clockwise(picture.image);
+}
+
+// The layers of a map that were not converted: its object layers go into
+// the objects file when there is one.
+std::vector<std::string> layers_not_converted(const kit::BackgroundPicture& picture, bool objects) {
+    std::vector<std::string> others;
+    for (const std::string& name : picture.other_layers) {
+        if (!objects || std::find(picture.object_layers.begin(), picture.object_layers.end(),
+                                  name) == picture.object_layers.end()) {
+            others.push_back(name);
+        }
+    }
+    return others;
+}
+
+// The level data of a background's Tiled map: its attributes a byte a
+// cell of the map as drawn, to be turned and laid out as the entries are,
+// and its objects' table, as scenark makes them.
+std::optional<BackgroundFailure> make_level_data(const Background& table,
+                                                 BackgroundBuild& background) {
+    const kit::BackgroundPicture& picture = background.picture;
+    if (!table.attributes.empty()) {
+        if (!picture.from_map) {
+            return BackgroundFailure{0, BackgroundProblem::attributes_of_picture};
+        }
+        const kit::TileAttributeOutcome read = kit::tile_attribute_bytes(
+            picture.map_cells, picture.tileset, table.property, background.attributes);
+        if (!read.read) {
+            BackgroundFailure failure{0, BackgroundProblem::bad_attribute};
+            failure.attribute = read;
+            return failure;
+        }
+    }
+    if (!table.objects.empty()) {
+        if (!picture.from_map) {
+            return BackgroundFailure{0, BackgroundProblem::objects_of_picture};
+        }
+        const kit::ObjectTableOutcome made = kit::object_table_bytes(
+            picture.objects, table.object_types, table.object_properties, background.objects);
+        if (made.status != kit::ObjectTableStatus::made) {
+            BackgroundFailure failure{0, BackgroundProblem::objects};
+            failure.object = made;
+            return failure;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -162,12 +212,19 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
         if (input.status != kit::BackgroundInputStatus::loaded) {
             return BackgroundFailure{i, BackgroundProblem::input, input};
         }
-        if (!background.picture.other_layers.empty()) {
-            build.layer_notes.emplace_back(asset.image, background.picture.other_layers);
+        std::vector<std::string> others = layers_not_converted(
+            background.picture, !manifest.backgrounds[*asset.background].objects.empty());
+        if (!others.empty()) {
+            build.layer_notes.emplace_back(asset.image, std::move(others));
         }
         const kit::CellKind& kind = kit::tile_kind;
+        if (std::optional<BackgroundFailure> failure =
+                make_level_data(manifest.backgrounds[*asset.background], background)) {
+            failure->asset = i;
+            return failure;
+        }
         if (manifest.rotation == 270) {
-            turn_picture(background.picture, kind.cell_size);
+            turn_picture(background.picture, background.attributes, kind.cell_size);
         }
         const kit::Image& image = background.picture.image;
         if (!kit::width_fits_cells(image, kind.cell_size)) {
@@ -193,6 +250,10 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
         // again once the first code and bank are known.
         kit::map_background_cells(background.picture, kind, background.colours, settings,
                                   background.layout, 0, background.mapping);
+        if (!background.attributes.empty()) {
+            background.attributes = kit::lay_out_cell_bytes(
+                background.attributes, cells, background.layout, settings.orientation);
+        }
     }
     return std::nullopt;
 }

@@ -76,8 +76,10 @@ const char* region_of(const Output& output) {
         return "palette";
     case OutputKind::map:
     case OutputKind::background_map:
+    case OutputKind::background_attributes:
         return "map";
     case OutputKind::objects:
+    case OutputKind::background_objects:
         return "objects";
     case OutputKind::c_header:
     case OutputKind::asm_header:

@@ -1,6 +1,7 @@
 #include "manifest.h"
 
 #include "manifest_checks.h"
+#include "manifest_level_data.h"
 #include "manifest_objects.h"
 #include "manifest_scan.h"
 #include "manifest_values.h"
@@ -113,7 +114,7 @@ void read_background(Reader& reader, const toml::table& table) {
     constexpr std::string_view label = "[[background]]";
     check_keys(reader, table,
                {"name", "source", "output", "at", "bank", "banks", "palette", "layout", "dedup",
-                "pack", "blank", "chip", "layer"},
+                "pack", "blank", "chip", "layer", "attributes", "objects"},
                label);
     Asset asset;
     asset.chip = tile_chip(reader, table);
@@ -149,6 +150,7 @@ void read_background(Reader& reader, const toml::table& table) {
     if (const toml::node* layer = table.get("layer")) {
         background.layer = string_of(reader, *layer, "layer").value_or("");
     }
+    read_level_data(reader, table, background);
     if (files_of(reader.manifest, &kit::tile_kind).files.empty() && !reader.manifest.profile) {
         note(reader, {ManifestProblem::no_tile_rom, asset.line, {}});
     }

@@ -61,7 +61,12 @@ struct Background {
     bool pack = false;
     int most_banks = kit::palette_banks;
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
-    std::string layer; // a Tiled map's tile layer to convert; empty: the first one shown
+    std::string layer;      // a Tiled map's tile layer to convert; empty: the first one shown
+    std::string attributes; // the attributes file to write, or empty
+    std::string property;   // the tile property it holds, a byte a cell
+    std::string objects;    // the objects file to write, or empty
+    std::vector<std::string> object_types;      // numbered from 1 in the objects file
+    std::vector<std::string> object_properties; // at most 3, a word each
 };
 
 // An object: a sheet's frames cut into 16 x 16 parts on unique sprites

@@ -40,6 +40,26 @@ void check_header_names(Reader& reader) {
     }
 }
 
+// Nor may two types of a background's objects ("Enemy" and "enemy").
+void check_type_names(Reader& reader) {
+    const Manifest& manifest = reader.manifest;
+    if (manifest.header.c.empty() && manifest.header.assembler.empty()) {
+        return;
+    }
+    for (const Asset& asset : manifest.assets) {
+        if (!asset.background) {
+            continue;
+        }
+        std::map<std::string, const std::string*, std::less<>> owners;
+        for (const std::string& type : manifest.backgrounds[*asset.background].object_types) {
+            const auto [found, added] = owners.try_emplace(header_identifier(type), &type);
+            if (!added) {
+                note(reader, {ManifestProblem::header_clash, asset.line, *found->second, type});
+            }
+        }
+    }
+}
+
 void check_map_offsets(Reader& reader) {
     for (const TileMap& map : reader.manifest.maps) {
         const std::vector<Asset>& assets = reader.manifest.assets;
@@ -56,6 +76,7 @@ void check_map_offsets(Reader& reader) {
 void check_references(Reader& reader) {
     check_names(reader);
     check_header_names(reader);
+    check_type_names(reader);
     check_map_offsets(reader);
 }
 

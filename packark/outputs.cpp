@@ -122,6 +122,13 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
         if (!manifest.backgrounds[i].palette.empty()) {
             outputs.push_back({manifest.backgrounds[i].palette, OutputKind::background_palette, i});
         }
+        if (!manifest.backgrounds[i].attributes.empty()) {
+            outputs.push_back(
+                {manifest.backgrounds[i].attributes, OutputKind::background_attributes, i});
+        }
+        if (!manifest.backgrounds[i].objects.empty()) {
+            outputs.push_back({manifest.backgrounds[i].objects, OutputKind::background_objects, i});
+        }
     }
     for (std::size_t i = 0; i < manifest.objects.size(); ++i) {
         outputs.push_back({manifest.objects[i].output, OutputKind::objects, i});
@@ -199,6 +206,9 @@ kit::OutputRole role_of(const Output& output) {
         return kit::OutputRole::map_file;
     case OutputKind::background_palette:
         return kit::OutputRole::bank_palettes;
+    case OutputKind::background_attributes:
+        return kit::OutputRole::attributes_file;
+    case OutputKind::background_objects:
     case OutputKind::objects:
         return kit::OutputRole::objects_file;
     case OutputKind::c_header:
@@ -250,6 +260,10 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
         return build.backgrounds[output.index].map;
     case OutputKind::background_palette:
         return build.backgrounds[output.index].colours.palette;
+    case OutputKind::background_attributes:
+        return build.backgrounds[output.index].attributes;
+    case OutputKind::background_objects:
+        return build.backgrounds[output.index].objects;
     case OutputKind::objects:
         return build.objects[output.index].list;
     case OutputKind::c_header:

@@ -63,6 +63,23 @@ std::string object_constants(const Manifest& manifest, const Build& build, std::
     return kit::objects::frame_constants(language, run, object.frames, object.cut);
 }
 
+// A background's objects file: its count of objects and the number each
+// of its types has in it, from 1.
+template <typename Line>
+std::string level_constants(const Background& table, const BackgroundBuild& background,
+                            const std::string& stem, Line line) {
+    if (table.objects.empty()) {
+        return {};
+    }
+    std::string text = line(stem + "_OBJECTS", static_cast<std::int64_t>(background.objects.size() /
+                                                                         kit::object_entry_bytes));
+    for (std::size_t type = 0; type < table.object_types.size(); ++type) {
+        text += line(stem + "_TYPE_" + header_identifier(table.object_types[type]),
+                     static_cast<std::int64_t>(type + 1));
+    }
+    return text;
+}
+
 // The two constants of each asset, as `line` formats a name and a value;
 // an object's banks and frames besides, a background's banks and size.
 template <typename Line>
@@ -81,6 +98,8 @@ std::string constants(const Manifest& manifest, const Build& build,
             text += line(stem + "_BANKS", background.colours.bank_count);
             text += line(stem + "_WIDTH", background.layout.columns);
             text += line(stem + "_HEIGHT", background.layout.rows);
+            text +=
+                level_constants(manifest.backgrounds[*asset.background], background, stem, line);
         } else if (const ObjectBuild* object = object_of(manifest, build, i)) {
             text += line(stem + "_FIRST_BANK", build.banks[i]);
             text += line(stem + "_BANKS", object->cut.colours.bank_count);

@@ -166,6 +166,41 @@ bool report_failure(const std::optional<BankFailure>& failure, const Manifest& m
     return true;
 }
 
+// The refusals of a background's level data, as scenark gives them.
+bool report_level_data(const BackgroundFailure& failure, const Asset& asset,
+                       const BackgroundBuild& background, const std::string& property) {
+    const std::string name = kit::printable_name(asset.image);
+    switch (failure.problem) {
+    case BackgroundProblem::attributes_of_picture:
+    case BackgroundProblem::objects_of_picture:
+        std::fprintf(kit::message_stream(), "%s is a picture, not a Tiled map: %s.\n", name.c_str(),
+                     failure.problem == BackgroundProblem::objects_of_picture
+                         ? "objects reads a map's object layers"
+                         : "attributes reads a map's tile properties");
+        return true;
+    case BackgroundProblem::bad_attribute:
+        std::fprintf(kit::message_stream(),
+                     "%s: the property %s of tile %u is neither a bool nor an int from 0 to 255.\n",
+                     kit::printable_name(background.picture.tileset_file).c_str(),
+                     kit::printable_name(property).c_str(),
+                     static_cast<unsigned>(failure.attribute.tile));
+        return true;
+    default:
+        break;
+    }
+    if (failure.object.status == kit::ObjectTableStatus::out_of_range) {
+        std::fprintf(kit::message_stream(),
+                     "%s: the %s of object %d, %g, is outside -32768 to 32767.\n", name.c_str(),
+                     failure.object.field.c_str(), failure.object.object, failure.object.value);
+    } else {
+        std::fprintf(kit::message_stream(),
+                     "%s: the property %s of object %d is not an int from -32768 to 32767.\n",
+                     name.c_str(), kit::printable_name(failure.object.field).c_str(),
+                     failure.object.object);
+    }
+    return true;
+}
+
 bool report_failure(const std::optional<BackgroundFailure>& failure, const Manifest& manifest,
                     const Build& build) {
     if (!failure) {
@@ -201,6 +236,9 @@ bool report_failure(const std::optional<BackgroundFailure>& failure, const Manif
         return true;
     case BackgroundProblem::banks:
         return kit::report_failure(failure->banks, background.colours, asset.image, false);
+    default:
+        return report_level_data(*failure, asset, background,
+                                 manifest.backgrounds[*asset.background].property);
     }
     return true;
 }

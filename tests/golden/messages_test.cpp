@@ -1366,6 +1366,65 @@ std::vector<MessageCase> cases() {
           file("m.bin", Bytes(100, 0))},
          "set.toml, line 9, column 7: m.bin is 100 bytes long; a 64x64 text layer map is 8192.\n",
          1},
+        // Packark's level data of a background: scenark's refusals, the
+        // table's keys with the manifest's line.
+        {"PackarkAttributesOfAPicture",
+         "packark",
+         {"set.toml"},
+         {file("art.pcx", art(16, 8)),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"art.pcx\"\noutput = \"sky.map\"\n"
+                                "attributes = { property = \"solid\", output = \"sky.col\" }\n"))},
+         "art.pcx is a picture, not a Tiled map: attributes reads a map's tile properties.\n",
+         1},
+        {"PackarkObjectsOfAPicture",
+         "packark",
+         {"set.toml"},
+         {file("art.pcx", art(16, 8)),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"art.pcx\"\noutput = \"sky.map\"\n"
+                                "objects = { output = \"sky.obj\" }\n"))},
+         "art.pcx is a picture, not a Tiled map: objects reads a map's object layers.\n",
+         1},
+        {"PackarkAttributeOfAString",
+         "packark",
+         {"set.toml"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"1\" columns=\"1\"><image source=\"ts.pcx\"/><tile "
+                             "id=\"0\"><properties><property name=\"solid\" value=\"yes\"/>"
+                             "</properties></tile></tileset><layer name=\"back\" width=\"1\" "
+                             "height=\"1\"><data encoding=\"csv\">1</data></layer></map>")),
+          file("ts.pcx", art(8, 8)),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\noutput = \"sky.map\"\n"
+                                "attributes = { property = \"solid\", output = \"sky.col\" }\n"))},
+         "m.tmx: the property solid of tile 0 is neither a bool nor an int from 0 to 255.\n",
+         1},
+        {"PackarkObjectOutOfRange",
+         "packark",
+         {"set.toml"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                             "tilecount=\"1\" columns=\"1\"><image source=\"ts.pcx\"/>"
+                             "</tileset><layer name=\"back\" width=\"1\" height=\"1\"><data "
+                             "encoding=\"csv\">1</data></layer>"
+                             "<objectgroup name=\"o\"><object id=\"7\" x=\"-40000\" y=\"0\"/>"
+                             "</objectgroup></map>")),
+          file("ts.pcx", art(8, 8)),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\noutput = \"sky.map\"\n"
+                                "objects = { output = \"sky.obj\" }\n"))},
+         "m.tmx: the x of object 7, -40000, is outside -32768 to 32767.\n",
+         1},
+        {"PackarkObjectsUnknownKey",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\noutput = \"sky.map\"\n"
+                                "objects = { output = \"sky.obj\", type = [\"coin\"] }\n"))},
+         "set.toml, line 7: type is not a key of [[background]] objects; did you mean types?\n",
+         1},
         // Showark: its refusals go to standard error, a mistake in the scene
         // named with the scene's file, line and column.
         {"ShowarkNoArguments", "showark", {"scene.toml"}, {}, usage_line, 1},
