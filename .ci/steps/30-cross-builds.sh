@@ -36,7 +36,7 @@ launcher_skips='PackarkRun\.RunsAtOnceOnOneRomTakeTurns|PackarkRun\.TheCHeaderCo
 # inputs with (Pillow, ImageMagick, netpbm, Tiled, MAME) run on the build machine,
 # outside wine; Windows has no FIFOs, sockets, full device, permission bits
 # or links as POSIX has them; its names hold no control characters.
-wine_skips='Pillow\.|ImageMagick\.|Netpbm\.|RealWriters\.|RealReaders\.|MapLaws\.|ScenarkTiled\.|ScenarkRun\.PacksTheColoursOfAPictureOfColours'
+wine_skips='Pillow\.|ImageMagick\.|Netpbm\.|RealWriters\.|RealReaders\.|MapLaws\.|ScenarkTiled\.|ScenarkLevelData\.|ScenarkRun\.PacksTheColoursOfAPictureOfColours'
 wine_skips+='|MameJudge\.|Scene\.|Objark\.(AsepriteSheetInEitherForm|MirroredFramesFollowTheirFrames)|ObjectsView\.SheetThrough'
 wine_skips+='|Fifo|Socket|OnAFullDevice|IsALoopOfLinks|Replacement\.'
 wine_skips+='|WriteFile\.(ReplacesTheFileALinkPointsTo|AReplacedFileKeepsItsPermissionBits|DevicesAreWrittenDirectly)'
