@@ -116,7 +116,7 @@ int converter_main(const CellKind& kind, const char* version, int argc, const ch
     if (answered_help(argc, argv, help)) {
         return 0;
     }
-    std::fputs(words.banner, stdout);
+    report_banner(words);
     ConverterCommand command;
     const std::size_t required = (words.takes_offset ? 2 : 1) + kind.files;
     if (report_failure(

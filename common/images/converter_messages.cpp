@@ -79,6 +79,10 @@ void report_not_code(const CellKind& kind, const char* text) {
                  static_cast<long long>(kind.space / kind.cell_bytes) - 1);
 }
 
+void report_banner(const ConverterWords& words) {
+    std::fputs(words.banner, stdout);
+}
+
 void report_palette_not_saved() {
     std::fputs("Palette will not be saved.\n", kit::message_stream());
 }

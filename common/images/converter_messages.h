@@ -47,6 +47,9 @@ void report_no_room_from_code(const CellKind& kind, std::int64_t cells, std::int
 // "%s is not a character code from 0 to 255.", for a --first past the space.
 void report_not_code(const CellKind& kind, const char* text);
 
+// The converter's first line, on standard output, where its callers read it.
+void report_banner(const ConverterWords& words);
+
 // "Palette will not be saved.", for an empty palette name.
 void report_palette_not_saved();
 

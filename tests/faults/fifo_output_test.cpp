@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 #ifdef __linux__
 
-TEST(SpecialOutput, AFifoWhoseReaderNeverReadsHoldsUpItsOwnRunAlone) {
+TEST(FifoOutput, AFifoWhoseReaderNeverReadsHoldsUpItsOwnRunAlone) {
     const testkit::TempDir dir;
     std::vector<std::uint8_t> pixels(64 * 64);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
