@@ -2,12 +2,14 @@
 
 #include "access.h"
 #include "chips.h"
+#include "long_options.h"
 #include "messages.h"
 #include "names.h"
 #include "same_file.h"
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,23 +20,6 @@ namespace {
 
 const char* const layout_usage =
     "Command syntax is: Twinark --layout words-swapped|byte-pairs|halves|single Infile Chip...";
-
-// The layout word and the index of the first argument after it.
-struct LayoutWord {
-    std::string word;
-    int next = 0;
-};
-
-std::optional<LayoutWord> layout_word(int argc, char** argv) {
-    const std::string_view option = argv[1];
-    if (option.starts_with("--layout=")) {
-        return LayoutWord{std::string(option.substr(9)), 2};
-    }
-    if (argc < 3) {
-        return std::nullopt;
-    }
-    return LayoutWord{argv[2], 3};
-}
 
 // Reads the input whole: 1 to 524,288 bytes, one more read to see a larger
 // file.
@@ -69,44 +54,46 @@ bool write_chips(char** names, const std::vector<std::vector<std::uint8_t>>& chi
 } // namespace
 
 int split_by_layout(int argc, char** argv) {
-    const std::optional<LayoutWord> word = layout_word(argc, argv);
-    if (!word || argc - word->next < 2) {
+    const std::optional<kit::OptionValue> word =
+        kit::option_value(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), 1);
+    const int next = word ? static_cast<int>(word->next) : argc;
+    if (!word || argc - next < 2) {
         std::printf("%s\n", layout_usage);
         return 1;
     }
-    const std::optional<kit::ChipLayout> layout = kit::chip_layout_named(word->word);
+    const std::optional<kit::ChipLayout> layout = kit::chip_layout_named(word->value);
     if (!layout) {
-        std::printf("\"%s\" is not a chip layout: %s.\n", kit::printable_name(word->word).c_str(),
+        std::printf("\"%s\" is not a chip layout: %s.\n", kit::printable_name(word->value).c_str(),
                     std::string(kit::chip_layout_words).c_str());
         return 1;
     }
-    const auto count = static_cast<std::size_t>(argc - word->next - 1);
+    const auto count = static_cast<std::size_t>(argc - next - 1);
     if (!kit::image_layout_fits(*layout, count)) {
         std::printf("A \"%s\" layout takes %s.\n", kit::chip_layout_name(*layout),
                     kit::image_layout_counts(*layout));
         return 1;
     }
-    std::vector<kit::RunFile> files = {{argv[word->next], kit::FileRole::input}};
-    for (int i = word->next + 1; i < argc; ++i) {
+    std::vector<kit::RunFile> files = {{argv[next], kit::FileRole::input}};
+    for (int i = next + 1; i < argc; ++i) {
         files.push_back({argv[i], kit::FileRole::output});
     }
     if (kit::report_failure(kit::find_same_files(files), files)) {
         return 1;
     }
     std::vector<std::uint8_t> image;
-    if (!read_image(argv[word->next], image)) {
+    if (!read_image(argv[next], image)) {
         return 1;
     }
     const std::size_t size = kit::chip_image_size / count;
     std::vector<std::vector<std::uint8_t>> chips(count, std::vector<std::uint8_t>(size, 0));
     std::vector<std::span<std::uint8_t>> views(chips.begin(), chips.end());
     kit::deal_chips(*layout, image, views);
-    if (!write_chips(argv + word->next + 1, chips)) {
+    if (!write_chips(argv + next + 1, chips)) {
         return 1;
     }
     std::printf("Wrote %zu chip file%s of %zu bytes from %zu byte%s of %s.\n", count,
                 count == 1 ? "" : "s", size, image.size(), image.size() == 1 ? "" : "s",
-                kit::printable_name(argv[word->next]).c_str());
+                kit::printable_name(argv[next]).c_str());
     return 0;
 }
 

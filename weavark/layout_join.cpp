@@ -2,6 +2,7 @@
 
 #include "access.h"
 #include "chips.h"
+#include "long_options.h"
 #include "messages.h"
 #include "names.h"
 #include "replace.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,22 +21,6 @@ namespace {
 
 const char* const layout_usage =
     "Command syntax is: Weavark --layout words-swapped|byte-pairs|halves|single Chip... Outfile";
-
-struct LayoutWord {
-    std::string word;
-    int next = 0;
-};
-
-std::optional<LayoutWord> layout_word(int argc, char** argv) {
-    const std::string_view option = argv[1];
-    if (option.starts_with("--layout=")) {
-        return LayoutWord{std::string(option.substr(9)), 2};
-    }
-    if (argc < 3) {
-        return std::nullopt;
-    }
-    return LayoutWord{argv[2], 3};
-}
 
 // A chip file must hold exactly its part of the image.
 bool read_chip(const char* name, std::vector<std::uint8_t>& chip) {
@@ -55,18 +41,20 @@ bool read_chip(const char* name, std::vector<std::uint8_t>& chip) {
 } // namespace
 
 int join_by_layout(int argc, char** argv) {
-    const std::optional<LayoutWord> word = layout_word(argc, argv);
-    if (!word || argc - word->next < 2) {
+    const std::optional<kit::OptionValue> word =
+        kit::option_value(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), 1);
+    const int next = word ? static_cast<int>(word->next) : argc;
+    if (!word || argc - next < 2) {
         std::printf("%s\n", layout_usage);
         return 1;
     }
-    const std::optional<kit::ChipLayout> layout = kit::chip_layout_named(word->word);
+    const std::optional<kit::ChipLayout> layout = kit::chip_layout_named(word->value);
     if (!layout) {
-        std::printf("\"%s\" is not a chip layout: %s.\n", kit::printable_name(word->word).c_str(),
+        std::printf("\"%s\" is not a chip layout: %s.\n", kit::printable_name(word->value).c_str(),
                     std::string(kit::chip_layout_words).c_str());
         return 1;
     }
-    const auto count = static_cast<std::size_t>(argc - word->next - 1);
+    const auto count = static_cast<std::size_t>(argc - next - 1);
     if (!kit::image_layout_fits(*layout, count)) {
         std::printf("A \"%s\" layout takes %s.\n", kit::chip_layout_name(*layout),
                     kit::image_layout_counts(*layout));
@@ -74,7 +62,7 @@ int join_by_layout(int argc, char** argv) {
     }
     const char* output = argv[argc - 1];
     std::vector<kit::RunFile> files;
-    for (int i = word->next; i < argc - 1; ++i) {
+    for (int i = next; i < argc - 1; ++i) {
         files.push_back({argv[i], kit::FileRole::input});
     }
     files.push_back({output, kit::FileRole::output});
@@ -84,7 +72,7 @@ int join_by_layout(int argc, char** argv) {
     const std::size_t size = kit::chip_image_size / count;
     std::vector<std::vector<std::uint8_t>> chips(count, std::vector<std::uint8_t>(size, 0));
     for (std::size_t c = 0; c < count; ++c) {
-        if (!read_chip(argv[word->next + static_cast<int>(c)], chips[c])) {
+        if (!read_chip(argv[next + static_cast<int>(c)], chips[c])) {
             return 1;
         }
     }

@@ -25,6 +25,16 @@ LongOption split_long_option(const char* word) {
     return {text.substr(0, equals), word + equals + 1};
 }
 
+std::optional<OptionValue> option_value(std::span<const char* const> arguments, std::size_t at) {
+    if (const LongOption option = split_long_option(arguments[at]); option.value != nullptr) {
+        return OptionValue{option.value, at + 1};
+    }
+    if (at + 1 >= arguments.size()) {
+        return std::nullopt;
+    }
+    return OptionValue{arguments[at + 1], at + 2};
+}
+
 bool is_option_word(std::string_view word, const OptionRules& rules) {
     if (word.starts_with("--")) {
         return word != "--";

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -56,6 +57,15 @@ struct LongOption {
 };
 
 LongOption split_long_option(const char* word);
+
+// The value of the option that stands at arguments[at], after "=" or as the
+// next word, and the place of the word after it; none when no word follows.
+struct OptionValue {
+    const char* value;
+    std::size_t next;
+};
+
+std::optional<OptionValue> option_value(std::span<const char* const> arguments, std::size_t at);
 
 // Whether `word` is an option word under `rules`.
 bool is_option_word(std::string_view word, const OptionRules& rules);
