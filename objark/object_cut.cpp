@@ -228,8 +228,8 @@ bool fill_rectangle(std::span<const Part> parts, int& rows) {
         if ((part.x - left) % side != 0 || (part.y - top) % side != 0) {
             return false;
         }
-        const auto at =
-            static_cast<std::size_t>((part.x - left) / side * rows + (part.y - top) / side);
+        const int place = (part.x - left) / side * rows + (part.y - top) / side;
+        const auto at = static_cast<std::size_t>(place);
         if (taken[at]) {
             return false;
         }

@@ -104,7 +104,7 @@ std::string object_header(HeaderLanguage language, const std::string& header_nam
     const int step = run.mirrored ? 2 : 1;
     for (const Animation& animation : frames.animations) {
         const std::string name = stem + "_ANIM_" + identifier_of(animation.name);
-        constants.add(name + "_FIRST", animation.first * step);
+        constants.add(name + "_FIRST", static_cast<long long>(animation.first) * step);
         constants.add(name + "_FRAMES", animation.last - animation.first + 1);
         constants.add(name + "_DIRECTION", static_cast<int>(animation.direction));
     }

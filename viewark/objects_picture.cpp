@@ -109,13 +109,15 @@ std::vector<std::uint16_t> draw_objects(const kit::ObjectList& list, const Objec
                 for (int c = 0; c < side; ++c) {
                     const int sr = entry.flips.y ? side - 1 - r : r;
                     const int sc = entry.flips.x ? side - 1 - c : c;
-                    const std::uint8_t pen = pixels[static_cast<std::size_t>(sr * side + sc)];
+                    const int source = sr * side + sc;
+                    const std::uint8_t pen = pixels[static_cast<std::size_t>(source)];
                     if (pen == 0) {
                         continue;
                     }
-                    const auto x = static_cast<std::size_t>(origin_x + part.x + c);
-                    const auto y = static_cast<std::size_t>(origin_y + part.y + r);
-                    drawn[y * width + x] = static_cast<std::uint16_t>(entry.bank * 16 + pen);
+                    const int x = origin_x + part.x + c;
+                    const int y = origin_y + part.y + r;
+                    drawn[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] =
+                        static_cast<std::uint16_t>(entry.bank * 16 + pen);
                 }
             }
         }
