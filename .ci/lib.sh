@@ -53,3 +53,23 @@ skipped() {
   echo "A check that this machine should make was skipped (KIT_ALLOW_SKIP=1 accepts it where it cannot)."
   exit 1
 }
+
+# The compiler cache of every build (CMakeLists.txt puts ccache before the
+# compilers): in build/ccache unless the environment names another, so that
+# a fresh clone has one and `git clean` empties it; paths under the
+# repository are hashed relative to it, so that two clones share results.
+: "${CCACHE_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/ccache}"
+: "${CCACHE_BASEDIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export CCACHE_DIR CCACHE_BASEDIR
+
+# The tests that the CTest output in file $1 lists as skipped, one name a
+# line, but for those whose names match the extended regular expression $2
+# (the skips the caller accounts for; empty: none). CTest's list of the
+# tests that did not run marks a skip "(Skipped)", after a test's
+# parameter, if any, as "# GetParam() = ...".
+ctest_skips() {
+  local log=$1 accounted=${2:-}
+  sed -n '/^The following tests did not run:/,$p' "$log" | grep '(Skipped)' |
+    sed -E 's/^[[:space:]]*[0-9]+ - //; s/ +(#.*|\(Skipped\))$//' |
+    if [ -n "$accounted" ]; then grep -v -E "$accounted"; else cat; fi || true
+}

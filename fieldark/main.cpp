@@ -8,6 +8,7 @@
 #include "number.h"
 #include "program_help.h"
 #include "replace.h"
+#include "run_files.h"
 
 #include <cstdio>
 #include <optional>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     }
     const char* infile = argv[2];
     const char* outfile = argv[3];
+    const kit::RunFiles run_files;
     const kit::RunFile files[] = {{infile, kit::FileRole::input}, {outfile, kit::FileRole::output}};
     if (kit::report_failure(kit::find_same_files(files), files) ||
         kit::report_failure(kit::load_map(infile, map), infile)) {

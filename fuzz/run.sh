@@ -10,7 +10,10 @@
 # each program built (chipark blitark runark fieldark twinark viewark
 # packark); by default every target that was built.
 #
-# A target's corpus grows in build/fuzz/corpus/TARGET from run to run. A
+# Each target starts from the corpus the repository keeps in
+# fuzz/corpus/TARGET (made by fuzz/make_corpus.sh), which a run only reads;
+# a target without one starts from make_seeds's seeds. What a run finds
+# grows in build/fuzz/corpus/TARGET from run to run. A
 # crash, a leak, a sanitizer report, a broken property or an input that runs
 # longer than 10 seconds is a finding: it is saved in build/fuzz/findings/TARGET/,
 # the end of the target's log is shown, and the script ends with status 1.
@@ -55,13 +58,18 @@ for target in "${targets[@]}"; do
   echo "Fuzzing $target for $seconds s"
   started=$(date +%s)
   result=ok
-  # A target without seeds of its own starts from one input of a few bytes:
-  # libFuzzer gives up on a target whose empty input reaches none of the kit.
-  if [ ! -d "$build/seeds/$target" ]; then
-    mkdir -p "$build/seeds/$target"
-    printf 'kit fuzz seed: 0123456789abcdef' >"$build/seeds/$target/bytes"
+  start=fuzz/corpus/$target
+  if [ -z "$(ls -A "$start" 2>/dev/null)" ]; then
+    start=$build/seeds/$target
+    # A target without seeds of its own starts from one input of a few
+    # bytes: libFuzzer gives up on a target whose empty input reaches none
+    # of the kit.
+    if [ ! -d "$start" ]; then
+      mkdir -p "$start"
+      printf 'kit fuzz seed: 0123456789abcdef' >"$start/bytes"
+    fi
   fi
-  if ! TMPDIR="$scratch" "$build/fuzz/${target}_fuzz" "$corpus" "$build/seeds/$target" \
+  if ! TMPDIR="$scratch" "$build/fuzz/${target}_fuzz" "$corpus" "$start" \
       -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$findings/" >"$log" 2>&1; then
     result=FINDING

@@ -17,6 +17,7 @@
 #include "gridwright.h"
 #include "image.h"
 #include "indexing.h"
+#include "lock.h"
 #include "palette_file.h"
 #include "palette_ram.h"
 #include "replace.h"
@@ -285,10 +286,13 @@ struct WriteFailure {
     std::string name;
     kit::WriteOutcome outcome;
 };
-// Writes every output as one set: each is made complete in a temporary
-// file first, making the folders it needs, and then all take their places
-// at once; the first that fails stops the rest, and nothing was replaced
-// when the failure comes before the renames.
-std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build);
+// Writes every output as one set (see output_set.h), making the folders each
+// needs: every output is planned, then made complete in a temporary file,
+// and then all take their places at once; the first that fails stops the
+// rest, and nothing was replaced when the failure comes before the renames.
+// The locks are let go once the files are in place, before a device or a
+// pipe is written.
+std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build,
+                                          kit::FileLocks& locks);
 
 } // namespace packark

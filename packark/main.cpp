@@ -17,6 +17,7 @@
 #include "messages.h"
 #include "names.h"
 #include "rom_image.h"
+#include "run_files.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ bool report_inputs_read(const std::vector<packark::Output>& outputs, const std::
 // when every check has passed; each step prints why it stopped.
 kit::RunOutcome pack(const packark::Options& options) {
     using packark::report_failure;
+    const kit::RunFiles run_files;
     if (report_failure(packark::read_manifest_file(options.manifest, manifest), options.manifest)) {
         return kit::RunOutcome::failed;
     }
@@ -82,7 +84,7 @@ kit::RunOutcome pack(const packark::Options& options) {
     }
     packark::encode_assets(manifest, build);
     make_texts(outputs);
-    if (report_failure(packark::write_outputs(outputs, build))) {
+    if (report_failure(packark::write_outputs(outputs, build, locks))) {
         return kit::RunOutcome::failed;
     }
     if (options.listing == "xml") {

@@ -212,7 +212,8 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
     return {};
 }
 
-std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build) {
+std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const Build& build,
+                                          kit::FileLocks& locks) {
     kit::OutputSet set;
     for (const Output& output : outputs) {
         make_folders_for(output.name);
@@ -223,7 +224,7 @@ std::optional<WriteFailure> write_outputs(std::span<const Output> outputs, const
             return WriteFailure{output.name, outcome};
         }
     }
-    const kit::SetOutcome committed = set.commit();
+    const kit::SetOutcome committed = set.commit(&locks);
     if (committed.outcome != kit::WriteOutcome::ok) {
         return WriteFailure{outputs[committed.failed].name, committed.outcome};
     }

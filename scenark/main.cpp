@@ -17,6 +17,7 @@
 #include "output_set.h"
 #include "program_help.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "scenark_messages.h"
 
 #include <array>
@@ -194,7 +195,7 @@ bool check_room(const Run& run) {
 
 // Every output is made complete before any takes its place, so that a
 // failure leaves every file as it was.
-bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
+bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit::FileLocks& locks) {
     const std::vector<std::uint8_t> map = kit::layer_map_bytes(
         mapping.entries, text ? kit::EntryKind::text : kit::EntryKind::background);
     const std::span<const std::uint8_t> rom_bytes =
@@ -212,7 +213,7 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
         }
         ++staged;
     }
-    const kit::SetOutcome committed = set.commit();
+    const kit::SetOutcome committed = set.commit(&locks);
     if (committed.outcome != kit::WriteOutcome::ok) {
         const char* failed = committed.failed < staged ? outputs[committed.failed].first : run.rom;
         return !kit::report_failure(committed.outcome, failed);
@@ -223,6 +224,7 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text) {
 // Converts the picture as the command line asks, each step printing why it
 // stopped.
 kit::RunOutcome convert(int argc, char** argv) {
+    const kit::RunFiles run_files;
     scenark::Command command;
     const scenark::CommandOutcome read = scenark::read_command(argc, argv, command);
     if (scenark::report_failure(read, command.options.text,
@@ -258,7 +260,7 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     kit::store_background_tiles(mapping, *run.kind, options.orientation,
                                 static_cast<std::size_t>(run.offset), rom);
-    if (!write_outputs(run, region, options.text)) {
+    if (!write_outputs(run, region, options.text, locks)) {
         return kit::RunOutcome::failed;
     }
     kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),

@@ -8,6 +8,7 @@
 #include "names.h"
 #include "program_help.h"
 #include "replace.h"
+#include "run_files.h"
 
 #include <array>
 #include <cstdio>
@@ -56,15 +57,17 @@ void split_input(std::size_t size) {
     kit::split_rom(std::span(input).first(size), {chips[0], chips[1], chips[2], chips[3]});
 }
 
-// Writes the chip files in order and stops at the first that fails; the
-// files before it stay written, those after it are not touched.
+// Writes the four chip files as one set (see output_set.h): the first that
+// fails, in order, is reported, and every chip stays as it was.
 bool write_chips(const char* const* names) {
+    kit::OutputSet set;
     for (std::size_t c = 0; c < chips.size(); ++c) {
-        if (kit::report_failure(kit::write_file(names[c], chips[c]), names[c])) {
+        if (kit::report_failure(set.stage(names[c], chips[c]), names[c])) {
             return false;
         }
     }
-    return true;
+    const kit::SetOutcome committed = set.commit();
+    return !kit::report_failure(committed.outcome, names[committed.failed]);
 }
 
 // "Wrote 4 chip files of 131072 bytes from 524288 bytes of big.rom."
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", usage);
         return 1;
     }
+    const kit::RunFiles run_files;
     const kit::RunFile files[] = {{argv[1], kit::FileRole::input},
                                   {argv[2], kit::FileRole::output},
                                   {argv[3], kit::FileRole::output},

@@ -20,6 +20,7 @@
 #include "number.h"
 #include "replace.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <algorithm>
@@ -220,6 +221,7 @@ void report_written(const viewark::ViewRequest& request, const viewark::PictureP
 }
 
 kit::RunOutcome view(const viewark::ViewRequest& request) {
+    const kit::RunFiles run_files;
     Numbers numbers;
     viewark::PictureFormat format = viewark::PictureFormat::unknown;
     viewark::PicturePlan picture_plan;

@@ -10,6 +10,7 @@
 #include "number.h"
 #include "replace.h"
 #include "rom_image.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <cinttypes>
@@ -264,6 +265,7 @@ void report_written(const MapRequest& request, const MapKind& kind, const MapPla
 } // namespace
 
 kit::RunOutcome run_map(const MapRequest& request) {
+    const kit::RunFiles run_files;
     MapSettings settings;
     std::vector<std::uint8_t> map;
     MapPlan map_plan;

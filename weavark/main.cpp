@@ -8,6 +8,7 @@
 #include "names.h"
 #include "program_help.h"
 #include "replace.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <array>
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", usage);
         return 1;
     }
+    const kit::RunFiles run_files;
     const kit::RunFile files[] = {{argv[1], kit::FileRole::input},
                                   {argv[2], kit::FileRole::input},
                                   {argv[3], kit::FileRole::input},

@@ -18,9 +18,10 @@ usage="usage: .ci/deps/install.sh native|s390x|windows|i686|all..."
 [ $# -gt 0 ] || { echo "$usage"; exit 2; }
 
 # What every build needs: the build tools, GoogleTest's sources, the
-# header-only libraries (their headers in /usr/include serve every build)
-# and dpkg-source, which unpacks the source packages.
-packages=(cmake ninja-build make googletest libcli11-dev libtomlplusplus-dev nlohmann-json3-dev dpkg-dev)
+# header-only libraries (their headers in /usr/include serve every build),
+# dpkg-source, which unpacks the source packages, and ccache, which every
+# build compiles through (see CMakeLists.txt).
+packages=(cmake ninja-build make ccache googletest libcli11-dev libtomlplusplus-dev nlohmann-json3-dev dpkg-dev)
 builds=("$@")
 [[ " ${builds[*]} " != *" all "* ]] || builds=(native s390x windows i686)
 targets=()

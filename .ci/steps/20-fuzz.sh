@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes each target for 8 seconds, about a minute in all; any finding fails
-# the step. A longer run is fuzz/run.sh SECONDS.
+# Fuzzes each target for 8 seconds, about a minute and a half in all, each
+# starting from the corpus the repository keeps in fuzz/corpus/TARGET; any
+# finding fails the step. A longer run is fuzz/run.sh SECONDS.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/lib.sh

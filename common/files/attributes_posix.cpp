@@ -1,5 +1,7 @@
 #include "attributes_posix.h"
 
+#include "fault_table.h"
+
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -58,13 +60,14 @@ void copy_extended_attributes([[maybe_unused]] int from, [[maybe_unused]] int to
 
 bool give_owner_and_mode(int file, const struct stat* old) {
     if (old == nullptr) {
-        return fchmod(file, mode_of_a_new_file()) == 0;
+        return !injected_failure(SystemCall::chmod) && fchmod(file, mode_of_a_new_file()) == 0;
     }
-    if (fchown(file, old->st_uid, old->st_gid) != 0) {
+    if (injected_failure(SystemCall::chown) || fchown(file, old->st_uid, old->st_gid) != 0) {
         // Not allowed: the group alone may be, when the user belongs to it.
         [[maybe_unused]] const int ignored = fchown(file, static_cast<uid_t>(-1), old->st_gid);
     }
-    return fchmod(file, old->st_mode & permission_bits) == 0;
+    return !injected_failure(SystemCall::chmod) &&
+           fchmod(file, old->st_mode & permission_bits) == 0;
 }
 
 bool fits_file_size_limit(std::uint64_t size) {

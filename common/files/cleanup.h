@@ -42,4 +42,10 @@ TemporaryMark remove_on_ending_signal(int folder, const char* name);
 // while the signals are held.
 void keep_on_ending_signal(TemporaryMark mark);
 
+// Has the ending signal delivered to the program now, as if it came from
+// outside (the test build's fault table): on the Unix systems it is raised,
+// and waits while the signals are held; on Windows it is taken as the
+// console's Ctrl+C, by the same steps as the handler.
+void deliver_ending_signal(int signal_number);
+
 } // namespace kit

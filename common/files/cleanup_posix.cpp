@@ -105,6 +105,10 @@ TemporaryMark remove_on_ending_signal(int folder, const char* name) {
     return {};
 }
 
+void deliver_ending_signal(int signal_number) {
+    raise(signal_number);
+}
+
 void keep_on_ending_signal(TemporaryMark mark) {
     if (mark.slot >= 0) {
         temporaries[static_cast<std::size_t>(mark.slot)].folder = -1;

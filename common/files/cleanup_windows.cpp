@@ -16,22 +16,66 @@ struct Temporary {
 std::array<Temporary, most_temporary_files> temporaries;
 bool handlers_installed = false;
 
-// Runs on a thread of its own while the main thread goes on: the files are
-// marked for removal and go when the process ends, which the default
-// handler that comes next makes it do.
-BOOL WINAPI remove_temporaries(DWORD) {
+// The holds of the main thread, and the event set when the last is let go,
+// which a handler that came meanwhile waits for.
+volatile LONG holds = 0;
+HANDLE released = nullptr;
+// A signal the fault table delivered while the signals were held.
+bool pending = false;
+
+constexpr UINT ended_by_control_c = 0xC000013A;
+
+void remove_temporary_files() {
     for (Temporary& temporary : temporaries) {
         if (temporary.known != 0) {
             DeleteFileW(temporary.path);
         }
     }
+}
+
+// Runs on a thread of its own while the main thread goes on: while the main
+// thread holds the signals (a set's renames) it waits for them to be let
+// go; then the files are removed, and the default handler that comes next
+// ends the process.
+BOOL WINAPI remove_temporaries(DWORD) {
+    if (InterlockedCompareExchange(&holds, 0, 0) > 0 && released != nullptr) {
+        WaitForSingleObject(released, INFINITE);
+    }
+    remove_temporary_files();
     return FALSE;
 }
 
 } // namespace
 
-void hold_ending_signals() {}
-void release_ending_signals() {}
+void hold_ending_signals() {
+    if (released == nullptr) {
+        released = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    }
+    if (InterlockedIncrement(&holds) == 1 && released != nullptr) {
+        ResetEvent(released);
+    }
+}
+
+void release_ending_signals() {
+    if (InterlockedDecrement(&holds) == 0) {
+        if (released != nullptr) {
+            SetEvent(released);
+        }
+        if (pending) {
+            remove_temporary_files();
+            ExitProcess(ended_by_control_c);
+        }
+    }
+}
+
+void deliver_ending_signal(int) {
+    if (InterlockedCompareExchange(&holds, 0, 0) > 0) {
+        pending = true;
+        return;
+    }
+    remove_temporary_files();
+    ExitProcess(ended_by_control_c);
+}
 
 TemporaryMark remove_on_ending_signal(const wchar_t* path) {
     if (!handlers_installed) {

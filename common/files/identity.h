@@ -26,11 +26,3 @@ FileIdentity identity_of(const char* name);
 bool same_path(const std::filesystem::path& first, const std::filesystem::path& second);
 
 } // namespace kit
-
-namespace kit {
-
-// Starts a run's list of names (see find_same_files); nothing on Windows,
-// which resolves a name at each step.
-void start_identities();
-
-} // namespace kit

@@ -62,10 +62,6 @@ FileIdentity identity_of(const char* name) {
     return {FileIdentity::Kind::path, 0, 0, {}, resolved_path(name)};
 }
 
-void start_identities() {
-    start_run_names();
-}
-
 bool same_path(const std::filesystem::path& first, const std::filesystem::path& second) {
     return first == second;
 }

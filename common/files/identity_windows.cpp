@@ -28,8 +28,6 @@ FileIdentity identity_of(const char* name) {
             {}};
 }
 
-void start_identities() {}
-
 // Windows file systems tell no case apart in names.
 bool same_path(const std::filesystem::path& first, const std::filesystem::path& second) {
     return CompareStringOrdinal(first.c_str(), -1, second.c_str(), -1, TRUE) == CSTR_EQUAL;

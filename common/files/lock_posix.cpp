@@ -1,14 +1,15 @@
 #include "lock_keys.h"
 
 #include "descriptor.h"
+#include "fault_table.h"
 #include "resolve_posix.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <string_view>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -101,7 +102,8 @@ long lock_holder(int descriptor) {
     }
     long holder = 0;
     std::array<char, 256> line{};
-    while (holder == 0 && std::fgets(line.data(), static_cast<int>(line.size()), locks) != nullptr) {
+    while (holder == 0 &&
+           std::fgets(line.data(), static_cast<int>(line.size()), locks) != nullptr) {
         // "3: FLOCK  ADVISORY  WRITE 4242 08:02:1234 0 EOF"; a waiter's line
         // has "->" after the number and is passed over.
         std::array<char, 16> type{};
@@ -132,7 +134,7 @@ Taken take(LockHandle handle, const char* name, LockWait& wait) {
     long holder = 0;
     Clock::time_point since = Clock::now();
     for (auto pause = 1ms;; pause = pause < 50ms ? pause * 2 : pause) {
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        if (!injected_failure(SystemCall::lock) && flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
             return Taken::yes;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {

@@ -72,8 +72,8 @@ LockHandle lock_named(int kind, std::uint64_t device, std::uint64_t index) {
         return 0;
     }
     std::wcscat(name, L"-turns");
-    lock->turns = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                     sizeof(LONG), name);
+    lock->turns =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), name);
     if (lock->turns != nullptr) {
         lock->count = static_cast<volatile LONG*>(
             MapViewOfFile(lock->turns, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(LONG)));

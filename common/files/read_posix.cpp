@@ -1,6 +1,7 @@
 #include "access.h"
 
 #include "descriptor.h"
+#include "fault_table.h"
 #include "resolve_posix.h"
 
 #include <cerrno>
@@ -45,10 +46,14 @@ ReadOutcome open_resolved(const char* name, const ResolvedName& resolved, Descri
         if (!is_readable_kind(resolved.status.st_mode)) {
             return ReadOutcome::not_a_file;
         }
-        file.reset(openat(resolved.folder, resolved.last.c_str(), read_flags | O_NOFOLLOW));
+        file.reset(injected_failure(SystemCall::open)
+                       ? -1
+                       : openat(resolved.folder, resolved.last.c_str(), read_flags | O_NOFOLLOW));
         break;
     case Kind::regular:
-        file.reset(openat(resolved.folder, resolved.last.c_str(), read_flags | O_NOFOLLOW));
+        file.reset(injected_failure(SystemCall::open)
+                       ? -1
+                       : openat(resolved.folder, resolved.last.c_str(), read_flags | O_NOFOLLOW));
         break;
     case Kind::alias:
         // Reopened by its name, as the shell that opened it means it to be.
@@ -107,7 +112,9 @@ FileRead read_all(Descriptor& file, std::span<std::uint8_t> buffer, std::uint64_
     std::size_t got = 0;
     bool failed = false;
     while (got < buffer.size()) {
-        const ssize_t read_now = read(file.get(), buffer.data() + got, buffer.size() - got);
+        const ssize_t read_now = injected_failure(SystemCall::read)
+                                     ? -1
+                                     : read(file.get(), buffer.data() + got, buffer.size() - got);
         if (read_now <= 0) {
             failed = read_now < 0;
             break;

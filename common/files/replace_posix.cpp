@@ -1,34 +1,17 @@
 #include "replace.h"
 
-#include "write_plan_posix.h"
+#include "output_set.h"
+#include "resolve_posix.h"
 
 namespace kit {
 
+// One output is a set of one.
 WriteOutcome write_file(const char* name, std::span<const std::uint8_t> bytes) {
-    WritePlan plan;
-    if (const WriteOutcome planned = plan_write(name, plan); planned != WriteOutcome::ok) {
-        return planned;
+    OutputSet set;
+    if (const WriteOutcome staged = set.stage(name, bytes); staged != WriteOutcome::ok) {
+        return staged;
     }
-    if (plan.way != WritePlan::Way::replace) {
-        return write_through(plan, bytes);
-    }
-    StagedFile staged;
-    if (const WriteOutcome outcome = stage_replacement(plan, bytes, staged);
-        outcome != WriteOutcome::ok) {
-        return outcome;
-    }
-    // The signals wait while the temporary file is renamed and forgotten, so
-    // that a signal never removes a file that has since taken its name.
-    hold_ending_signals();
-    const bool renamed = rename_staged(plan, staged);
-    release_ending_signals();
-    if (!renamed) {
-        discard_staged(plan, staged);
-        return WriteOutcome::cannot_write;
-    }
-    // The rename is done and cannot be undone.
-    sync_folder(plan);
-    return WriteOutcome::ok;
+    return set.commit().outcome;
 }
 
 bool can_ever_be_written(const char* name) {

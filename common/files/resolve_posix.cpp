@@ -1,15 +1,18 @@
 #include "resolve_posix.h"
 
 #include "name_look_posix.h"
+#include "run_files.h"
 
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <fcntl.h>
+#include <memory>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -98,6 +101,12 @@ void classify(ResolvedName& resolved, int lookup_error) {
     resolved.kind = S_ISREG(mode) ? Kind::regular : S_ISDIR(mode) ? Kind::folder : Kind::other;
 }
 
+} // namespace
+
+int open_held_folder(const std::string& text);
+
+namespace {
+
 ResolvedName resolve_fresh(const char* name, Descriptor& holder) {
     ResolvedName resolved;
     if (*name == '\0') {
@@ -117,7 +126,7 @@ ResolvedName resolve_fresh(const char* name, Descriptor& holder) {
     if (names_no_file(last)) {
         return resolve_whole(name);
     }
-    holder.reset(open_folder_at(AT_FDCWD, parts.folder));
+    holder.reset(open_held_folder(parts.folder));
     if (!holder.is_open()) {
         return unreachable(errno);
     }
@@ -205,35 +214,77 @@ ResolvedName look_again(const ResolvedName& kept) {
     return now;
 }
 
+} // namespace
+
 struct KeptName {
     std::string name;
     Descriptor folder;
     ResolvedName value;
 };
 
-constexpr std::size_t kept_names = 16;
-
-struct RunNames {
-    std::array<KeptName, kept_names> names;
-    std::size_t count = 0;
+// A folder the run opened, by the text of a name's folder part.
+struct KeptFolder {
+    std::string text;
+    Descriptor folder;
 };
 
-RunNames& run_names() {
-    thread_local RunNames names;
-    return names;
+struct RunFiles::State {
+    std::vector<std::unique_ptr<KeptName>> names;
+    std::vector<std::unique_ptr<KeptFolder>> folders;
+};
+
+namespace {
+
+// The run of this thread: the RunFiles the program made, if any.
+RunFiles*& current_run() {
+    thread_local RunFiles* run = nullptr;
+    return run;
 }
 
 const KeptName* find_kept(const char* name) {
-    const RunNames& names = run_names();
-    for (std::size_t n = 0; n < names.count; ++n) {
-        if (names.names[n].name == name) {
-            return &names.names[n];
+    RunFiles* run = current_run();
+    if (run == nullptr) {
+        return nullptr;
+    }
+    for (const std::unique_ptr<KeptName>& kept : run->state().names) {
+        if (kept->name == name) {
+            return kept.get();
         }
     }
     return nullptr;
 }
 
 } // namespace
+
+int open_held_folder(const std::string& text) {
+    RunFiles* run = current_run();
+    if (run == nullptr) {
+        return open_folder_at(AT_FDCWD, text);
+    }
+    for (const std::unique_ptr<KeptFolder>& kept : run->state().folders) {
+        if (kept->text == text) {
+            return fcntl(kept->folder.get(), F_DUPFD_CLOEXEC, 0);
+        }
+    }
+    const int folder = open_folder_at(AT_FDCWD, text);
+    if (folder >= 0) {
+        auto kept = std::make_unique<KeptFolder>();
+        kept->text = text;
+        kept->folder.reset(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+        if (kept->folder.is_open()) {
+            run->state().folders.push_back(std::move(kept));
+        }
+    }
+    return folder;
+}
+
+RunFiles::RunFiles() : state_(std::make_unique<State>()), outer_(current_run()) {
+    current_run() = this;
+}
+
+RunFiles::~RunFiles() {
+    current_run() = outer_;
+}
 
 ResolvedName resolve_name(const char* name, Descriptor& holder) {
     // A name that could not be reached when it was listed (its folders not
@@ -245,22 +296,15 @@ ResolvedName resolve_name(const char* name, Descriptor& holder) {
     return resolve_fresh(name, holder);
 }
 
-void start_run_names() {
-    RunNames& names = run_names();
-    for (std::size_t n = 0; n < names.count; ++n) {
-        names.names[n] = KeptName{};
-    }
-    names.count = 0;
-}
-
 void remember_run_name(const char* name) {
-    RunNames& names = run_names();
-    if (names.count == kept_names || find_kept(name) != nullptr) {
+    RunFiles* run = current_run();
+    if (run == nullptr || find_kept(name) != nullptr) {
         return;
     }
-    KeptName& kept = names.names[names.count++];
-    kept.name = name;
-    kept.value = resolve_fresh(name, kept.folder);
+    auto kept = std::make_unique<KeptName>();
+    kept->name = name;
+    kept->value = resolve_fresh(name, kept->folder);
+    run->state().names.push_back(std::move(kept));
 }
 
 } // namespace kit

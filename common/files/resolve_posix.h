@@ -37,14 +37,17 @@ struct ResolvedName {
 // The name as this run resolved it: the value kept for it when the run's
 // files were listed (see remember_run_name), with what its folder holds now
 // looked at again through the held folder; else a new resolution, whose
-// folder `holder` keeps open.
+// folder `holder` keeps open (the run's held folder of that text, where it
+// has one).
 ResolvedName resolve_name(const char* name, Descriptor& holder);
 
-// The run's files: start_run_names forgets those of a run before;
-// remember_run_name resolves a name and keeps the value, so that every later
-// step on that name starts from it. A run's handful of names are kept; past
-// that a name is resolved again at each step. Kept for each thread.
-void start_run_names();
+// Resolves a name and keeps the value in the run's files (see run_files.h),
+// so that every later step on that name starts from it; nothing when there
+// is no run, or the name is kept already.
 void remember_run_name(const char* name);
+
+// The held folder named by a name's folder part, as a new descriptor: the
+// run's own for that text, opened and kept the first time.
+int open_held_folder(const std::string& text);
 
 } // namespace kit

@@ -31,7 +31,6 @@ bool same_file(const FileIdentity& first, const FileIdentity& second) {
 std::optional<FilePair> find_same_files(std::span<const RunFile> files) {
     // A run names a handful of files: every pair is looked at.
     const std::size_t count = files.size();
-    start_identities();
     std::vector<FileIdentity> identities(count);
     for (std::size_t i = 0; i < count; ++i) {
         identities[i] = identity_of(files[i].name);

@@ -1,12 +1,18 @@
 #include "write_plan_posix.h"
 
 #include "attributes_posix.h"
+#include "fault_table.h"
 #include "temporary_name.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kit {
@@ -24,6 +30,9 @@ bool same_node(const struct stat& first, const struct stat& second) {
 // Flushes what a descriptor holds to its disk. A pipe or a device has
 // nothing to flush, which is no failure.
 bool synced(int descriptor) {
+    if (injected_failure(SystemCall::fsync)) {
+        return false;
+    }
     return fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
 }
 
@@ -50,11 +59,13 @@ bool write_and_sync(int descriptor, std::span<const std::uint8_t> bytes, bool cu
         return false;
     }
     bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    written = std::fflush(stream) == 0 && written;
+        bytes.empty() || (!injected_failure(SystemCall::write) &&
+                          std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size());
+    written = !injected_failure(SystemCall::flush) && std::fflush(stream) == 0 && written;
     written = std::fclose(stream) == 0 && written;
     if (cut) {
-        written = written && ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0;
+        written = written && !injected_failure(SystemCall::truncate) &&
+                  ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0;
     }
     return written && synced(descriptor);
 }
@@ -64,14 +75,35 @@ bool write_and_sync(int descriptor, std::span<const std::uint8_t> bytes, bool cu
 // run, and its locks, until one comes.
 WriteOutcome plan_direct(const ResolvedName& resolved, WritePlan& plan) {
     plan.way = WritePlan::Way::direct;
-    plan.file.reset(openat(resolved.folder, resolved.last.c_str(),
-                           O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    plan.file.reset(injected_failure(SystemCall::open)
+                        ? -1
+                        : openat(resolved.folder, resolved.last.c_str(),
+                                 O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat now {};
     if (!plan.file.is_open() || fstat(plan.file.get(), &now) != 0 || S_ISREG(now.st_mode) ||
         S_ISDIR(now.st_mode) || fcntl(plan.file.get(), F_SETFL, O_WRONLY) == -1) {
         return WriteOutcome::cannot_create;
     }
     return WriteOutcome::ok;
+}
+
+// Whether the file is a mount of its own (a bind-mounted file), which no
+// rename can replace: known before anything is written.
+bool is_mount_of_its_own(const WritePlan& plan) {
+#if defined(__linux__) && defined(STATX_MNT_ID)
+    struct statx file {};
+    struct statx folder {};
+    if (statx(plan.folder.get(), plan.last.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) !=
+            0 ||
+        statx(plan.folder.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &folder) != 0) {
+        return false;
+    }
+    return (file.stx_mask & folder.stx_mask & STATX_MNT_ID) != 0 &&
+           file.stx_mnt_id != folder.stx_mnt_id;
+#else
+    (void)plan;
+    return false;
+#endif
 }
 
 // A regular file must have a write permission bit and open for writing; one
@@ -81,8 +113,10 @@ WriteOutcome plan_regular(const ResolvedName& resolved, WritePlan& plan) {
     if ((resolved.status.st_mode & 0222) == 0) {
         return WriteOutcome::cannot_create;
     }
-    plan.file.reset(openat(resolved.folder, resolved.last.c_str(),
-                           O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    plan.file.reset(injected_failure(SystemCall::open)
+                        ? -1
+                        : openat(resolved.folder, resolved.last.c_str(),
+                                 O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (!plan.file.is_open() || fstat(plan.file.get(), &plan.old) != 0 ||
         !S_ISREG(plan.old.st_mode) || !same_node(plan.old, resolved.status) ||
         fcntl(plan.file.get(), F_SETFL, O_WRONLY) == -1) {
@@ -90,6 +124,9 @@ WriteOutcome plan_regular(const ResolvedName& resolved, WritePlan& plan) {
     }
     plan.has_old = true;
     plan.way = plan.old.st_nlink > 1 ? WritePlan::Way::in_place : WritePlan::Way::replace;
+    if (plan.way == WritePlan::Way::replace && is_mount_of_its_own(plan)) {
+        return WriteOutcome::cannot_write;
+    }
     return WriteOutcome::ok;
 }
 
@@ -136,14 +173,17 @@ WriteOutcome stage_replacement(const WritePlan& plan, std::span<const std::uint8
     Descriptor file;
     for (int attempt = 0; attempt < temporary_attempts && !file.is_open(); ++attempt) {
         staged.temporary =
-            temporary_name(std::filesystem::path(plan.last), static_cast<unsigned>(random()))
+            temporary_name(std::filesystem::path(plan.last), static_cast<unsigned long>(getpid()),
+                           static_cast<unsigned>(random()))
                 .native();
         // Created exclusively, never through a link, and readable by its
         // owner alone until its content is whole; an ending signal removes
         // it from the moment it exists.
         hold_ending_signals();
-        file.reset(openat(plan.folder.get(), staged.temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        file.reset(injected_failure(SystemCall::open)
+                       ? -1
+                       : openat(plan.folder.get(), staged.temporary.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         const int error = errno;
         if (file.is_open()) {
             staged.mark = remove_on_ending_signal(plan.folder.get(), staged.temporary.c_str());
@@ -171,14 +211,72 @@ WriteOutcome stage_replacement(const WritePlan& plan, std::span<const std::uint8
     return WriteOutcome::ok;
 }
 
-bool rename_staged(const WritePlan& plan, StagedFile& staged) {
-    const bool renamed = renameat(plan.folder.get(), staged.temporary.c_str(), plan.folder.get(),
-                                  plan.last.c_str()) == 0;
-    if (renamed) {
-        keep_on_ending_signal(staged.mark);
-        staged.staged = false;
+WriteOutcome check_in_place(const WritePlan& plan, std::size_t size) {
+    if (!fits_file_size_limit(size)) {
+        return WriteOutcome::cannot_write;
     }
-    return renamed;
+#ifdef __linux__
+    // The blocks the content needs are taken now, past the file's end where
+    // it grows, without changing its size; a file system that cannot says
+    // so, and the write finds out.
+    if (injected_failure(SystemCall::reserve)) {
+        return WriteOutcome::cannot_write;
+    }
+    if (size > 0 &&
+        fallocate(plan.file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+        (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) {
+        return WriteOutcome::cannot_write;
+    }
+#else
+    (void)plan;
+#endif
+    return WriteOutcome::ok;
+}
+
+bool rename_staged(const WritePlan& plan, StagedFile& staged) {
+    const int folder = plan.folder.get();
+    if (injected_failure(SystemCall::rename)) {
+        return false;
+    }
+#ifdef RENAME_EXCHANGE
+    if (renameat2(folder, staged.temporary.c_str(), folder, plan.last.c_str(), RENAME_EXCHANGE) ==
+        0) {
+        staged.exchanged = true;
+        return true;
+    }
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return false;
+    }
+#endif
+    // No file to exchange with, or a file system that cannot.
+    struct stat before {};
+    const bool was_there = fstatat(folder, plan.last.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
+    if (renameat(folder, staged.temporary.c_str(), folder, plan.last.c_str()) != 0) {
+        return false;
+    }
+    keep_on_ending_signal(staged.mark);
+    staged.staged = false;
+    staged.created = !was_there;
+    return true;
+}
+
+void undo_rename(const WritePlan& plan, StagedFile& staged) {
+    const int folder = plan.folder.get();
+#ifdef RENAME_EXCHANGE
+    if (staged.exchanged && renameat2(folder, staged.temporary.c_str(), folder, plan.last.c_str(),
+                                      RENAME_EXCHANGE) == 0) {
+        staged.exchanged = false;
+        return;
+    }
+#endif
+    if (staged.created) {
+        // The new file goes back to its temporary name, to be removed.
+        if (renameat(folder, plan.last.c_str(), folder, staged.temporary.c_str()) == 0) {
+            staged.mark = remove_on_ending_signal(folder, staged.temporary.c_str());
+            staged.staged = true;
+            staged.created = false;
+        }
+    }
 }
 
 void sync_folder(const WritePlan& plan) {
@@ -186,14 +284,66 @@ void sync_folder(const WritePlan& plan) {
 }
 
 void discard_staged(const WritePlan& plan, StagedFile& staged) {
+    staged.exchanged = false;
+    staged.created = false;
     if (!staged.staged) {
         return;
     }
     hold_ending_signals();
-    unlinkat(plan.folder.get(), staged.temporary.c_str(), 0);
+    if (!injected_failure(SystemCall::unlink)) {
+        unlinkat(plan.folder.get(), staged.temporary.c_str(), 0);
+    }
     keep_on_ending_signal(staged.mark);
     staged.staged = false;
     release_ending_signals();
+}
+
+bool keep_old_content(const WritePlan& plan, std::vector<std::uint8_t>& content) {
+    Descriptor file(openat(plan.folder.get(), plan.last.c_str(),
+                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!file.is_open() || fstat(file.get(), &status) != 0 || !same_node(status, plan.old)) {
+        return false;
+    }
+    content.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t got = 0;
+    while (got < content.size()) {
+        const ssize_t now =
+            pread(file.get(), content.data() + got, content.size() - got, static_cast<off_t>(got));
+        if (now < 0 && errno == EINTR) {
+            continue;
+        }
+        if (now <= 0) {
+            return false;
+        }
+        got += static_cast<std::size_t>(now);
+    }
+    return true;
+}
+
+void remove_leftover_temporaries(const WritePlan& plan) {
+    Descriptor copy(openat(plan.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* entries = copy.is_open() ? fdopendir(copy.get()) : nullptr;
+    if (entries == nullptr) {
+        return;
+    }
+    copy.release();
+    const unsigned long own = static_cast<unsigned long>(getpid());
+    while (const dirent* entry = readdir(entries)) {
+        const std::optional<unsigned long> writer = writer_of_temporary(entry->d_name);
+        // A writer that is there, or may be (a process of another user:
+        // EPERM), keeps its file.
+        if (!writer || *writer == own || *writer > static_cast<unsigned long>(INT_MAX) ||
+            kill(static_cast<pid_t>(*writer), 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat status {};
+        if (fstatat(plan.folder.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
+            unlinkat(plan.folder.get(), entry->d_name, 0);
+        }
+    }
+    closedir(entries);
 }
 
 WriteOutcome write_through(WritePlan& plan, std::span<const std::uint8_t> bytes) {
@@ -215,15 +365,20 @@ WriteOutcome write_through(WritePlan& plan, std::span<const std::uint8_t> bytes)
     }
     case WritePlan::Way::in_place:
         // Refused before a byte is written when the content cannot fit.
-        if (!fits_file_size_limit(bytes.size())) {
-            return WriteOutcome::cannot_write;
+        if (const WriteOutcome fits = check_in_place(plan, bytes.size());
+            fits != WriteOutcome::ok) {
+            return fits;
         }
         if ((plan.old.st_mode & (S_ISUID | S_ISGID)) != 0 &&
             fchmod(plan.file.get(), plan.old.st_mode & permission_bits) != 0) {
             return WriteOutcome::cannot_create;
         }
-        return write_and_sync(plan.file.get(), bytes, true) ? WriteOutcome::ok
-                                                            : WriteOutcome::cannot_write;
+        // From the first byte, also when the content is written again to
+        // undo a set.
+        return lseek(plan.file.get(), 0, SEEK_SET) == 0 &&
+                       write_and_sync(plan.file.get(), bytes, true)
+                   ? WriteOutcome::ok
+                   : WriteOutcome::cannot_write;
     case WritePlan::Way::direct:
         break;
     }

@@ -8,10 +8,12 @@
 #include "replace.h"
 #include "resolve_posix.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kit {
 
@@ -40,7 +42,9 @@ WriteOutcome plan_write(const char* name, WritePlan& plan);
 struct StagedFile {
     std::string temporary;
     TemporaryMark mark;
-    bool staged = false;
+    bool staged = false; // the temporary file is there (new content, or the old after an exchange)
+    bool exchanged = false; // renamed: the old file is under the temporary name
+    bool created = false;   // renamed where no file was
 };
 
 // Writes the bytes to a new temporary file in the plan's folder, flushes
@@ -49,9 +53,22 @@ struct StagedFile {
 WriteOutcome stage_replacement(const WritePlan& plan, std::span<const std::uint8_t> bytes,
                                StagedFile& staged);
 
+// Whether the content fits where it goes, known before any rename: for a
+// file written in place, the process's file size limit and the room on its
+// disk (reserved without changing the file, where the file system can).
+WriteOutcome check_in_place(const WritePlan& plan, std::size_t size);
+
 // Renames a staged file over its target; called while the ending signals
-// are held. False when the rename failed (the temporary file stays).
+// are held. Where the system can, the two are exchanged: the old file then
+// waits under the temporary name, so that the rename can be undone
+// (undo_rename) until discard_staged removes it. False when the rename
+// failed (the temporary file stays as it was).
 bool rename_staged(const WritePlan& plan, StagedFile& staged);
+
+// Puts the old file back in its place after rename_staged; called while the
+// ending signals are held. The new content is under the temporary name
+// again, to be removed by discard_staged.
+void undo_rename(const WritePlan& plan, StagedFile& staged);
 
 // Flushes the folder after the renames; a folder that keeps nothing to
 // flush is no failure.
@@ -59,6 +76,15 @@ void sync_folder(const WritePlan& plan);
 
 // Removes a staged file that will not be renamed.
 void discard_staged(const WritePlan& plan, StagedFile& staged);
+
+// Removes the temporary files that runs ended by SIGKILL or a power loss
+// left in the plan's folder: the kit's own names (see temporary_name.h)
+// whose writer process is gone, regular files of this process's user.
+void remove_leftover_temporaries(const WritePlan& plan);
+
+// The whole content of a file written in place, as it is before the write,
+// so that a failed write can be undone; false when it cannot be read.
+bool keep_old_content(const WritePlan& plan, std::vector<std::uint8_t>& content);
 
 // Writes the bytes through a plan that is no replacement.
 WriteOutcome write_through(WritePlan& plan, std::span<const std::uint8_t> bytes);

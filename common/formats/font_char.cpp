@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::size_t side = 8;
 constexpr std::size_t cell_pixels = side * side;
-constexpr std::size_t character_bytes = cell_pixels / 4;
+// The bytes of an encoded cell, which the assertions check.
+[[maybe_unused]] constexpr std::size_t character_bytes = cell_pixels / 4;
 
 // One bit of each of the row's eight pixels; column k goes to bit k, so the
 // leftmost pixel is the least significant bit.

@@ -12,7 +12,8 @@ namespace {
 constexpr std::size_t side = 16;
 constexpr std::size_t pairs_per_row = side / 2;
 constexpr std::size_t cell_pixels = side * side;
-constexpr std::size_t sprite_bytes = cell_pixels / 2;
+// The bytes of an encoded cell, which the assertions check.
+[[maybe_unused]] constexpr std::size_t sprite_bytes = cell_pixels / 2;
 
 // The left column of the pixel pair that byte j of a row holds.
 constexpr std::size_t pair_column(std::size_t j) {

@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::size_t side = 8;
 constexpr std::size_t cell_pixels = side * side;
-constexpr std::size_t tile_bytes = cell_pixels / 2;
+// The bytes of an encoded cell, which the assertions check.
+[[maybe_unused]] constexpr std::size_t tile_bytes = cell_pixels / 2;
 // The left column of the pixel pair that byte j of a row holds.
 constexpr std::size_t pair_columns[4] = {4, 6, 0, 2};
 

@@ -7,13 +7,16 @@
 #include "indexing.h"
 #include "lock.h"
 #include "messages.h"
+#include "output_set.h"
 #include "palette_file.h"
+#include "run_files.h"
 #include "same_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -71,21 +74,32 @@ bool check_room(const Image& image, const CellKind& kind, std::int64_t start,
     return true;
 }
 
-// Writes the palette file when it is named, then every region in order;
-// stops at the first output that fails.
+// Writes the palette file when it is named and every region as one set (see
+// output_set.h); the first output that fails, in that order, is reported.
+// The locks are let go once the files are in place, before a device or a
+// pipe is written.
 bool write_outputs(const std::string& palette_name, const ImagePalette& palette,
                    PaletteFormat format, std::span<const RomRegion> regions,
-                   std::span<const std::uint8_t> rom) {
-    if (!palette_name.empty() &&
-        report_failure(write_palette_file(palette_name.c_str(), palette, format), palette_name)) {
-        return false;
-    }
-    for (const RomRegion& region : regions) {
-        if (report_failure(rom_save(region, rom), region.name)) {
+                   std::span<const std::uint8_t> rom, FileLocks& locks) {
+    OutputSet set;
+    const PaletteFile palette_bytes = palette_file_bytes(palette, format);
+    std::array<const char*, most_locked_files + 1> staged{};
+    std::size_t count = 0;
+    if (!palette_name.empty()) {
+        if (report_failure(set.stage(palette_name.c_str(), palette_bytes), palette_name)) {
             return false;
         }
+        staged[count++] = palette_name.c_str();
     }
-    return true;
+    for (const RomRegion& region : regions) {
+        if (report_failure(set.stage(region.name, rom.subspan(region.first, region.length)),
+                           region.name)) {
+            return false;
+        }
+        staged[count++] = region.name;
+    }
+    const SetOutcome committed = set.commit(&locks);
+    return !report_failure(committed.outcome, staged[committed.failed]);
 }
 
 using RunFileList = std::array<RunFile, most_locked_files + 3>;
@@ -134,6 +148,7 @@ RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& i
         run.regions.size() > most_locked_files) {
         return RunOutcome::failed;
     }
+    RunFiles run_files;
     RunFileList list;
     const std::span<const RunFile> files = list_files(run, list);
     if (report_failure(find_same_files(files), files)) {
@@ -153,7 +168,8 @@ RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& i
         return RunOutcome::failed;
     }
     store_cells(image, kind, run.options.orientation, static_cast<std::size_t>(run.start), rom);
-    if (!write_outputs(palette_name, image.palette, run.options.palette_format, run.regions, rom)) {
+    if (!write_outputs(palette_name, image.palette, run.options.palette_format, run.regions, rom,
+                       locks)) {
         return RunOutcome::failed;
     }
     report_stored(kind, cell_count(image, kind.cell_size), run.start);

@@ -314,19 +314,25 @@ TEST_F(BlitarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         banner);
 }
 
-TEST_F(BlitarkRun, AnOutputThatFailsEndsTheRunAfterTheOutputsBeforeIt) {
+// The outputs are one set: one that can never be written is refused before
+// any is written; a device, written after the files are in place, fails
+// with the files new.
+TEST_F(BlitarkRun, AnOutputThatFailsLeavesTheSetAllOldOrAllNew) {
     const struct {
         const char* name;
         const char* rom1;
         const char* rom2;
         std::string message;
-        bool rom1_written;
+        bool written; // the files of the set hold the new content
     } cases[] = {
         {"Rom1 not creatable", "none/rom1.bin", "rom2.bin", "Unable to create none/rom1.bin\n",
          false},
-        {"Rom1 not writable", "/dev/full", "rom2.bin", "Unable to write /dev/full\n", false},
-        {"Rom2 not creatable", "rom1.bin", "none/rom2.bin", "Unable to create none/rom2.bin\n",
+        {"Rom1 a device that is full", "/dev/full", "rom2.bin", "Unable to write /dev/full\n",
          true},
+        {"Rom2 not creatable", "rom1.bin", "none/rom2.bin", "Unable to create none/rom2.bin\n",
+         false},
+        {"Rom2 inside a file", "rom1.bin", "art.pcx/rom2.bin",
+         "Unable to create art.pcx/rom2.bin\n", false},
     };
     const Bytes rom1 = testkit::patterned_bytes(half, 1);
     const Bytes rom2 = testkit::patterned_bytes(half, 2);
@@ -341,9 +347,11 @@ TEST_F(BlitarkRun, AnOutputThatFailsEndsTheRunAfterTheOutputsBeforeIt) {
         const auto result = run({"0", "art.pcx", c.rom1, c.rom2, "pal.bin"});
         EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_EQ(result.output, banner + c.message) << c.name;
-        EXPECT_EQ(get("pal.bin"), two_colour_palette_file()) << c.name << ": written first";
-        const Bytes written_rom1 = with_stored(rom1, 0, Bytes(128, 0x11));
-        EXPECT_TRUE(same_bytes(get("rom1.bin"), c.rom1_written ? written_rom1 : rom1)) << c.name;
+        EXPECT_EQ(std::filesystem::exists(dir / "pal.bin"), c.written) << c.name;
+        if (c.written) {
+            EXPECT_EQ(get("pal.bin"), two_colour_palette_file()) << c.name;
+        }
+        EXPECT_TRUE(same_bytes(get("rom1.bin"), rom1)) << c.name << ": not touched";
         EXPECT_TRUE(same_bytes(get("rom2.bin"), rom2)) << c.name << ": not touched";
     }
 }

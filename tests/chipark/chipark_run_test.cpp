@@ -294,12 +294,20 @@ TEST_F(ChiparkRun, RunsStartedAtOnceOnOneRomImageLoseNoTiles) {
 }
 #endif
 
-TEST_F(ChiparkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {
+// An output that can never be written (in a folder that is not there, or
+// inside a file) is refused before any output is written.
+TEST_F(ChiparkRun, AnOutputThatCanNeverBeWrittenIsRefusedBeforeAnyIsWritten) {
     put("art.pcx", numbered_tiles(8, 8));
-    auto result = run({"0", "art.pcx", "none/tiles.rom", "pal.bin"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, banner + "Unable to create none/tiles.rom\n");
-    EXPECT_EQ(get("pal.bin").size(), 32u) << "the palette file is written first";
+    for (const char* rom : {"none/tiles.rom", "art.pcx/x.rom"}) {
+        SCOPED_TRACE(rom);
+        const auto result = run({"0", "art.pcx", rom, "pal.bin"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, banner + "Unable to create " + rom + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "pal.bin")) << "no output is written";
+    }
+    auto result = run({"0", "art.pcx", "tiles.rom", "art.pcx/pal.bin"});
+    EXPECT_EQ(result.output, banner + "Unable to create art.pcx/pal.bin\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "tiles.rom")) << "no output is written";
 
     if (std::filesystem::exists("/dev/full")) {
         result = run({"0", "art.pcx", "/dev/full"});

@@ -19,8 +19,8 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -389,7 +389,6 @@ TEST(Lock, TheBoundCountsAgainWhenTheLockChangesHands) {
 #endif
 #endif
 
-
 // KIT_LOCK_WAIT is a whole number of seconds from 0 to 86400 or nothing:
 // any other text refuses the run before a lock is taken, in the kit's words.
 TEST(Lock, AWaitThatIsNoWholeNumberOfSecondsIsRefused) {
@@ -401,9 +400,12 @@ TEST(Lock, AWaitThatIsNoWholeNumberOfSecondsIsRefused) {
         std::optional<long> limit;
     };
     const WaitCase cases[] = {
-        {"0", 0L},          {"86400", 86400000L}, {"007", 7000L}, {"", 10000L},
-        {"86401", {}},      {"2s", {}},           {"abc", {}},    {"2 ", {}},
-        {" 2", {}},         {"-1", {}},           {"+1", {}},     {"1.5", {}},
+        {"0", 0L},          {"86400", 86400000L},
+        {"007", 7000L},     {"", 10000L},
+        {"86401", {}},      {"2s", {}},
+        {"abc", {}},        {"2 ", {}},
+        {" 2", {}},         {"-1", {}},
+        {"+1", {}},         {"1.5", {}},
         {"0000086400", {}}, {"99999999999999999999", {}},
     };
     for (const WaitCase& c : cases) {

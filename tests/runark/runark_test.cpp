@@ -239,13 +239,14 @@ TEST_F(RunarkRun, ARefusedRunSaysWhyAndChangesNoFile) {
         banner);
 }
 
-TEST_F(RunarkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {
+// An output that can never be written is refused before any is written; a
+// device is written last, once the files are in place.
+TEST_F(RunarkRun, AnOutputThatCannotBeWrittenIsFoundBeforeTheFilesAreReplaced) {
     testkit::write_bytes(dir / "art.pcx", numbered_characters(8, 8, true));
     auto result = run({"art.pcx", "none/font.bin", "pal.bin"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, banner + "Unable to create none/font.bin\n");
-    EXPECT_EQ(testkit::read_bytes(dir / "pal.bin"), worked_palette_file())
-        << "the palette file is written first";
+    EXPECT_FALSE(std::filesystem::exists(dir / "pal.bin")) << "no output is written";
 
     if (std::filesystem::exists("/dev/full")) {
         const Bytes font = testkit::patterned_bytes(font_size);
@@ -253,8 +254,8 @@ TEST_F(RunarkRun, AnOutputThatCannotBeWrittenFailsAfterTheOutputsBeforeIt) {
         result = run({"art.pcx", "font.bin", "/dev/full"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.output, banner + "Unable to write /dev/full\n");
-        EXPECT_EQ(testkit::read_bytes(dir / "font.bin"), font)
-            << "the font file is not written after a failed palette";
+        EXPECT_NE(testkit::read_bytes(dir / "font.bin"), font)
+            << "the font file is in place before the device is written";
 
         result = run({"art.pcx", "/dev/full"});
         EXPECT_EQ(result.status, 1);

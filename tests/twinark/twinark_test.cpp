@@ -215,14 +215,19 @@ INSTANTIATE_TEST_SUITE_P(Inputs, TwinarkRefusedInput, testing::ValuesIn(refused_
                              return std::string(refused.param.name);
                          });
 
-TEST_F(TwinarkRun, AFailedOutputStopsTheRunAndLeavesTheLaterOutputsAlone) {
+// The four chips are one set: a chip that can never be written is refused
+// before any is written; a device, written after the files are in place,
+// fails with the files new.
+TEST_F(TwinarkRun, AFailedOutputLeavesTheChipsAllOldOrAllNew) {
     const struct {
         const char* name;
         std::string even_rom1;
         std::string message;
+        bool written;
     } cases[] = {
-        {"cannot be created", "no/even1.rom", "Unable to create no/even1.rom\n"},
-        {"cannot be written", "/dev/full", "Unable to write /dev/full\n"},
+        {"cannot be created", "no/even1.rom", "Unable to create no/even1.rom\n", false},
+        {"inside a file", "in.bin/even1.rom", "Unable to create in.bin/even1.rom\n", false},
+        {"a device that is full", "/dev/full", "Unable to write /dev/full\n", true},
     };
     const Bytes input = every_byte_value(262145);
     Bytes odd_bytes;
@@ -244,9 +249,13 @@ TEST_F(TwinarkRun, AFailedOutputStopsTheRunAndLeavesTheLaterOutputsAlone) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.output, test_case.message);
 
-        EXPECT_EQ(get(chip_names[0]), odd_bytes);
-        EXPECT_EQ(get(chip_names[2]), old_odd2);
-        EXPECT_FALSE(std::filesystem::exists(dir / chip_names[3]));
+        EXPECT_EQ(std::filesystem::exists(dir / chip_names[0]), test_case.written);
+        if (test_case.written) {
+            EXPECT_EQ(get(chip_names[0]), odd_bytes);
+        } else {
+            EXPECT_EQ(get(chip_names[2]), old_odd2);
+        }
+        EXPECT_EQ(std::filesystem::exists(dir / chip_names[3]), test_case.written);
         EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     }
 }
