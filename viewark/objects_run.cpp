@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace viewark {
@@ -27,6 +28,13 @@ namespace {
 const char* const objects_usage =
     "Command syntax is: Viewark objects [--palette FILE] [--palette-format NAME] [--upright] "
     "Objects Rom1 Rom2 Picture";
+
+const char* const objects_help =
+    "Draws every frame of an Objects file that objark wrote, side by side.\n"
+    "  --palette FILE         the palette RAM image (default: a grey ramp in every bank)\n"
+    "  --palette-format NAME  rgbx444 (the default), rgbx444-lsb, xrgb555 or xbgr555\n"
+    "  --upright              the sprites are stored upright (objark's --upright)\n"
+    "See man viewark.\n";
 
 // The largest Objects file read: a full index and every entry it can name.
 constexpr std::uint64_t objects_file_limit = 4u << 20;
@@ -233,6 +241,10 @@ void report_written(const ObjectsRequest& request, const kit::ObjectList& list,
 } // namespace
 
 kit::RunOutcome run_objects(int argc, const char* const* argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::printf("%s\n%s", objects_usage, objects_help);
+        return kit::RunOutcome::done;
+    }
     ObjectsRequest request;
     kit::ObjectList list;
     ObjectsPlan objects_plan;
