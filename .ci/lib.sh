@@ -73,3 +73,12 @@ ctest_skips() {
     sed -E 's/^[[:space:]]*[0-9]+ - //; s/ +(#.*|\(Skipped\))$//' |
     if [ -n "$accounted" ]; then grep -v -E "$accounted"; else cat; fi || true
 }
+
+# Runs a command and then says how long it took, in a line "-- N s: COMMAND";
+# its status is the command's.
+timed() {
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  echo "-- $((SECONDS - start)) s: $*"
+  return "$status"
+}

@@ -19,6 +19,7 @@ const char* const usage = "Command syntax is: Chipark Offset Infile Rom [Palette
 const char* const arguments[] = {
     "Options, before the arguments:",
     "  --upright              store the cells upright, to show as drawn on a screen not flipped",
+    "  --quiet                no notes (pixels that take colour 0, or clear pixels that do not)",
     "  --palette-format NAME  rgbx444 (the default), rgbx444-lsb, xrgb555 or xbgr555",
     "  --palette-from FILE    a palette whose colours fix the image's indices",
     "  --                     ends the options",

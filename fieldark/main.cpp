@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     const char* outfile = argv[3];
     const kit::RunFiles run_files;
     const kit::RunFile files[] = {{infile, kit::FileRole::input}, {outfile, kit::FileRole::output}};
+    const kit::PlannedOutput outputs[] = {{outfile, kit::OutputRole::map_file}};
     if (kit::report_failure(kit::find_same_files(files), files) ||
+        kit::report_foreign_output(outputs) ||
         kit::report_failure(kit::load_map(infile, map), infile)) {
         return 1;
     }

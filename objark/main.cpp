@@ -129,7 +129,13 @@ bool check_distinct_files(const Run& run) {
             files.push_back({output, kit::FileRole::output});
         }
     }
-    return !kit::report_failure(kit::find_same_files(files), files);
+    const kit::PlannedOutput outputs[] = {{run.rom1, kit::OutputRole::sprite_rom_image},
+                                          {run.rom2, kit::OutputRole::sprite_rom_image},
+                                          {run.objects, kit::OutputRole::objects_file},
+                                          {run.palette, kit::OutputRole::bank_palettes},
+                                          {run.header, kit::OutputRole::header_file}};
+    return !kit::report_failure(kit::find_same_files(files), files) &&
+           !kit::report_foreign_output(outputs);
 }
 
 bool preload_roms(std::span<const kit::RomRegion> regions) {
@@ -284,6 +290,7 @@ kit::RunOutcome convert(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    kit::send_messages_to(kit::MessageStream::standard_error);
     if (kit::answered_help(argc, argv, help)) {
         return 0;
     }

@@ -18,6 +18,7 @@
 #include "image.h"
 #include "indexing.h"
 #include "lock.h"
+#include "output_kind.h"
 #include "palette_file.h"
 #include "palette_ram.h"
 #include "replace.h"
@@ -27,6 +28,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace packark {
@@ -126,6 +128,9 @@ struct Build {
     std::vector<std::vector<std::uint8_t>> tile_spaces{};
     std::vector<std::uint8_t> sprite_space{};
     std::vector<std::vector<std::uint8_t>> chips{}; // per chip file
+    // What indexing the images noted (see kit::IndexNotes), each image
+    // once, in manifest order.
+    std::vector<std::pair<std::string, kit::IndexNotes>> notes{};
 };
 
 // The space an asset's cells are stored in.
@@ -255,12 +260,18 @@ struct BankFailure {
 // bank its colours. Without one, a background's "auto" is bank 0.
 std::optional<BankFailure> assign_banks(const Manifest& manifest, Build& build);
 
-// An output that can never be written: a folder, or a name inside
-// something that is not a folder.
+// An output that can never be written (a folder, or a name inside
+// something that is not a folder), or one whose file is already there and
+// not of its kind (see kit::check_existing_output).
 struct OutputFailure {
     std::string name;
+    kit::ExistingOutput found{kit::OutputFit::fits, kit::FileKind::other, 0}; // fits: never written
+    kit::OutputRole role = kit::OutputRole::rom_image;
 };
 std::optional<OutputFailure> check_outputs(std::span<const Output> outputs);
+// The first output whose file is there and not of its kind; made once the
+// inputs are read, so that an output that is one of them is named so first.
+std::optional<OutputFailure> check_existing_outputs(std::span<const Output> outputs);
 
 // A map that could not be read or has more cells than a map may have.
 struct MapFailure {

@@ -92,9 +92,13 @@ std::optional<ImageFailure> load_images(const Manifest& manifest, Build& build) 
         const kit::IndexRule rule = {manifest.palette_format, most_colours(asset.kind),
                                      asset.palette_from.empty() ? nullptr
                                                                 : asset.palette_from.c_str()};
-        const kit::IndexOutcome indexed = kit::index_image(image, rule);
+        kit::IndexNotes notes;
+        const kit::IndexOutcome indexed = kit::index_image(image, rule, &notes);
         if (indexed.status != kit::IndexStatus::indexed) {
             return ImageFailure{name, outcome, indexed};
+        }
+        if (notes.opaque_clear > 0 || notes.transparent_shown > 0) {
+            build.notes.push_back({name, notes});
         }
         build.image_of[i] = build.images.size() - 1;
         loaded.emplace(identity, build.image_of[i]);

@@ -52,6 +52,17 @@ bool report_inputs_read(const std::vector<packark::Output>& outputs, const std::
            (!depfile.empty() && report_failure(packark::name_make_cannot_take(manifest, {}, read)));
 }
 
+// What indexing the images noted, on standard error, unless the run is
+// quiet; never a failure, so that it reads as a step of the run.
+bool report_notes(bool quiet) {
+    if (!quiet) {
+        for (const auto& [name, notes] : build.notes) {
+            kit::report_notes(notes, name.c_str());
+        }
+    }
+    return true;
+}
+
 // Checks the manifest and everything it names, and writes the outputs only
 // when every check has passed; each step prints why it stopped.
 kit::RunOutcome pack(const packark::Options& options) {
@@ -72,9 +83,10 @@ kit::RunOutcome pack(const packark::Options& options) {
     kit::FileLocks locks;
     if (kit::report_failure(kit::lock_for_update(packark::updated_files(manifest), locks)) ||
         report_failure(packark::load_bases(manifest, build)) ||
-        report_failure(packark::load_images(manifest, build)) ||
+        report_failure(packark::load_images(manifest, build)) || !report_notes(options.quiet) ||
         report_failure(packark::load_backgrounds(manifest, build), manifest, build) ||
         report_inputs_read(outputs, options.depfile) ||
+        report_failure(packark::check_existing_outputs(outputs)) ||
         report_failure(packark::assign_banks(manifest, build), manifest) ||
         report_failure(packark::count_cells(manifest, build), manifest) ||
         report_failure(packark::place_assets(manifest, build), manifest, build) ||
@@ -105,7 +117,8 @@ kit::RunOutcome list_profiles() {
     const std::string folder = packark::profile_folder();
     const std::string text = packark::profiles_listing(folder);
     if (text.empty()) {
-        std::printf("No board profiles are in %s.\n", kit::printable_name(folder).c_str());
+        std::fprintf(kit::message_stream(), "No board profiles are in %s.\n",
+                     kit::printable_name(folder).c_str());
         return kit::RunOutcome::failed;
     }
     std::fputs(text.c_str(), stdout);
@@ -116,6 +129,7 @@ kit::RunOutcome list_profiles() {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    kit::send_messages_to(kit::MessageStream::standard_error);
     packark::Options options;
     const packark::OptionsOutcome command = packark::parse_options(argc, argv, options);
     if (packark::report_failure(command)) {

@@ -2,7 +2,10 @@
 // file read, and the names no escape lets into a rule.
 #include "reports.h"
 
+#include "names.h"
+
 #include <algorithm>
+#include <filesystem>
 
 namespace packark {
 
@@ -24,14 +27,32 @@ std::string make_name(const std::string& name) {
     return escaped;
 }
 
-// The files a run reads, each once, in manifest order, then those the
-// backgrounds' Tiled maps named.
+// A name as Make should see it: "a/../b" is "b" and "./a" is "a", so that
+// one file read under two spellings (a Tiled map's tileset beside it, an
+// image named from the manifest) is one prerequisite, with the name Make
+// finds when a rule elsewhere names the file.
+std::string normal_name(const std::string& name) {
+    const std::filesystem::path normal = kit::path_of_name(name.c_str()).lexically_normal();
+    const std::u8string text = normal.generic_u8string();
+    if (text.empty()) {
+        return name;
+    }
+    return {text.begin(), text.end()};
+}
+
+// The files a run reads, each once, in manifest order (the bases, then each
+// asset's image and the palette that fixes its indices, then the maps), then
+// those the backgrounds' Tiled maps named.
 std::vector<std::string> inputs_of(const Manifest& manifest,
                                    std::span<const std::string> also_read) {
-    std::vector<std::string> inputs = {manifest.name};
-    const auto add = [&](const std::string& name) {
-        if (!name.empty() && std::find(inputs.begin(), inputs.end(), name) == inputs.end()) {
-            inputs.push_back(name);
+    std::vector<std::string> inputs = {normal_name(manifest.name)};
+    const auto add = [&](const std::string& given) {
+        if (given.empty()) {
+            return;
+        }
+        std::string name = normal_name(given);
+        if (std::find(inputs.begin(), inputs.end(), name) == inputs.end()) {
+            inputs.push_back(std::move(name));
         }
     };
     add(manifest.tiles.base);
@@ -41,6 +62,7 @@ std::vector<std::string> inputs_of(const Manifest& manifest,
     add(manifest.font.base);
     for (const Asset& asset : manifest.assets) {
         add(asset.image);
+        add(asset.palette_from);
     }
     for (const TileMap& map : manifest.maps) {
         add(map.source);

@@ -157,6 +157,7 @@ struct ManifestError {
     std::uint32_t other_line = 0;
     std::uint32_t column = 0;
     std::string nearest{};
+    bool manifest_key = false; // an unknown key of a table that is a key of the manifest's own
 };
 
 // Reads the manifest's text. File names are taken relative to the folder of

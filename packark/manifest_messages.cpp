@@ -32,16 +32,21 @@ std::string sentence(std::string_view text) {
 }
 
 // The parser's words for what it met and the kit's for the mistakes users
-// make most: a word without quotes, a key given twice, a table's name left
-// open, a line that ends inside a value.
+// make most: a word without quotes, a string left open, a key given twice,
+// a table named twice, a table's name left open, a line that ends inside a
+// value, a key without '='.
 struct SyntaxWords {
     std::string_view parser;
     const char* kit;
 };
-constexpr std::array<SyntaxWords, 7> syntax_words = {{
+constexpr std::array<SyntaxWords, 9> syntax_words = {{
     {"expected value, saw", "a value must follow '=' on its line"},
     {"could not determine value type",
      "a value must be a string in quotes (\"auto\"), a number, true, false, a list or a table"},
+    {"control characters other than TAB",
+     "a string must end in its closing quote on the line it starts and hold no control "
+     "character but tab"},
+    {"cannot redefine existing table", "a table is named twice; give each table once"},
     {"cannot redefine existing", "a key or a table is given twice"},
     {"expected ']', saw", "a table's name must end in ']' on its line"},
     {"encountered end-of-file", "the file ends inside a value or a table's name"},
@@ -85,7 +90,9 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
         break;
     case ManifestProblem::unknown_key:
         text += subject + " is not a key of " + other;
-        if (!error.nearest.empty()) {
+        if (error.manifest_key) {
+            text += "; move it above the first table if it is the manifest's";
+        } else if (!error.nearest.empty()) {
             text += "; did you mean " + printable(error.nearest) + "?\n";
             return text;
         }

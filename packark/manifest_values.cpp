@@ -4,6 +4,7 @@
 #include "number.h"
 
 #include <algorithm>
+#include <array>
 
 namespace packark {
 
@@ -86,12 +87,25 @@ std::string nearest_key(std::string_view key, Keys allowed) {
     return {};
 }
 
+namespace {
+
+// The keys of the manifest's own, which TOML gives to the table above them
+// when they are written after a table's name.
+bool is_manifest_key(std::string_view key) {
+    constexpr std::array<std::string_view, 4> keys = {"orientation", "palette_format", "profile",
+                                                      "chips"};
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+} // namespace
+
 void check_keys(Reader& reader, const toml::table& table, Keys allowed, std::string_view label) {
     for (auto&& [key, value] : table) {
         if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
             ManifestError error{ManifestProblem::unknown_key, key.source().begin.line,
                                 std::string(key.str()), std::string(label)};
             error.nearest = nearest_key(key.str(), allowed);
+            error.manifest_key = label != "the manifest" && is_manifest_key(key.str());
             note(reader, std::move(error));
         }
     }

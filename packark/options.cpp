@@ -14,7 +14,7 @@ const char* const help_lines[] = {
     "Taito F2 asset packer: a game's graphics ROMs, font, maps and headers from one manifest.",
     "Command syntax is: packark [options] MANIFEST",
     "  MANIFEST        the TOML manifest that names the ROMs, the images and where they go",
-    "  -q, --quiet     print no listing of where the assets went",
+    "  -q, --quiet     print no listing of where the assets went, nor notes",
     "  --depfile FILE  also write a Make rule: the outputs, made from the manifest and images",
     "  --checksums     print each output's name, size, CRC32 and SHA-1 as a ROM set lists them",
     "  --listing xml|dat  print the set's listing in place of the assets': the emulators' XML",

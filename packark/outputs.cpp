@@ -2,6 +2,7 @@
 // anything is written, their bytes, and the writing of them as one set.
 #include "build.h"
 
+#include "output_kind.h"
 #include "output_set.h"
 #include "same_file.h"
 
@@ -171,10 +172,54 @@ std::vector<const char*> updated_files(const Manifest& manifest) {
     return names;
 }
 
+namespace {
+
+kit::OutputRole role_of(OutputKind kind) {
+    switch (kind) {
+    case OutputKind::tile_rom:
+        return kit::OutputRole::tile_rom_image;
+    case OutputKind::chip:
+    case OutputKind::profile_chip:
+        return kit::OutputRole::chip_file;
+    case OutputKind::sprite_rom:
+        return kit::OutputRole::sprite_rom_image;
+    case OutputKind::font:
+        return kit::OutputRole::font_file;
+    case OutputKind::palette:
+        return kit::OutputRole::palette_file;
+    case OutputKind::palette_ram:
+        return kit::OutputRole::palette_ram_image;
+    case OutputKind::map:
+    case OutputKind::background_map:
+        return kit::OutputRole::map_file;
+    case OutputKind::background_palette:
+        return kit::OutputRole::bank_palettes;
+    case OutputKind::c_header:
+    case OutputKind::asm_header:
+        return kit::OutputRole::header_file;
+    case OutputKind::depfile:
+        break;
+    }
+    return kit::OutputRole::depfile;
+}
+
+} // namespace
+
 std::optional<OutputFailure> check_outputs(std::span<const Output> outputs) {
     for (const Output& output : outputs) {
         if (!can_be_made(output.name)) {
             return OutputFailure{output.name};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<OutputFailure> check_existing_outputs(std::span<const Output> outputs) {
+    for (const Output& output : outputs) {
+        const kit::OutputRole role = role_of(output.kind);
+        const kit::ExistingOutput found = kit::check_existing_output(output.name.c_str(), role);
+        if (found.fit != kit::OutputFit::fits) {
+            return OutputFailure{output.name, found, role};
         }
     }
     return std::nullopt;

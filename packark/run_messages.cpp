@@ -1,5 +1,6 @@
 #include "run_messages.h"
 
+#include "console.h"
 #include "reports.h"
 
 #include "background_messages.h"
@@ -45,15 +46,16 @@ std::string named_bytes(const Asset& asset, const Extent& extent) {
 void report_no_room(const Asset& asset, std::int64_t cells, const Extent& largest) {
     const kit::CellKind& info = kind_info(asset.kind);
     const char* word = cells_word(info, cells);
-    std::printf("%s (%" PRId64 " %s) finds no free range of %" PRId64 " %s in %s; ",
-                kit::printable_name(asset.name).c_str(), cells, word, cells, word, info.space_name);
+    std::fprintf(
+        kit::message_stream(), "%s (%" PRId64 " %s) finds no free range of %" PRId64 " %s in %s; ",
+        kit::printable_name(asset.name).c_str(), cells, word, cells, word, info.space_name);
     if (largest.bytes == 0) {
-        std::printf("no %s is free.\n", info.noun);
+        std::fprintf(kit::message_stream(), "no %s is free.\n", info.noun);
         return;
     }
     const std::int64_t size = cell_bytes(asset);
-    std::printf("the largest is %s %" PRId64 " to %" PRId64 ".\n", info.plural,
-                largest.start / size, (largest.start + largest.bytes) / size - 1);
+    std::fprintf(kit::message_stream(), "the largest is %s %" PRId64 " to %" PRId64 ".\n",
+                 info.plural, largest.start / size, (largest.start + largest.bytes) / size - 1);
 }
 
 } // namespace
@@ -62,7 +64,7 @@ bool report_failure(const OptionsOutcome& outcome) {
     if (outcome.status != OptionsStatus::refused) {
         return false;
     }
-    std::printf("%s. See packark --help.\n", outcome.text.c_str());
+    std::fprintf(kit::message_stream(), "%s. See packark --help.\n", outcome.text.c_str());
     return true;
 }
 
@@ -87,16 +89,18 @@ bool report_failure(const ManifestRead& read, const std::string& name) {
         kit::report(kit::FileMessage::unable_to_read, name);
         return true;
     case kit::ReadOutcome::too_large:
-        std::printf("%s is larger than %" PRIu64 " bytes, the most a manifest may hold.\n",
-                    kit::printable_name(name).c_str(), manifest_byte_limit);
+        std::fprintf(kit::message_stream(),
+                     "%s is larger than %" PRIu64 " bytes, the most a manifest may hold.\n",
+                     kit::printable_name(name).c_str(), manifest_byte_limit);
         return true;
     }
     if (read.out_of_memory) {
-        std::printf("There is not enough memory to read %s.\n", kit::printable_name(name).c_str());
+        std::fprintf(kit::message_stream(), "There is not enough memory to read %s.\n",
+                     kit::printable_name(name).c_str());
         return true;
     }
     if (read.error) {
-        std::fputs(describe(*read.error, name).c_str(), stdout);
+        std::fputs(describe(*read.error, name).c_str(), kit::message_stream());
         return true;
     }
     return false;
@@ -104,18 +108,19 @@ bool report_failure(const ManifestRead& read, const std::string& name) {
 
 bool report_failure(const std::optional<SameFile>& same) {
     if (same) {
-        std::printf("%s and %s are the same file.\n", kit::printable_name(same->first).c_str(),
-                    kit::printable_name(same->second).c_str());
+        std::fprintf(kit::message_stream(), "%s and %s are the same file.\n",
+                     kit::printable_name(same->first).c_str(),
+                     kit::printable_name(same->second).c_str());
     }
     return same.has_value();
 }
 
 bool report_failure(const std::optional<BaseFailure>& failure) {
     if (failure && failure->too_long) {
-        std::printf("%s is %lld bytes long; a %s holds %lld.\n",
-                    kit::printable_name(failure->name).c_str(),
-                    static_cast<long long>(failure->size), failure->noun,
-                    static_cast<long long>(failure->length));
+        std::fprintf(kit::message_stream(), "%s is %lld bytes long; a %s holds %lld.\n",
+                     kit::printable_name(failure->name).c_str(),
+                     static_cast<long long>(failure->size), failure->noun,
+                     static_cast<long long>(failure->length));
     } else if (failure) {
         const bool absent = failure->outcome == kit::ReadOutcome::missing ||
                             failure->outcome == kit::ReadOutcome::cannot_open;
@@ -141,18 +146,19 @@ bool report_failure(const std::optional<BankFailure>& failure, const Manifest& m
     const std::string shown = kit::printable_name(manifest.assets[failure->first].name);
     const char* first = shown.c_str();
     if (failure->second) {
-        std::printf("%s and %s both put a palette in bank %d.\n", first,
-                    kit::printable_name(manifest.assets[*failure->second].name).c_str(),
-                    failure->bank);
+        std::fprintf(kit::message_stream(), "%s and %s both put a palette in bank %d.\n", first,
+                     kit::printable_name(manifest.assets[*failure->second].name).c_str(),
+                     failure->bank);
     } else if (failure->past_end) {
-        std::printf("%s needs banks %d to %d; the last bank is %d.\n", first, failure->bank,
-                    failure->bank + failure->count - 1, palette_banks - 1);
+        std::fprintf(kit::message_stream(), "%s needs banks %d to %d; the last bank is %d.\n",
+                     first, failure->bank, failure->bank + failure->count - 1, palette_banks - 1);
     } else if (failure->count == 1) {
-        std::printf("%s finds no free palette bank among banks 0 to %d.\n", first,
-                    failure->bank - 1);
+        std::fprintf(kit::message_stream(), "%s finds no free palette bank among banks 0 to %d.\n",
+                     first, failure->bank - 1);
     } else {
-        std::printf("%s finds no run of %d free palette banks among banks 0 to %d.\n", first,
-                    failure->count, failure->bank - 1);
+        std::fprintf(kit::message_stream(),
+                     "%s finds no run of %d free palette banks among banks 0 to %d.\n", first,
+                     failure->count, failure->bank - 1);
     }
     return true;
 }
@@ -168,14 +174,16 @@ bool report_failure(const std::optional<BackgroundFailure>& failure, const Manif
     case BackgroundProblem::input:
         return kit::report_failure(failure->input);
     case BackgroundProblem::width:
-        std::printf("%s is %" PRId32 " pixels wide, which is not a multiple of 8, the width of "
-                    "a tile.\n",
-                    kit::printable_name(asset.image).c_str(), background.picture.image.width);
+        std::fprintf(kit::message_stream(),
+                     "%s is %" PRId32 " pixels wide, which is not a multiple of 8, the width of "
+                     "a tile.\n",
+                     kit::printable_name(asset.image).c_str(), background.picture.image.width);
         return true;
     case BackgroundProblem::no_cell:
-        std::printf("%s (%" PRId32 " x %" PRId32 " pixels) holds no whole tile.\n",
-                    kit::printable_name(asset.image).c_str(), background.picture.image.width,
-                    background.picture.image.height);
+        std::fprintf(kit::message_stream(),
+                     "%s (%" PRId32 " x %" PRId32 " pixels) holds no whole tile.\n",
+                     kit::printable_name(asset.image).c_str(), background.picture.image.width,
+                     background.picture.image.height);
         return true;
     case BackgroundProblem::layer_too_small:
         kit::report_layer_too_small(asset.image, failure->picture, failure->layer);
@@ -187,16 +195,19 @@ bool report_failure(const std::optional<BackgroundFailure>& failure, const Manif
 }
 
 bool report_failure(const std::optional<OutputFailure>& failure) {
-    if (failure) {
+    if (!failure) {
+        return false;
+    }
+    if (!kit::report_failure(failure->found, failure->name, failure->role)) {
         kit::report(kit::FileMessage::unable_to_create, failure->name);
     }
-    return failure.has_value();
+    return true;
 }
 
 bool report_failure(const std::optional<MakeNameFailure>& failure) {
     if (failure) {
-        std::printf("%s cannot be named in a Make rule.\n",
-                    kit::printable_name(failure->name).c_str());
+        std::fprintf(kit::message_stream(), "%s cannot be named in a Make rule.\n",
+                     kit::printable_name(failure->name).c_str());
     }
     return failure.has_value();
 }
@@ -208,14 +219,16 @@ bool report_failure(const std::optional<CellFailure>& failure, const Manifest& m
     const Asset& asset = manifest.assets[failure->asset];
     const kit::CellKind& info = kind_info(asset.kind);
     if (failure->width) {
-        std::printf("%s is %" PRId32 " pixels wide, which is not a multiple of %d, the width of "
-                    "a %s.\n",
-                    kit::printable_name(asset.image).c_str(), failure->image_width, info.cell_size,
-                    info.noun);
+        std::fprintf(kit::message_stream(),
+                     "%s is %" PRId32 " pixels wide, which is not a multiple of %d, the width of "
+                     "a %s.\n",
+                     kit::printable_name(asset.image).c_str(), failure->image_width, info.cell_size,
+                     info.noun);
     } else {
-        std::printf("%s (%" PRId32 " x %" PRId32 " pixels) holds no whole %s.\n",
-                    kit::printable_name(asset.image).c_str(), failure->image_width,
-                    failure->image_height, info.noun);
+        std::fprintf(kit::message_stream(),
+                     "%s (%" PRId32 " x %" PRId32 " pixels) holds no whole %s.\n",
+                     kit::printable_name(asset.image).c_str(), failure->image_width,
+                     failure->image_height, info.noun);
     }
     return true;
 }
@@ -233,15 +246,16 @@ bool report_failure(const std::optional<PlacementFailure>& failure, const Manife
         return false;
     case PlacementProblem::overlap: {
         const Asset& other = manifest.assets[outcome.other];
-        std::printf("%s overlaps %s.\n", named_range(asset, *asset.at, cells).c_str(),
-                    named_range(other, *other.at, build.cells[outcome.other]).c_str());
+        std::fprintf(kit::message_stream(), "%s overlaps %s.\n",
+                     named_range(asset, *asset.at, cells).c_str(),
+                     named_range(other, *other.at, build.cells[outcome.other]).c_str());
         break;
     }
     case PlacementProblem::misfit: {
         const kit::CellKind& info = kind_info(asset.kind);
-        std::printf("%s does not fit in %s (%s 0 to %" PRId64 ").\n",
-                    named_range(asset, *asset.at, cells).c_str(), info.space_name, info.plural,
-                    static_cast<std::int64_t>(info.space) / cell_bytes(asset) - 1);
+        std::fprintf(kit::message_stream(), "%s does not fit in %s (%s 0 to %" PRId64 ").\n",
+                     named_range(asset, *asset.at, cells).c_str(), info.space_name, info.plural,
+                     static_cast<std::int64_t>(info.space) / cell_bytes(asset) - 1);
         break;
     }
     case PlacementProblem::no_room:
@@ -260,18 +274,21 @@ bool report_failure(const std::optional<CodeFailure>& failure, const Manifest& m
     const Extent& extent = build.placed[failure->asset];
     const char* cell = kind_info(asset.kind).noun;
     if (!failure->map) {
-        std::printf("%s does not start on a whole %s, so the header has no code for it.\n",
-                    named_bytes(asset, extent).c_str(), cell);
+        std::fprintf(kit::message_stream(),
+                     "%s does not start on a whole %s, so the header has no code for it.\n",
+                     named_bytes(asset, extent).c_str(), cell);
         return true;
     }
     const std::string shown = kit::printable_name(manifest.maps[*failure->map].source);
     const char* map = shown.c_str();
     if (failure->too_high) {
-        std::printf("%s cannot take its offset from %s: a map's offset is at most 255.\n", map,
-                    named_range(asset, extent.start, build.cells[failure->asset]).c_str());
+        std::fprintf(kit::message_stream(),
+                     "%s cannot take its offset from %s: a map's offset is at most 255.\n", map,
+                     named_range(asset, extent.start, build.cells[failure->asset]).c_str());
     } else {
-        std::printf("%s cannot take its offset from %s, which does not start on a whole %s.\n", map,
-                    named_bytes(asset, extent).c_str(), cell);
+        std::fprintf(kit::message_stream(),
+                     "%s cannot take its offset from %s, which does not start on a whole %s.\n",
+                     map, named_bytes(asset, extent).c_str(), cell);
     }
     return true;
 }

@@ -105,7 +105,18 @@ bool check_distinct_files(const Run& run) {
                                           {run.palettes, kit::FileRole::output}}};
     const std::span<const kit::RunFile> named =
         std::span(files).first(run.palettes != nullptr ? 4 : 3);
-    return !kit::report_failure(kit::find_same_files(named), named);
+    const kit::PlannedOutput outputs[] = {{run.rom, kit::region_role(*run.kind)}};
+    return !kit::report_failure(kit::find_same_files(named), named) &&
+           !kit::report_foreign_output(outputs);
+}
+
+// The map file and the palettes, checked once the files read are known, so
+// that one of them that is an input is named so first; the ROM image was
+// checked before its preload.
+bool check_existing_outputs(const Run& run) {
+    const kit::PlannedOutput outputs[] = {{run.mapfile, kit::OutputRole::map_file},
+                                          {run.palettes, kit::OutputRole::bank_palettes}};
+    return !kit::report_foreign_output(outputs);
 }
 
 bool preload_rom(const kit::RomRegion& region) {
@@ -246,8 +257,9 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     run.palettes = take_palettes(run.palettes);
     kit::MapGrid layout{};
-    if (!load_picture(run) || !check_files_read(run) || !check_width(run) ||
-        !check_layout(run, options.layout, layout) || !assign_banks(run, options)) {
+    if (!load_picture(run) || !check_files_read(run) || !check_existing_outputs(run) ||
+        !check_width(run) || !check_layout(run, options.layout, layout) ||
+        !assign_banks(run, options)) {
         return kit::RunOutcome::failed;
     }
     // An offset outside the space is refused by the room check below.
@@ -265,7 +277,7 @@ kit::RunOutcome convert(int argc, char** argv) {
     }
     kit::report_stored(*run.kind, static_cast<std::int64_t>(kit::tile_count(mapping.tiles)),
                        run.offset);
-    scenark::report_mapped(mapping, colours, *run.kind);
+    scenark::report_mapped(picture, mapping, colours, *run.kind);
     return kit::RunOutcome::done;
 }
 
@@ -273,6 +285,7 @@ kit::RunOutcome convert(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    kit::send_messages_to(kit::MessageStream::standard_error);
     if (kit::answered_help(argc, argv, help)) {
         return 0;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "background_banks.h"
+#include "background_input.h"
 #include "background_map.h"
 #include "cell_kind.h"
 #include "options.h"
@@ -26,9 +27,11 @@ void report_banks_past_end(int first, int last, int end);
 void report_too_many_characters(const char* name, std::size_t characters);
 
 // "Mapped 4096 cells onto 40 tiles (4056 reused, 812 flipped) in 6 banks.",
-// and for a packing "Packed 70 colours into 6 banks; no packing needs fewer
-// than 5."
-void report_mapped(const kit::BackgroundMapping& mapping, const kit::BackgroundColours& colours,
-                   const kit::CellKind& kind);
+// for a Tiled map why it differs from a picture of the same art, "Of the
+// map's cells, 107 are empty and take the blank entry, reusing no tile, and
+// 12 are drawn mirrored by their flip bits.", and for a packing "Packed 70
+// colours into 6 banks; no packing needs fewer than 5."
+void report_mapped(const kit::BackgroundPicture& picture, const kit::BackgroundMapping& mapping,
+                   const kit::BackgroundColours& colours, const kit::CellKind& kind);
 
 } // namespace scenark

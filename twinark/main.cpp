@@ -93,7 +93,12 @@ int main(int argc, char** argv) {
                                   {argv[3], kit::FileRole::output},
                                   {argv[4], kit::FileRole::output},
                                   {argv[5], kit::FileRole::output}};
-    if (kit::report_failure(kit::find_same_files(files), files)) {
+    const kit::PlannedOutput outputs[] = {{argv[2], kit::OutputRole::chip_file},
+                                          {argv[3], kit::OutputRole::chip_file},
+                                          {argv[4], kit::OutputRole::chip_file},
+                                          {argv[5], kit::OutputRole::chip_file}};
+    if (kit::report_failure(kit::find_same_files(files), files) ||
+        kit::report_foreign_output(outputs)) {
         return 1;
     }
     std::size_t size = 0;

@@ -110,13 +110,16 @@ bool check_distinct_files(const viewark::ViewRequest& request) {
     }
     files[count++] = {request.out_name.c_str(), kit::FileRole::output};
     const std::span<const kit::RunFile> run_files = std::span(files).first(count);
-    return !kit::report_failure(kit::find_same_files(run_files), run_files);
+    const kit::PlannedOutput outputs[] = {{request.out_name.c_str(), kit::OutputRole::picture}};
+    return !kit::report_failure(kit::find_same_files(run_files), run_files) &&
+           !kit::report_foreign_output(outputs);
 }
 
 bool check_picture_name(const std::string& name, viewark::PictureFormat& format) {
     format = viewark::picture_format_of(name);
     if (format == viewark::PictureFormat::unknown) {
-        std::printf("%s must end in .png or .pcx.\n", kit::printable_name(name).c_str());
+        std::fprintf(kit::message_stream(), "%s must end in .png or .pcx.\n",
+                     kit::printable_name(name).c_str());
         return false;
     }
     return true;
@@ -131,8 +134,8 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
     case viewark::PlanOutcome::planned:
         break;
     case viewark::PlanOutcome::no_columns:
-        std::printf("Columns must be 1 or more, not %s.\n",
-                    kit::printable_name(*request.columns_text).c_str());
+        std::fprintf(kit::message_stream(), "Columns must be 1 or more, not %s.\n",
+                     kit::printable_name(*request.columns_text).c_str());
         return false;
     case viewark::PlanOutcome::no_room:
         kit::report_no_room(layout,
@@ -140,16 +143,17 @@ bool plan(const viewark::ViewRequest& request, const Numbers& numbers,
                             numbers.offset);
         return false;
     case viewark::PlanOutcome::no_cells:
-        std::printf("%s would show no %s.\n", out.c_str(), layout.plural);
+        std::fprintf(kit::message_stream(), "%s would show no %s.\n", out.c_str(), layout.plural);
         return false;
     }
     if (!viewark::format_can_hold(format, plan.width, plan.height)) {
-        std::printf("%s would be larger than a PCX image can hold.\n", out.c_str());
+        std::fprintf(kit::message_stream(), "%s would be larger than a PCX image can hold.\n",
+                     out.c_str());
         return false;
     }
     if (!viewark::picture_fits_image(plan)) {
-        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n", out.c_str(),
-                    kit::image_byte_limit);
+        std::fprintf(kit::message_stream(), "%s would be too large (at most %" PRIu64 " pixels).\n",
+                     out.c_str(), kit::image_byte_limit);
         return false;
     }
     return true;
@@ -168,7 +172,8 @@ bool read_palette(const viewark::ViewRequest& request, kit::PaletteFormat format
         return false;
     }
     if (read.size != kit::palette_file_size) {
-        std::printf("%s is not a 32-byte palette file.\n", kit::printable_name(name).c_str());
+        std::fprintf(kit::message_stream(), "%s is not a 32-byte palette file.\n",
+                     kit::printable_name(name).c_str());
         return false;
     }
     palette = kit::palette_of_file(palette_file, format);
@@ -194,8 +199,8 @@ bool write_picture(const viewark::ViewRequest& request, const viewark::PicturePl
     const char* name = request.out_name.c_str();
     const std::span<const std::uint8_t> rom = std::span(space).first(request.layout->space);
     if (!viewark::draw_picture(*request.layout, plan, rom, palette, picture, orientation)) {
-        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n",
-                    kit::printable_name(name).c_str(), kit::image_byte_limit);
+        std::fprintf(kit::message_stream(), "%s would be too large (at most %" PRIu64 " pixels).\n",
+                     kit::printable_name(name).c_str(), kit::image_byte_limit);
         return false;
     }
     const std::vector<std::uint8_t> bytes =
@@ -241,6 +246,7 @@ kit::RunOutcome view(const viewark::ViewRequest& request) {
 
 int main(int argc, char** argv) {
     kit::use_binary_stdout();
+    kit::send_messages_to(kit::MessageStream::standard_error);
     if (argc >= 2 && std::string_view(argv[1]) == viewark::objects_command) {
         std::fputs(banner, stdout);
         return kit::exit_status(viewark::run_objects(argc - 1, argv + 1));
@@ -256,7 +262,7 @@ int main(int argc, char** argv) {
         return 0;
     case viewark::CommandStatus::refused:
         std::fputs(banner, stdout);
-        std::printf("%s\n", line.text.c_str());
+        std::fprintf(kit::message_stream(), "%s\n", line.text.c_str());
         return 1;
     case viewark::CommandStatus::run:
         break;

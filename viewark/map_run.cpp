@@ -1,5 +1,6 @@
 #include "map_run.h"
 
+#include "console.h"
 #include "map_picture.h"
 #include "picture_file.h"
 
@@ -35,30 +36,32 @@ std::string shown(const std::string& name) {
 }
 
 void report_too_large(const MapRequest& request) {
-    std::printf("%s would be too large (at most %" PRIu64 " pixels).\n",
-                shown(request.out_name).c_str(), kit::image_byte_limit);
+    std::fprintf(kit::message_stream(), "%s would be too large (at most %" PRIu64 " pixels).\n",
+                 shown(request.out_name).c_str(), kit::image_byte_limit);
 }
 
 bool read_layout(const MapRequest& request, MapSettings& settings) {
     if (request.layout) {
         const std::optional<MapLayout> layout = kit::map_layout_named(*request.layout);
         if (!layout) {
-            std::printf("%s is not a layout (picture, 64x64 or 128x64).\n",
-                        shown(*request.layout).c_str());
+            std::fprintf(kit::message_stream(), "%s is not a layout (picture, 64x64 or 128x64).\n",
+                         shown(*request.layout).c_str());
             return false;
         }
         settings.layout = *layout;
     }
     if (settings.layout != MapLayout::picture) {
         if (request.columns) {
-            std::printf("--columns goes with --layout picture; a whole layer has its own.\n");
+            std::fprintf(kit::message_stream(),
+                         "--columns goes with --layout picture; a whole layer has its own.\n");
             return false;
         }
         return true;
     }
     if (!request.columns) {
-        std::printf("A picture map needs --columns, its cells to a row (or --layout 64x64 or "
-                    "128x64).\n");
+        std::fprintf(kit::message_stream(),
+                     "A picture map needs --columns, its cells to a row (or --layout 64x64 or "
+                     "128x64).\n");
         return false;
     }
     const std::optional<std::int64_t> columns = kit::parse_offset(request.columns->c_str());
@@ -100,13 +103,16 @@ bool check_distinct_files(const MapRequest& request) {
     }
     files[count++] = {request.out_name.c_str(), kit::FileRole::output};
     const std::span<const kit::RunFile> run_files = std::span(files).first(count);
-    return !kit::report_failure(kit::find_same_files(run_files), run_files);
+    const kit::PlannedOutput outputs[] = {{request.out_name.c_str(), kit::OutputRole::picture}};
+    return !kit::report_failure(kit::find_same_files(run_files), run_files) &&
+           !kit::report_foreign_output(outputs);
 }
 
 bool check_picture_name(const MapRequest& request, MapSettings& settings) {
     settings.format = picture_format_of(request.out_name);
     if (settings.format == PictureFormat::unknown) {
-        std::printf("%s must end in .png or .pcx.\n", shown(request.out_name).c_str());
+        std::fprintf(kit::message_stream(), "%s must end in .png or .pcx.\n",
+                     shown(request.out_name).c_str());
         return false;
     }
     return true;
@@ -135,32 +141,34 @@ bool plan(const MapRequest& request, const MapSettings& settings, std::size_t ma
     case MapPlanOutcome::planned:
         break;
     case MapPlanOutcome::no_entries:
-        std::printf("%s holds no entries.\n", map.c_str());
+        std::fprintf(kit::message_stream(), "%s holds no entries.\n", map.c_str());
         return false;
     case MapPlanOutcome::part_entry:
-        std::printf("%s is not a whole number of %zu-byte entries.\n", map.c_str(),
-                    entry_bytes(kind));
+        std::fprintf(kit::message_stream(), "%s is not a whole number of %zu-byte entries.\n",
+                     map.c_str(), entry_bytes(kind));
         return false;
     case MapPlanOutcome::no_columns:
-        std::printf("Columns must be 1 or more, not %s.\n", shown(*request.columns).c_str());
+        std::fprintf(kit::message_stream(), "Columns must be 1 or more, not %s.\n",
+                     shown(*request.columns).c_str());
         return false;
     case MapPlanOutcome::part_row:
-        std::printf("%s holds %zu entries, not whole rows of %lld.\n", map.c_str(),
-                    map_bytes / entry_bytes(kind), static_cast<long long>(settings.columns));
+        std::fprintf(kit::message_stream(), "%s holds %zu entries, not whole rows of %lld.\n",
+                     map.c_str(), map_bytes / entry_bytes(kind),
+                     static_cast<long long>(settings.columns));
         return false;
     case MapPlanOutcome::not_layer_size:
-        std::printf("%s is %zu bytes long; a %s layer map is %lld.\n", map.c_str(), map_bytes,
-                    request.layout->c_str(),
-                    static_cast<long long>(layer_cells(settings.layout)) *
-                        static_cast<long long>(entry_bytes(kind)));
+        std::fprintf(kit::message_stream(), "%s is %zu bytes long; a %s layer map is %lld.\n",
+                     map.c_str(), map_bytes, request.layout->c_str(),
+                     static_cast<long long>(layer_cells(settings.layout)) *
+                         static_cast<long long>(entry_bytes(kind)));
         return false;
     case MapPlanOutcome::too_large:
         report_too_large(request);
         return false;
     }
     if (!format_can_hold(settings.format, map_plan.width, map_plan.height)) {
-        std::printf("%s would be larger than a PCX image can hold.\n",
-                    shown(request.out_name).c_str());
+        std::fprintf(kit::message_stream(), "%s would be larger than a PCX image can hold.\n",
+                     shown(request.out_name).c_str());
         return false;
     }
     return true;
@@ -173,10 +181,10 @@ bool check_codes(const MapRequest& request, const MapKind& kind,
     if (!outside) {
         return true;
     }
-    std::printf("%s: the entry at byte 0x%zX names %s %u; %s holds %zu.\n",
-                shown(request.map_name).c_str(), *outside * entry_bytes(kind), kind.cells->noun,
-                static_cast<unsigned>(entries[*outside].code), kind.cells->space_name,
-                cell_codes(kind));
+    std::fprintf(kit::message_stream(), "%s: the entry at byte 0x%zX names %s %u; %s holds %zu.\n",
+                 shown(request.map_name).c_str(), *outside * entry_bytes(kind), kind.cells->noun,
+                 static_cast<unsigned>(entries[*outside].code), kind.cells->space_name,
+                 cell_codes(kind));
     return false;
 }
 
@@ -196,16 +204,16 @@ bool read_palette(const MapRequest& request, const MapSettings& settings, const 
         return false;
     }
     if (!kit::is_palette_ram_length(read.size)) {
-        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(),
-                    kit::palette_bank_bytes);
+        std::fprintf(kit::message_stream(), "%s is not a palette RAM image of %zu-byte banks.\n",
+                     name.c_str(), kit::palette_bank_bytes);
         return false;
     }
     palette = kit::read_palette_ram(std::span(file).first(read.length), settings.palette_format,
                                     kind.banks);
     if (static_cast<std::size_t>(use.highest_bank) >= palette.banks) {
-        std::printf("%s holds %zu %s%s; the map uses %s %d.\n", name.c_str(), palette.banks,
-                    kind.bank_noun, palette.banks == 1 ? "" : "s", kind.bank_noun,
-                    use.highest_bank);
+        std::fprintf(kit::message_stream(), "%s holds %zu %s%s; the map uses %s %d.\n",
+                     name.c_str(), palette.banks, kind.bank_noun, palette.banks == 1 ? "" : "s",
+                     kind.bank_noun, use.highest_bank);
         return false;
     }
     return true;
@@ -229,8 +237,8 @@ bool write_picture(const MapRequest& request, const MapSettings& settings, const
     const ColouredMap coloured =
         colour_map(map_plan, drawn, palette, use, settings.format == PictureFormat::png, picture);
     if (coloured.colours == MapColours::too_many) {
-        std::printf("%s would need %zu colours; a PCX image holds 256.\n", name.c_str(),
-                    coloured.colour_count);
+        std::fprintf(kit::message_stream(), "%s would need %zu colours; a PCX image holds 256.\n",
+                     name.c_str(), coloured.colour_count);
         return false;
     }
     if (coloured.colours == MapColours::unsized) {

@@ -5,6 +5,7 @@
 #include "picture_file.h"
 
 #include "access.h"
+#include "console.h"
 #include "converter_messages.h"
 #include "long_options.h"
 #include "names.h"
@@ -83,18 +84,18 @@ bool read_request(int argc, const char* const* argv, ObjectsRequest& request) {
     case kit::OptionScan::refused:
         break;
     case kit::OptionScan::unknown_option:
-        std::printf("%s is not an option.\n", shown(scan.word).c_str());
+        std::fprintf(kit::message_stream(), "%s is not an option.\n", shown(scan.word).c_str());
         return false;
     case kit::OptionScan::missing_value:
-        std::printf("%s needs a value.\n", shown(scan.word).c_str());
+        std::fprintf(kit::message_stream(), "%s needs a value.\n", shown(scan.word).c_str());
         return false;
     case kit::OptionScan::late_option:
-        std::printf("%s is an option; options go before the arguments.\n",
-                    shown(scan.word).c_str());
+        std::fprintf(kit::message_stream(), "%s is an option; options go before the arguments.\n",
+                     shown(scan.word).c_str());
         return false;
     }
     if (scan.positionals.size() != 4) {
-        std::printf("%s\n", objects_usage);
+        std::fprintf(kit::message_stream(), "%s\n", objects_usage);
         return false;
     }
     request.objects = scan.positionals[0];
@@ -120,12 +121,15 @@ bool check_files(ObjectsRequest& request) {
         files.push_back({request.palette, kit::FileRole::input});
     }
     files.push_back({request.picture, kit::FileRole::output});
-    if (kit::report_failure(kit::find_same_files(files), files)) {
+    const kit::PlannedOutput outputs[] = {{request.picture, kit::OutputRole::picture}};
+    if (kit::report_failure(kit::find_same_files(files), files) ||
+        kit::report_foreign_output(outputs)) {
         return false;
     }
     request.format = picture_format_of(request.picture);
     if (request.format == PictureFormat::unknown) {
-        std::printf("%s must end in .png or .pcx.\n", shown(request.picture).c_str());
+        std::fprintf(kit::message_stream(), "%s must end in .png or .pcx.\n",
+                     shown(request.picture).c_str());
         return false;
     }
     return true;
@@ -143,26 +147,28 @@ bool read_objects(const ObjectsRequest& request, kit::ObjectList& list) {
     case kit::ObjectListStatus::read:
         return true;
     case kit::ObjectListStatus::too_short:
-        std::printf("%s is not an Objects file: its index or entries are cut short.\n",
-                    shown(request.objects).c_str());
+        std::fprintf(kit::message_stream(),
+                     "%s is not an Objects file: its index or entries are cut short.\n",
+                     shown(request.objects).c_str());
         return false;
     case kit::ObjectListStatus::frame_outside:
         break;
     }
-    std::printf("%s: frame %zu names entries past the last.\n", shown(request.objects).c_str(),
-                read.frame);
+    std::fprintf(kit::message_stream(), "%s: frame %zu names entries past the last.\n",
+                 shown(request.objects).c_str(), read.frame);
     return false;
 }
 
 bool plan(const ObjectsRequest& request, const kit::ObjectList& list, ObjectsPlan& plan) {
     if (!plan_objects(list, request.orientation, plan)) {
-        std::printf("%s would show no sprites.\n", shown(request.picture).c_str());
+        std::fprintf(kit::message_stream(), "%s would show no sprites.\n",
+                     shown(request.picture).c_str());
         return false;
     }
     if (plan.picture.width * plan.picture.height >
         static_cast<std::int64_t>(kit::image_byte_limit)) {
-        std::printf("%s would be too large (at most %" PRIu64 " pixels).\n",
-                    shown(request.picture).c_str(), kit::image_byte_limit);
+        std::fprintf(kit::message_stream(), "%s would be too large (at most %" PRIu64 " pixels).\n",
+                     shown(request.picture).c_str(), kit::image_byte_limit);
         return false;
     }
     return true;
@@ -180,14 +186,14 @@ bool read_palette(const ObjectsRequest& request, const MapUse& use, PaletteRam& 
     }
     const std::string name = shown(request.palette);
     if (!kit::is_palette_ram_length(read.size)) {
-        std::printf("%s is not a palette RAM image of %zu-byte banks.\n", name.c_str(),
-                    kit::palette_bank_bytes);
+        std::fprintf(kit::message_stream(), "%s is not a palette RAM image of %zu-byte banks.\n",
+                     name.c_str(), kit::palette_bank_bytes);
         return false;
     }
     palette = kit::read_palette_ram(std::span(file).first(read.length), request.palette_format);
     if (static_cast<std::size_t>(use.highest_bank) >= palette.banks) {
-        std::printf("%s holds %zu bank%s; the objects use bank %d.\n", name.c_str(), palette.banks,
-                    palette.banks == 1 ? "" : "s", use.highest_bank);
+        std::fprintf(kit::message_stream(), "%s holds %zu bank%s; the objects use bank %d.\n",
+                     name.c_str(), palette.banks, palette.banks == 1 ? "" : "s", use.highest_bank);
         return false;
     }
     return true;
@@ -214,8 +220,8 @@ bool write_picture(const ObjectsRequest& request, const kit::ObjectList& list,
     const ColouredMap coloured = colour_map(objects_plan.picture, drawn, palette, use,
                                             request.format == PictureFormat::png, picture);
     if (coloured.colours == MapColours::too_many) {
-        std::printf("%s would need %zu colours; a PCX image holds 256.\n",
-                    shown(request.picture).c_str(), coloured.colour_count);
+        std::fprintf(kit::message_stream(), "%s would need %zu colours; a PCX image holds 256.\n",
+                     shown(request.picture).c_str(), coloured.colour_count);
         return false;
     }
     const std::vector<std::uint8_t> bytes = coloured.colours == MapColours::unsized
@@ -231,18 +237,21 @@ bool write_picture(const ObjectsRequest& request, const kit::ObjectList& list,
 // "Wrote 192 x 48 pixels of 4 frames (9 sprites in 1 bank) to hero.png."
 void report_written(const ObjectsRequest& request, const kit::ObjectList& list,
                     const ObjectsPlan& objects_plan, const MapUse& use) {
-    std::printf("Wrote %lld x %lld pixels of %zu frame%s (%d sprite%s in %d bank%s) to %s.\n",
-                static_cast<long long>(objects_plan.picture.width),
-                static_cast<long long>(objects_plan.picture.height), list.frames.size(),
-                list.frames.size() == 1 ? "" : "s", use.code_count, use.code_count == 1 ? "" : "s",
-                use.bank_count, use.bank_count == 1 ? "" : "s", shown(request.picture).c_str());
+    std::fprintf(stdout,
+                 "Wrote %lld x %lld pixels of %zu frame%s (%d sprite%s in %d bank%s) to %s.\n",
+                 static_cast<long long>(objects_plan.picture.width),
+                 static_cast<long long>(objects_plan.picture.height), list.frames.size(),
+                 list.frames.size() == 1 ? "" : "s", use.code_count, use.code_count == 1 ? "" : "s",
+                 use.bank_count, use.bank_count == 1 ? "" : "s", shown(request.picture).c_str());
 }
 
 } // namespace
 
 kit::RunOutcome run_objects(int argc, const char* const* argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::printf("%s\n%s", objects_usage, objects_help);
+        std::fputs(objects_usage, stdout);
+        std::fputs("\n", stdout);
+        std::fputs(objects_help, stdout);
         return kit::RunOutcome::done;
     }
     ObjectsRequest request;

@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
                                   {argv[3], kit::FileRole::input},
                                   {argv[4], kit::FileRole::input},
                                   {argv[5], kit::FileRole::output}};
-    if (kit::report_failure(kit::find_same_files(files), files)) {
+    const kit::PlannedOutput outputs[] = {{argv[5], kit::OutputRole::rom_image}};
+    if (kit::report_failure(kit::find_same_files(files), files) ||
+        kit::report_foreign_output(outputs)) {
         return 1;
     }
     if (!read_chips(argv + 1)) {

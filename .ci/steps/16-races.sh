@@ -5,9 +5,16 @@
 #    ROM, and a folder is mounted a second time (the race suite);
 #  - runs started at once on one ROM, through its name, a hard link and a
 #    symbolic link, each storing cells at its own offset: none is lost;
+#  - a queue: KIT_QUEUE_RUNS (400) runs started at once on one ROM, more
+#    than the lock wait's bound takes: every run succeeds, since the bound
+#    counts again each time the lock changes hands;
 #  - runs ended by SIGINT, SIGTERM or SIGHUP at random moments: the ROM is
 #    the old one or the new one, whole, and no temporary file stays; a
-#    packark set of two ROMs is the old set or the new set, never a mix.
+#    packark set of two ROMs is the old set or the new set, never a mix;
+#    after SIGKILL the next run removes what the killed run left.
+# The folder swap makes KIT_SWAP_RUNS (200) runs of each program at each of
+# two levels: 40 programs' cases take about two minutes on two cores, where
+# the 1,000 of the report would take ten.
 # The swap and the mount need root on Linux: elsewhere the step says
 # "skipped: ..." and fails, unless KIT_ALLOW_SKIP=1 accepts the skip.
 #
@@ -19,6 +26,8 @@ cd "$(dirname "$0")/../.."
 
 build=$(realpath "${KIT_BUILD:-build/default}")
 rounds=${KIT_RACE_ROUNDS:-20}
+queue_runs=${KIT_QUEUE_RUNS:-400}
+swap_runs=${KIT_SWAP_RUNS:-200}
 race_tests=$build/tests/faults/race_tests
 chipark=$build/chipark/chipark
 packark=$build/packark/packark
@@ -74,6 +83,32 @@ for round in $(seq 1 "$rounds"); do
   [ "$(leftovers "$trial")" -eq 0 ] || fail "round $round: a temporary file was left"
 done
 
+echo "-- A queue of $queue_runs runs at once on one ROM, a lock wait of 2 s: every run succeeds"
+trial="$work/queue"
+mkdir -p "$trial"
+cp "$samples/tiles16.pcx" "$trial/"
+head -c 524288 /dev/zero >"$trial/rom.bin"
+cell_bytes=1024
+pids=()
+start=$SECONDS
+for run in $(seq 0 $((queue_runs - 1))); do
+  (cd "$trial" && KIT_LOCK_WAIT=2 "$chipark" $((run * cell_bytes)) tiles16.pcx rom.bin >/dev/null) &
+  pids+=($!)
+done
+refused=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || refused=$((refused + 1))
+done
+echo "   $((SECONDS - start)) s, $refused refused"
+[ "$refused" -eq 0 ] || fail "the queue: $refused of $queue_runs runs were refused"
+(cd "$trial" && "$chipark" 0 tiles16.pcx reference.rom >/dev/null)
+for run in $(seq 0 $((queue_runs - 1))); do
+  if ! cmp -s -n "$cell_bytes" -i "0:$((run * cell_bytes))" "$trial/reference.rom" "$trial/rom.bin"; then
+    fail "the queue: the cells stored at $((run * cell_bytes)) were lost"
+    break
+  fi
+done
+
 echo "-- Runs ended by a signal: $rounds rounds of each, the ROM old or new, whole"
 trial="$work/signals"
 mkdir -p "$trial"
@@ -82,13 +117,18 @@ head -c 524288 /dev/urandom >"$trial/old.rom"
 cp "$trial/old.rom" "$trial/rom.bin"
 (cd "$trial" && "$chipark" 0 tiles16.pcx rom.bin >/dev/null)
 mv "$trial/rom.bin" "$trial/new.rom"
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP KILL; do
   for round in $(seq 1 "$rounds"); do
     cp "$trial/old.rom" "$trial/rom.bin"
     delay=$(printf '0.%03d' $((RANDOM % 15)))
     (cd "$trial" && timeout -s "$signal" "$delay" "$chipark" 0 tiles16.pcx rom.bin >/dev/null) || true
     if ! cmp -s "$trial/rom.bin" "$trial/old.rom" && ! cmp -s "$trial/rom.bin" "$trial/new.rom"; then
       fail "SIG$signal after ${delay}s: the ROM is neither the old one nor the new one"
+    fi
+    if [ "$signal" = KILL ]; then
+      # What SIGKILL left goes with the next run that writes in the folder.
+      cp "$trial/old.rom" "$trial/rom.bin"
+      (cd "$trial" && "$chipark" 0 tiles16.pcx rom.bin >/dev/null)
     fi
     [ "$(leftovers "$trial")" -eq 0 ] || fail "SIG$signal after ${delay}s: a temporary file was left"
     rm -f "$trial"/.*.tmp
@@ -138,7 +178,8 @@ elif [ "$(id -u)" -ne 0 ]; then
   skipped "not root: the swap is between user 65534's folder and root's own"
 else
   # Run from a folder that user 65534 may enter.
-  report=$(cd "$work" && "$race_tests" --gtest_brief=1 --gtest_filter='FolderSwap.*' 2>&1) || {
+  report=$(cd "$work" && KIT_SWAP_RUNS=$swap_runs "$race_tests" --gtest_brief=1 \
+    --gtest_filter='*FolderSwap.*' 2>&1) || {
     echo "$report"
     exit 1
   }

@@ -50,6 +50,15 @@ BackgroundInputOutcome tiled_refusal(const std::string& file, TiledOutcome tiled
     return {BackgroundInputStatus::tiled, file, {ImageStatus::decoded}, std::move(tiled), {}};
 }
 
+// The cells that the map draws mirrored, across or up and down.
+int mirrored_cells(const TiledMap& map) {
+    return static_cast<int>(
+        std::count_if(map.cells.begin(), map.cells.end(), [](std::uint32_t cell) {
+            return (cell & ~tiled_flag_bits) != 0 &&
+                   (cell & (tiled_flip_horizontal | tiled_flip_vertical)) != 0;
+        }));
+}
+
 BackgroundInputOutcome load_map(const std::string& name, std::span<const std::uint8_t> file,
                                 BackgroundPicture& picture) {
     TiledMap map;
@@ -85,6 +94,7 @@ BackgroundInputOutcome load_map(const std::string& name, std::span<const std::ui
         return {BackgroundInputStatus::compose, named, {ImageStatus::decoded}, {}, composed};
     }
     picture.from_map = true;
+    picture.mirrored = mirrored_cells(map);
     return {};
 }
 
@@ -100,6 +110,7 @@ std::string name_beside(const std::string& from, const std::string& relative) {
 
 BackgroundInputOutcome load_background_input(const char* name, BackgroundPicture& picture) {
     picture.from_map = false;
+    picture.mirrored = 0;
     picture.also_read.clear();
     std::vector<std::uint8_t> file;
     BackgroundInputOutcome outcome;

@@ -18,6 +18,7 @@ struct BackgroundPicture {
     // One byte a whole cell, row by row: 1 for an empty cell of a Tiled map.
     std::vector<std::uint8_t> empty;
     bool from_map = false;
+    int mirrored = 0; // the cells of a Tiled map drawn mirrored by its flip bits
     // The files read besides the one named, in order: a map's tileset file,
     // when it has one of its own, and the tileset's image.
     std::vector<std::string> also_read;

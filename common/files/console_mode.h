@@ -3,6 +3,7 @@
 
 namespace kit {
 
+// Puts standard output and standard error into binary mode.
 void set_binary_stdout();
 
 // Ends the program at once with `status`, running no more exit handlers.

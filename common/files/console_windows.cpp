@@ -9,6 +9,7 @@ namespace kit {
 
 void set_binary_stdout() {
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 void end_now(int status) {

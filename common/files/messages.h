@@ -21,6 +21,7 @@
 
 #include "access.h"
 #include "lock.h"
+#include "output_kind.h"
 #include "output_set.h"
 #include "replace.h"
 #include "same_file.h"
@@ -73,6 +74,16 @@ bool report_failure(const LockOutcome& outcome);
 // The first two of a run's files that are one file, as find_same_files
 // found them: "FIRST and SECOND are the same file."
 bool report_failure(const std::optional<FilePair>& same, std::span<const RunFile> files);
+
+// An existing output that is not of its kind (see check_existing_output):
+// "NAME is a PNG image; remove it first to write a palette file there." or
+// "NAME is 40 bytes long; a palette file is 32; remove it first to write one
+// there."
+bool report_failure(const ExistingOutput& found, std::string_view name, OutputRole role);
+
+// Checks the run's outputs in turn, before anything is written; the first
+// that does not fit is reported, and true returned then.
+bool report_foreign_output(std::span<const PlannedOutput> outputs);
 
 // "Unable to create NAME" for an output that can never be written (see
 // can_ever_be_written); true exactly when it was printed.

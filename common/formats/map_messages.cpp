@@ -1,5 +1,6 @@
 #include "map_messages.h"
 
+#include "console.h"
 #include "messages.h"
 #include "names.h"
 
@@ -28,8 +29,8 @@ bool report_failure(MapLoad outcome, std::string_view name) {
 }
 
 void report_too_many_cells(std::string_view name, std::uint64_t cells) {
-    std::printf("%s has %" PRIu64 " cells; at most %zu fit.\n", printable_name(name).c_str(), cells,
-                most_map_cells);
+    std::fprintf(kit::message_stream(), "%s has %" PRIu64 " cells; at most %zu fit.\n",
+                 printable_name(name).c_str(), cells, most_map_cells);
 }
 
 } // namespace kit

@@ -53,7 +53,14 @@ bool load_image(const ConverterRun& run, const CellKind& kind, Image& image) {
     }
     const IndexRule rule = {run.options.palette_format, 1 << kind.colour_bits,
                             run.options.palette_from};
-    return !report_failure(index_image(image, rule), run.image_name);
+    IndexNotes notes;
+    if (report_failure(index_image(image, rule, &notes), run.image_name)) {
+        return false;
+    }
+    if (!run.options.quiet) {
+        report_notes(notes, run.image_name);
+    }
+    return true;
 }
 
 bool apply_width_rule(const Image& image, const CellKind& kind) {
@@ -129,6 +136,20 @@ std::span<const char* const> list_region_names(std::span<const RomRegion> region
     return std::span(names).first(regions.size());
 }
 
+// The outputs that are already there and not of their kind: the ROM files
+// as the kind's files, the palette file as one.
+bool report_foreign_outputs(const CellKind& kind, const ConverterRun& run) {
+    std::array<PlannedOutput, most_locked_files + 1> outputs{};
+    std::size_t count = 0;
+    for (const RomRegion& region : run.regions) {
+        outputs[count++] = {region.name, region_role(kind)};
+    }
+    if (run.palette_name != nullptr) {
+        outputs[count++] = {run.palette_name, OutputRole::palette_file};
+    }
+    return report_foreign_output(std::span(outputs).first(count));
+}
+
 } // namespace
 
 void store_cells(const Image& image, const CellKind& kind, Orientation orientation,
@@ -151,7 +172,7 @@ RunOutcome run_converter(const CellKind& kind, const ConverterRun& run, Image& i
     RunFiles run_files;
     RunFileList list;
     const std::span<const RunFile> files = list_files(run, list);
-    if (report_failure(find_same_files(files), files)) {
+    if (report_failure(find_same_files(files), files) || report_foreign_outputs(kind, run)) {
         return RunOutcome::failed;
     }
     // The ROM files stay locked from before their preload until their new

@@ -1,5 +1,6 @@
 #include "converter_messages.h"
 
+#include "console.h"
 #include "messages.h"
 #include "names.h"
 #include "palette_format.h"
@@ -15,16 +16,18 @@ namespace {
 void print_format_names() {
     for (std::size_t i = 0; i < palette_formats.size(); ++i) {
         const char* separator = i == 0 ? "" : i + 1 == palette_formats.size() ? " or " : ", ";
-        std::printf("%s%s", separator, palette_format_name(palette_formats[i]));
+        std::fprintf(kit::message_stream(), "%s%s", separator,
+                     palette_format_name(palette_formats[i]));
     }
 }
 
 } // namespace
 
 void report_unknown_palette_format(const char* name) {
-    std::printf("%s is not a palette format (", printable_name(name).c_str());
+    std::fprintf(kit::message_stream(), "%s is not a palette format (",
+                 printable_name(name).c_str());
     print_format_names();
-    std::fputs(").\n", stdout);
+    std::fputs(").\n", kit::message_stream());
 }
 
 bool report_failure(const OptionsOutcome& outcome, const char* usage) {
@@ -36,21 +39,22 @@ bool report_failure(const OptionsOutcome& outcome, const char* usage) {
     case OptionsStatus::read:
         return false;
     case OptionsStatus::unknown_option:
-        std::printf("%s is not an option.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not an option.\n", word.c_str());
         return true;
     case OptionsStatus::missing_value:
-        std::printf("%s needs a value.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s needs a value.\n", word.c_str());
         return true;
     case OptionsStatus::unknown_format:
         report_unknown_palette_format(outcome.word);
         return true;
     case OptionsStatus::late_option:
-        std::printf("%s is an option; options go before the arguments.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is an option; options go before the arguments.\n",
+                     word.c_str());
         return true;
     case OptionsStatus::wrong_count:
         break;
     }
-    std::printf("%s\n", usage);
+    std::fprintf(kit::message_stream(), "%s\n", usage);
     return true;
 }
 
@@ -60,9 +64,9 @@ bool report_failure(const RomLoadOutcome& outcome, const RomRegion& region) {
     case RomLoad::missing:
         return false;
     case RomLoad::too_long:
-        std::printf("%s is %lld bytes long; a %s holds %lld.\n",
-                    printable_name(region.name).c_str(), static_cast<long long>(outcome.size),
-                    region.noun, static_cast<long long>(region.length));
+        std::fprintf(kit::message_stream(), "%s is %lld bytes long; a %s holds %lld.\n",
+                     printable_name(region.name).c_str(), static_cast<long long>(outcome.size),
+                     region.noun, static_cast<long long>(region.length));
         return true;
     case RomLoad::unreadable:
     case RomLoad::not_a_file:
@@ -73,21 +77,23 @@ bool report_failure(const RomLoadOutcome& outcome, const RomRegion& region) {
 }
 
 void report_width_rule(const CellKind& kind) {
-    std::printf("%s width must be a multiple of %d.\n", kind.width_noun, kind.cell_size);
+    std::fprintf(kit::message_stream(), "%s width must be a multiple of %d.\n", kind.width_noun,
+                 kind.cell_size);
 }
 
 void report_no_room(const CellKind& kind, std::int64_t cells, std::int64_t start) {
     if (kind.room_names_offset) {
-        std::printf("%lld %s do not fit in %s at offset %lld.\n", static_cast<long long>(cells),
-                    kind.plural, kind.room_place, static_cast<long long>(start));
+        std::fprintf(kit::message_stream(), "%lld %s do not fit in %s at offset %lld.\n",
+                     static_cast<long long>(cells), kind.plural, kind.room_place,
+                     static_cast<long long>(start));
     } else {
-        std::printf("%lld %s do not fit in %s.\n", static_cast<long long>(cells), kind.plural,
-                    kind.room_place);
+        std::fprintf(kit::message_stream(), "%lld %s do not fit in %s.\n",
+                     static_cast<long long>(cells), kind.plural, kind.room_place);
     }
 }
 
 void report_palette_not_saved() {
-    std::fputs("Palette will not be saved.\n", stdout);
+    std::fputs("Palette will not be saved.\n", kit::message_stream());
 }
 
 // The codes are those of the cells the stored bytes touch, counted from the

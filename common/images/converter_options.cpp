@@ -9,7 +9,7 @@ namespace kit {
 namespace {
 
 OptionKind kind_of(std::string_view name) {
-    if (name == "--upright") {
+    if (name == "--upright" || name == "--quiet") {
         return OptionKind::flag;
     }
     if (name == "--palette-format" || name == "--palette-from") {
@@ -46,6 +46,8 @@ OptionsOutcome read_converter_command(int argc, const char* const* argv, std::si
         scan_long_options(arguments, kind_of, [&](std::string_view name, const char* value) {
             if (name == "--upright") {
                 options.orientation = Orientation::upright;
+            } else if (name == "--quiet") {
+                options.quiet = true;
             } else if (name == "--palette-from") {
                 options.palette_from = value;
             } else if (const std::optional<PaletteFormat> format = palette_format_named(value)) {

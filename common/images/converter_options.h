@@ -1,5 +1,6 @@
 // The command line of the three image converters: long options first
-// (--upright, --palette-format NAME, --palette-from FILE; "--" ends them),
+// (--upright, --quiet, --palette-format NAME, --palette-from FILE; "--"
+// ends them),
 // then the positional arguments. Any argument that does not start with
 // "--" is the first positional one, so that an offset such as -1 keeps its
 // meaning.
@@ -16,6 +17,7 @@ struct ConverterOptions {
     Orientation orientation = Orientation::flipped;
     PaletteFormat palette_format = PaletteFormat::rgbx444;
     const char* palette_from = nullptr; // none unless given
+    bool quiet = false;                 // no notes, only failures and the report
 };
 
 enum class OptionsStatus {

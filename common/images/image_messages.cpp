@@ -1,5 +1,6 @@
 #include "image_messages.h"
 
+#include "console.h"
 #include "messages.h"
 #include "names.h"
 
@@ -21,25 +22,26 @@ bool report_failure(const ImageOutcome& outcome, std::string_view name) {
         report(FileMessage::unable_to_read, name);
         return true;
     case ImageStatus::not_an_image:
-        std::printf("%s is not a PCX or PNG image.\n", named);
+        std::fprintf(kit::message_stream(), "%s is not a PCX or PNG image.\n", named);
         return true;
     case ImageStatus::invalid_pcx:
-        std::printf("%s is not a valid PCX image.\n", named);
+        std::fprintf(kit::message_stream(), "%s is not a valid PCX image.\n", named);
         return true;
     case ImageStatus::unsupported_pcx:
-        std::printf("%s is a PCX image of %d bits in %d planes, which the kit cannot read; "
-                    "save it as PNG, or as PCX of 256 colours or of 24-bit colour.\n",
-                    named, outcome.bits, outcome.planes);
+        std::fprintf(kit::message_stream(),
+                     "%s is a PCX image of %d bits in %d planes, which the kit cannot read; "
+                     "save it as PNG, or as PCX of 256 colours or of 24-bit colour.\n",
+                     named, outcome.bits, outcome.planes);
         return true;
     case ImageStatus::truncated:
-        std::printf("%s is truncated.\n", named);
+        std::fprintf(kit::message_stream(), "%s is truncated.\n", named);
         return true;
     case ImageStatus::too_large:
-        std::printf("%s is too large (at most %llu pixels).\n", named,
-                    static_cast<unsigned long long>(image_byte_limit));
+        std::fprintf(kit::message_stream(), "%s is too large (at most %llu pixels).\n", named,
+                     static_cast<unsigned long long>(image_byte_limit));
         return true;
     case ImageStatus::damaged_png:
-        std::printf("%s is a damaged PNG image.\n", named);
+        std::fprintf(kit::message_stream(), "%s is a damaged PNG image.\n", named);
         return true;
     }
     return true;

@@ -15,6 +15,9 @@
 #include "palette_format.h"
 #include "palette_source.h"
 
+#include <cstdint>
+#include <string>
+
 namespace kit {
 
 // What the indices are made from: the palette format whose depth the
@@ -34,7 +37,9 @@ enum class IndexStatus {
     palette_refused,       // the palette file holds no palette (`source`)
 };
 
-// What an indexing found. `palette_name` is the rule's palette_from.
+// What an indexing found. `palette_name` is the rule's palette_from. For
+// too_many_colours, (x, y) is the first pixel of the colour past the
+// palette's last, the (most_colours + 1)th.
 struct IndexOutcome {
     IndexStatus status = IndexStatus::indexed;
     int colours = 0;
@@ -47,13 +52,37 @@ struct IndexOutcome {
     const char* palette_name = "";
 };
 
+// What an indexing gave that the board shows other than the picture does:
+// opaque pixels that took colour 0, which the board draws clear (an image of
+// colours with no transparent pixel gives its first colour index 0; a
+// palette to match gives its first colour's pixels 0), and transparent
+// pixels of an image of indices (its tRNS) that took a colour other than 0,
+// which the board draws opaque. An image of indices' own index 0 is clear
+// by design and counted nowhere.
+struct IndexNotes {
+    std::int64_t opaque_clear = 0;      // opaque pixels of colour 0
+    std::int64_t transparent_shown = 0; // transparent pixels of another colour
+    int shown_colour = 0;               // the colour of the first of those
+    bool one_shown_colour = true;       // whether all of them have that colour
+};
+
 // Gives every pixel of a decoded image its index by the rule, and the image
 // the palette of those indices (entries past them black); the image is then
-// one of indices. Prints nothing.
-IndexOutcome index_image(Image& image, const IndexRule& rule);
+// one of indices. Counts what `notes` tells of, when given. Prints nothing.
+IndexOutcome index_image(Image& image, const IndexRule& rule, IndexNotes* notes = nullptr);
 
 // An indexing that failed, naming the image: "art.png has 20 colours; a
-// palette holds 16.", or the palette's own message.
+// palette holds 16; the 17th first appears at (3, 0).", or the palette's own
+// message.
 bool report_failure(const IndexOutcome& outcome, const char* image_name);
+
+// The notes of an indexing, each a line on standard error whatever stream
+// the program's failures go to: "art.png: 713 opaque pixels take colour 0,
+// which the board draws clear." and "art.png: 40 transparent pixels take
+// colour 6, which the board draws opaque."
+void report_notes(const IndexNotes& notes, const char* image_name);
+
+// "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", "22nd", "23rd".
+std::string ordinal(int number);
 
 } // namespace kit

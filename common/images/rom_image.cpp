@@ -15,6 +15,17 @@ const char* region_noun(const CellKind& kind) {
     return "tile ROM image";
 }
 
+OutputRole region_role(const CellKind& kind) {
+    const std::string_view space = kind.space_command;
+    if (space == sprite_kind.space_command) {
+        return OutputRole::sprite_rom_image;
+    }
+    if (space == character_kind.space_command) {
+        return OutputRole::font_file;
+    }
+    return OutputRole::tile_rom_image;
+}
+
 RomRegion region_of(const CellKind& kind, const char* name, std::size_t file) {
     const std::size_t length = file_length(kind);
     return {name, file * length, length, region_noun(kind)};

@@ -33,6 +33,10 @@ const char* region_noun(const CellKind& kind);
 // kind's space, in equal parts.
 RomRegion region_of(const CellKind& kind, const char* name, std::size_t file);
 
+// The role of the files of a kind's space, for the check of what is at
+// their names before a run writes them.
+OutputRole region_role(const CellKind& kind);
+
 enum class RomLoad {
     loaded,     // the file's bytes are in the region, the rest of it as it was
     missing,    // there is no file; the region is as it was

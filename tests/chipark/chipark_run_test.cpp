@@ -131,7 +131,7 @@ TEST_F(ChiparkRun, WritesTheFirstSixteenColoursAsThePaletteFile) {
         many.push_back(static_cast<std::uint8_t>((4 * i) >> 4 << 4 | (255 - i) >> 4));
         many.push_back(static_cast<std::uint8_t>(i >> 4 << 4));
     }
-    put("pal.bin", testkit::patterned_bytes(100));
+    put("pal.bin", testkit::patterned_bytes(32));
     for (const auto& [image, palette] :
          {std::pair{"sixteen.pcx", sixteen}, std::pair{"many.pcx", many}}) {
         const auto result = run({"0", image, "tiles.rom", "pal.bin"});

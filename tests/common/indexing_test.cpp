@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,8 @@ TEST(IndexImage, MoreColoursThanAPaletteHoldsAreRefused) {
     kit::Image image = colour_image(17, 1, pixels);
     kit::IndexOutcome outcome = kit::index_image(image, {kit::PaletteFormat::rgbx444, 16, nullptr});
     EXPECT_EQ(outcome.status, kit::IndexStatus::too_many_colours);
-    EXPECT_EQ(message_of(outcome), "art.png has 17 colours; a palette holds 16.\n");
+    EXPECT_EQ(message_of(outcome),
+              "art.png has 17 colours; a palette holds 16; the 17th first appears at (16, 0).\n");
 
     // Sixteen colours fit; for the font, a clear pixel and three colours.
     kit::Image sixteen = colour_image(16, 1, std::vector(pixels.begin(), pixels.end() - 1));
@@ -152,7 +154,8 @@ TEST(IndexImage, MoreColoursThanAPaletteHoldsAreRefused) {
     EXPECT_EQ(outcome.status, kit::IndexStatus::indexed);
     kit::Image too_many = colour_image(5, 1, {clear, red, green, blue, {255, 255, 255, 255}});
     outcome = kit::index_image(too_many, {kit::PaletteFormat::rgbx444, 4, nullptr});
-    EXPECT_EQ(message_of(outcome), "art.png has 5 colours; a palette holds 4.\n");
+    EXPECT_EQ(message_of(outcome),
+              "art.png has 5 colours; a palette holds 4; the 5th first appears at (4, 0).\n");
     // Counted after the reduction: 32 reds that are 16 at 4 bits.
     std::vector<kit::Rgba> reds;
     for (int i = 0; i < 32; ++i) {
@@ -162,7 +165,84 @@ TEST(IndexImage, MoreColoursThanAPaletteHoldsAreRefused) {
     EXPECT_EQ(kit::index_image(merged, {}).status, kit::IndexStatus::indexed);
     kit::Image apart = colour_image(32, 1, reds);
     outcome = kit::index_image(apart, {kit::PaletteFormat::xbgr555, 16, nullptr});
-    EXPECT_EQ(message_of(outcome), "art.png has 32 colours; a palette holds 16.\n");
+    EXPECT_EQ(message_of(outcome),
+              "art.png has 32 colours; a palette holds 16; the 17th first appears at (16, 0).\n");
+}
+
+TEST(IndexImage, OrdinalsTakeTheirEnglishEndings) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {5, "5th"},   {11, "11th"},
+        {12, "12th"},   {13, "13th"},   {17, "17th"},   {21, "21st"},   {22, "22nd"}, {23, "23rd"},
+        {101, "101st"}, {111, "111th"}, {112, "112th"}, {257, "257th"},
+    };
+    for (const auto& [number, text] : cases) {
+        EXPECT_EQ(kit::ordinal(number), text);
+    }
+}
+
+// What the board shows otherwise than the picture: opaque pixels that take
+// colour 0, drawn clear, and clear pixels of an image of indices that take
+// another colour, drawn opaque.
+TEST(IndexImage, CountsThePixelsTheBoardShowsOtherwise) {
+    // No clear pixel: the first colour takes index 0, its 3 pixels opaque.
+    kit::Image outline = colour_image(5, 1, {red, green, red, red, blue});
+    kit::IndexNotes notes;
+    ASSERT_EQ(kit::index_image(outline, {}, &notes).status, kit::IndexStatus::indexed);
+    EXPECT_EQ(notes.opaque_clear, 3);
+    EXPECT_EQ(notes.transparent_shown, 0);
+    // With a clear pixel, index 0 is its own and no opaque pixel takes it.
+    kit::Image with_clear = colour_image(4, 1, {red, clear, red, half});
+    ASSERT_EQ(kit::index_image(with_clear, {}, &notes).status, kit::IndexStatus::indexed);
+    EXPECT_EQ(notes.opaque_clear, 0);
+
+    // An image of indices: index 0 is clear by design and never counted;
+    // entries 6 and 22 made clear by a tRNS are colour 6 on the board.
+    kit::Image indexed;
+    ASSERT_TRUE(kit::size_image(indexed, 6, 1));
+    const Bytes indices = {0, 6, 6, 22, 3, 16};
+    std::copy(indices.begin(), indices.end(), indexed.pixels.begin());
+    indexed.alpha[0] = 0;
+    indexed.alpha[6] = 0;
+    indexed.alpha[22] = 0;
+    indexed.alpha[16] = 0;
+    ASSERT_EQ(kit::index_image(indexed, {}, &notes).status, kit::IndexStatus::indexed);
+    EXPECT_EQ(notes.opaque_clear, 0);
+    EXPECT_EQ(notes.transparent_shown, 3);
+    EXPECT_EQ(notes.shown_colour, 6);
+    EXPECT_TRUE(notes.one_shown_colour);
+    indexed.alpha[3] = 0;
+    ASSERT_EQ(kit::index_image(indexed, {}, &notes).status, kit::IndexStatus::indexed);
+    EXPECT_EQ(notes.transparent_shown, 4);
+    EXPECT_FALSE(notes.one_shown_colour);
+
+    testing::internal::CaptureStderr();
+    kit::report_notes({713, 0, 0, true}, "art.png");
+    kit::report_notes({1, 1, 6, true}, "art.png");
+    kit::report_notes({0, 40, 6, false}, "art.png");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "art.png: 713 opaque pixels take colour 0, which the board draws clear.\n"
+              "art.png: 1 opaque pixel takes colour 0, which the board draws clear.\n"
+              "art.png: 1 transparent pixel takes colour 6, which the board draws opaque.\n"
+              "art.png: 40 transparent pixels take colours other than 0, which the board draws "
+              "opaque.\n");
+}
+
+// A palette file past the size an image may have is refused in the image's
+// words, as the same file given as the image is.
+TEST(IndexImage, APaletteFilePastTheLimitIsRefusedAsTooLarge) {
+    const testkit::TempDir dir;
+    const std::filesystem::path big = dir.path() / "big.png";
+    testkit::write_bytes(big, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    std::filesystem::resize_file(big, (std::uintmax_t{256} << 20) + 1);
+    const std::string name = big.string();
+    kit::Image image = colour_image(1, 1, {red});
+    const kit::IndexOutcome outcome =
+        kit::index_image(image, {kit::PaletteFormat::rgbx444, 16, name.c_str()});
+    ASSERT_EQ(outcome.status, kit::IndexStatus::palette_unreadable);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(kit::report_failure(outcome, "art.png"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              name + " is too large (at most 16777216 pixels).\n");
 }
 
 TEST(IndexImage, ImagesOfIndicesKeepThem) {

@@ -94,7 +94,10 @@ class TruecolourRun : public testkit::ProgramTest {
     // The ROM image and the palette file chipark makes of an image.
     std::pair<Bytes, Bytes> convert(const Bytes& image, const std::vector<std::string>& options) {
         put("art.pcx", image);
-        std::vector<std::string> args = options;
+        // Quiet: the pictures without a clear pixel give their first colour
+        // index 0, which the notes' own tests cover.
+        std::vector<std::string> args = {"--quiet"};
+        args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), {"0", "art.pcx", "tiles.rom", "pal.bin"});
         const auto result = run(args);
         EXPECT_EQ(result.status, 0) << result.output;
@@ -165,7 +168,7 @@ TEST_F(TruecolourRun, RefusalsChangeNoFile) {
         {
             {"17 colours",
              {"0", "many.pcx", "tiles.rom", "pal.bin"},
-             "many.pcx has 17 colours; a palette holds 16.\n"},
+             "many.pcx has 17 colours; a palette holds 16; the 17th first appears at (0, 2).\n"},
             {"a colour the palette lacks",
              {"--palette-from", "two.gpl", "0", "rgb.pcx", "tiles.rom", "pal.bin"},
              "rgb.pcx: the pixel at (4, 0) is #2040F0, which two.gpl does not hold.\n"},

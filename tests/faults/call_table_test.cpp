@@ -252,7 +252,10 @@ TEST_P(CallTable, EveryCallFailedOrInterruptedLeavesTheOldSetOrTheNew) {
             }
             if (signal_name == nullptr && result.status != 0) {
                 EXPECT_EQ(result.status, 1);
-                EXPECT_EQ(lines_of(result.output), has_banner ? 2u : 1u) << result.output;
+                // The failure's line: after the banner, or on standard error
+                // for the programs that print failures there.
+                EXPECT_EQ(lines_of(result.output + result.errors), has_banner ? 2u : 1u)
+                    << result.output << result.errors;
                 if (has_banner) {
                     EXPECT_TRUE(result.output.starts_with(banner)) << result.output;
                 }

@@ -827,9 +827,13 @@ TEST_P(Fault, IsReportedInOneLineWithStatus1AndLeavesEveryFileAsItWas) {
     const testkit::RunResult result = run_case(c, dir.path());
     lift_fault(c, dir.path());
 
+    // viewark, scenark, packark and objark print their failures on standard
+    // error, the others on standard output after their banner.
+    const bool on_errors = c.program == &viewark || c.program == &scenark ||
+                           c.program == &packark || c.program == &objark;
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, c.program->banner + c.message);
+    EXPECT_EQ(result.errors, on_errors ? c.message : "");
+    EXPECT_EQ(result.output, c.program->banner + (on_errors ? "" : c.message));
     EXPECT_EQ(differences(expected, testkit::snapshot(dir.path())), std::vector<std::string>{});
     unlock(dir.path());
 }

@@ -220,7 +220,9 @@ const std::vector<Step> steps = {
      {"--layout", "128x64", "0", "town.tmx", "town.rom", "town.map", "town.pal"},
      scene_banner +
          "Stored 9 tiles (codes 0 to 8) in bytes 0x0 to 0x11F; the next free byte is 0x120.\n"
-         "Mapped 24 cells onto 9 tiles (14 reused, 6 flipped) in 1 bank.\n"},
+         "Mapped 24 cells onto 9 tiles (14 reused, 6 flipped) in 1 bank.\n"
+         "Of the map's cells, 2 are empty and take the blank entry, reusing no tile, and 7 are "
+         "drawn mirrored by their flip bits.\n"},
     {"viewark",
      {"map", "-c", "8", "-p", "scene.pal", "scene.map", "scene.rom", "scene-view.pcx"},
      view_banner + "Wrote 64 x 32 pixels of 8 x 4 cells (8 tiles in 1 bank) to scene-view.pcx.\n"},

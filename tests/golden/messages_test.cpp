@@ -2,6 +2,8 @@
 // option readers, length checks, input rule and run reports, in one table:
 // the program, its arguments, the files laid out before it, the lines it
 // must print and its status. A refused run must leave every file as it was.
+// The lines are a failure's on standard error for the programs that print
+// failures there, and on standard output otherwise.
 #include "built_programs.h"
 #include "files.h"
 #include "pcx_writer.h"
@@ -47,6 +49,7 @@ struct MessageCase {
     std::vector<Entry> files;
     std::string output; // everything after the banner, or usage_line
     int status;
+    std::string notes = {}; // on standard error, before a failure there
 };
 
 // Stands for the program's usage line, as it prints it when given no
@@ -73,10 +76,21 @@ std::string banner_of(const std::string& program) {
     if (program == "viewark") {
         return "Taito F2 ROM viewer.\n";
     }
+    if (program == "scenark") {
+        return "Picture and Tiled map to Taito F2 background converter.\n";
+    }
     if (program == "objark") {
         return "Sheet to Taito F2 sprite object converter.\n";
     }
     return "";
+}
+
+// Whether the program prints its failures and notes on standard error, as
+// the kit's later programs do; the first converters, twinark, weavark and
+// fieldark print every line on standard output.
+bool messages_on_errors(const std::string& program) {
+    return program == "viewark" || program == "scenark" || program == "packark" ||
+           program == "objark";
 }
 
 std::optional<std::string> path_of_program(const std::string& name) {
@@ -118,6 +132,50 @@ Bytes colour_pcx() {
     header.planes = 3;
     header.bytes_per_line = 8;
     return testkit::pcx_raw(header, 8, 1, Bytes(24, 0x20));
+}
+
+// The first bytes of a PNG file: its signature and the start of its header.
+Bytes png_start() {
+    return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+}
+
+// ROM data whose first byte is a PCX file's first byte, 10, and whose next
+// are no PCX header's.
+Bytes pcx_like_rom() {
+    Bytes rom(524288, 0);
+    rom[0] = 0x0A;
+    rom[1] = 0x0A;
+    return rom;
+}
+
+// A PCX of colours, 8 pixels wide and 8 lines high, whose first `colours`
+// pixels in reading order each have a colour of their own and the rest the
+// first one's: the 17th colour first appears at (0, 2).
+Bytes many_colours(int colours) {
+    testkit::PcxHeader header;
+    header.planes = 3;
+    header.bytes_per_line = 8;
+    Bytes planes(8 * 24, 0);
+    for (int line = 0; line < 8; ++line) {
+        for (int x = 0; x < 8; ++x) {
+            const int pixel = 8 * line + x;
+            const int colour = pixel < colours ? pixel : 0;
+            for (int plane = 0; plane < 3; ++plane) {
+                planes[static_cast<std::size_t>(24 * line + 8 * plane + x)] =
+                    static_cast<std::uint8_t>(plane == 0 ? 16 * (colour % 16)
+                                                         : 16 * (colour / 16) + 8 * plane);
+            }
+        }
+    }
+    // Every code a literal byte: values from 0xC0 up need a run of one.
+    Bytes encoded;
+    for (const std::uint8_t byte : planes) {
+        if (byte >= 0xC0) {
+            encoded.push_back(0xC1);
+        }
+        encoded.push_back(byte);
+    }
+    return testkit::pcx_raw(header, 8, 8, encoded);
 }
 
 Bytes text(const std::string& content) {
@@ -172,11 +230,6 @@ Bytes two_bank_pixels() {
         pixels[i] = static_cast<std::uint8_t>(i % 32 < 16 ? 1 : 17);
     }
     return pixels;
-}
-
-// The programs that say their refusals and notes on standard error.
-bool speaks_on_errors(const std::string& program) {
-    return program == "objark";
 }
 
 std::vector<MessageCase> cases() {
@@ -520,19 +573,22 @@ std::vector<MessageCase> cases() {
          {tiles, file("game.gpl", text("GIMP Palette\nName: game\n# comment\n\n0 0 0 black\n"
                                        "255 128 32 orange\n"))},
          "Stored 2 tiles (codes 0 to 1) in bytes 0x0 to 0x3F; the next free byte is 0x40.\n",
-         0},
+         0,
+         "art.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
         {"PaletteFromJasc",
          "blitark",
          {"--palette-from=game.pal", "0", "art.pcx", "a.rom", "b.rom"},
          {sprite, file("game.pal", text("JASC-PAL\r\n0100\r\n2\r\n255 128 32\r\n0 0 0\r\n"))},
          "Stored 1 sprite (code 0) in bytes 0x0 to 0x7F; the next free byte is 0x80.\n",
-         0},
+         0,
+         "art.pcx: 128 opaque pixels take colour 0, which the board draws clear.\n"},
         {"PaletteFromKitPaletteOfItsFormat",
          "chipark",
          {"--palette-format", "xrgb555", "--palette-from", "k.pal", "0", "art.pcx", "t.rom"},
          {tiles, file("k.pal", kit_palette(0x7E, 0x04))},
          "Stored 2 tiles (codes 0 to 1) in bytes 0x0 to 0x3F; the next free byte is 0x40.\n",
-         0},
+         0,
+         "art.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
         {"PaletteFromKitPaletteOfAnotherFormat",
          "chipark",
          {"--palette-from", "k.pal", "0", "art.pcx", "t.rom"},
@@ -716,6 +772,181 @@ std::vector<MessageCase> cases() {
          "Command syntax is: Viewark objects [--palette FILE] [--palette-format NAME] [--upright] "
          "Objects Rom1 Rom2 Picture\n",
          1},
+
+        // Notes on standard error, whatever stream the failures go to:
+        // opaque pixels that take colour 0, which the board draws clear;
+        // --quiet silences them, never a failure.
+        {"NoteOpaquePixelsTakeColour0",
+         "chipark",
+         {"0", "photo.pcx", "t.rom"},
+         {file("photo.pcx", many_colours(1))},
+         "Stored 1 tile (code 0) in bytes 0x0 to 0x1F; the next free byte is 0x20.\n",
+         0,
+         "photo.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
+        {"QuietSilencesTheNote",
+         "runark",
+         {"--quiet", "photo.pcx", "f.chr"},
+         {file("photo.pcx", many_colours(1))},
+         "Stored 1 character (code 0) in bytes 0x0 to 0xF; the next free byte is 0x10.\n",
+         0},
+        {"QuietNeverSilencesAFailure",
+         "chipark",
+         {"--quiet", "0", "wide.pcx", "t.rom"},
+         {file("wide.pcx", many_colours(18))},
+         "wide.pcx has 18 colours; a palette holds 16; the 17th first appears at (0, 2).\n",
+         1},
+        {"TheFifthFontColourIsPlaced",
+         "runark",
+         {"wide.pcx", "f.chr"},
+         {file("wide.pcx", many_colours(5))},
+         "wide.pcx has 5 colours; a palette holds 4; the 5th first appears at (4, 0).\n",
+         1},
+
+        {"PackarkNotesOnStandardErrorListingOnOutput",
+         "packark",
+         {"set.toml"},
+         {tiles, file("g.gpl", text("GIMP Palette\n0 0 0 black\n255 128 32 orange\n")),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[tiles.asset]]\nname = \"hud\"\n"
+                                "image = \"art.pcx\"\npalette_from = \"g.gpl\"\n"))},
+         "hud  tiles           0 to 1      bytes       0 to 63       art.pcx\n"
+         "free in the tile ROM: tiles 2 to 16383 (bytes 64 to 524287)\n",
+         0,
+         "art.pcx: 64 opaque pixels take colour 0, which the board draws clear.\n"},
+        {"PackarkQuietSilencesTheNote",
+         "packark",
+         {"-q", "set.toml"},
+         {tiles, file("g.gpl", text("GIMP Palette\n0 0 0 black\n255 128 32 orange\n")),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[tiles.asset]]\nname = \"hud\"\n"
+                                "image = \"art.pcx\"\npalette_from = \"g.gpl\"\n"))},
+         "",
+         0},
+
+        {"ScenarkCellOfTwoBanksGivesItsPixels",
+         "scenark",
+         {"0", "mixed.pcx", "t.rom", "t.map"},
+         {file("mixed.pcx",
+               [] {
+                   Bytes pixels(16 * 16, 0x31);
+                   pixels[16 * 9 + 12] = 0x21;
+                   return testkit::pcx_256(16, 16, pixels, {});
+               }())},
+         "mixed.pcx: the cell at (1, 1) (pixels (8, 8) to (15, 15)) uses colours of banks 3 and "
+         "2.\n",
+         1},
+
+        // The manifest's slips, in the kit's words.
+        {"PackarkManifestKeyAfterATable",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\norientation = \"upright\"\n"))},
+         "set.toml, line 3: orientation is not a key of [tiles]; move it above the first table if "
+         "it is the manifest's.\n",
+         1},
+        {"PackarkStringLeftOpen",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\n"))},
+         "set.toml, line 2, column 13: a string must end in its closing quote on the line it "
+         "starts "
+         "and hold no control character but tab (Error while parsing string: unescaped control "
+         "characters other than TAB (U+0009) are explicitly prohibited).\n",
+         1},
+        {"PackarkTableNamedTwice",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"a\"\n[tiles]\nrom = \"b\"\n"))},
+         "set.toml, line 3, column 1: a table is named twice; give each table once (Error while "
+         "parsing table header: cannot redefine existing table 'tiles').\n",
+         1},
+        {"PackarkKeyWithoutEquals",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom \"t.rom\"\n"))},
+         "set.toml, line 2, column 5: a key must be followed by '=' and its value (Error while "
+         "parsing key-value pair: expected '=', saw '\"').\n",
+         1},
+
+        // An output that is there and not of its kind, as arguments given
+        // in the wrong order leave it: refused before anything is written.
+        {"BlitarkPaletteNamedBeforeTheRoms",
+         "blitark",
+         {"--upright", "0", "hero.png", "hp.pal", "o1.rom", "o2.rom"},
+         {file("hero.png", art(16, 16)), file("hp.pal", kit_palette(0x12, 0x34)),
+          file("o1.rom", Bytes(524288, 1)), file("o2.rom", Bytes(524288, 2))},
+         "o2.rom is 524288 bytes long; a palette file is 32; remove it first to write one "
+         "there.\n",
+         1},
+        {"ScenarkTextOverAPicture",
+         "scenark",
+         {"--text", "title.png", "art.png", "t.map"},
+         {file("title.png", art(16, 8)), file("art.png", png_start())},
+         "art.png is a PNG image; remove it first to write a font file there.\n",
+         1},
+        {"ChiparkRomOverAPcx",
+         "chipark",
+         {"0", "art.pcx", "old.pcx"},
+         {tiles, file("old.pcx", art(8, 8))},
+         "old.pcx is a PCX image; remove it first to write a tile ROM image there.\n",
+         1},
+        {"RunarkFontOverATiledMap",
+         "runark",
+         {"art.pcx", "level.tmx"},
+         {tiles, file("level.tmx", text("\xEF\xBB\xBF <?xml version=\"1.0\"?>\n<map/>\n"))},
+         "level.tmx is an XML file; remove it first to write a font file there.\n",
+         1},
+        {"TwinarkChipOverJson",
+         "twinark",
+         {"in.rom", "o1", "e1", "hero.json", "e2"},
+         {file("in.rom", Bytes(16, 7)), file("hero.json", text("\n  [ {\"frame\": 1} ]\n"))},
+         "hero.json is a JSON file; remove it first to write a chip file there.\n",
+         1},
+        {"WeavarkRomOverAPicture",
+         "weavark",
+         {"o1", "e1", "o2", "e2", "art.png"},
+         [] {
+             std::vector<Entry> files = chips();
+             files.push_back(file("art.png", png_start()));
+             return files;
+         }(),
+         "art.png is a PNG image; remove it first to write a ROM image there.\n",
+         1},
+        {"FieldarkMapOverAPicture",
+         "fieldark",
+         {"0", "level.map", "level.png"},
+         {file("level.map", gridwright(3)), file("level.png", png_start())},
+         "level.png is a PNG image; remove it first to write a map file there.\n",
+         1},
+        {"ViewarkPictureOverATiledMap",
+         "viewark",
+         {"tiles", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0)), file("out.png", text("<?xml version=\"1.0\"?>\n"))},
+         "out.png is an XML file; remove it first to write a picture there.\n",
+         1},
+        {"ViewarkPictureOverAPicture",
+         "viewark",
+         {"tiles", "t.rom", "out.png"},
+         {file("t.rom", Bytes(64, 0)), file("out.png", art(8, 8))},
+         "Wrote 1024 x 1024 pixels of 16384 tiles (bytes 0x0 to 0x7FFFF) to out.png.\n",
+         0},
+        {"ChiparkRomOverRomDataOfAnyBytes",
+         "chipark",
+         {"0", "art.pcx", "t.rom", "t.pal"},
+         {tiles, file("t.rom", pcx_like_rom()), file("t.pal", Bytes(32, 0x0A))},
+         "Stored 2 tiles (codes 0 to 1) in bytes 0x0 to 0x3F; the next free byte is 0x40.\n",
+         0},
+        {"ObjarkRomOverAPicture",
+         "objark",
+         {"128", "art.pcx", "hero.png", "b.rom", "o.obj"},
+         {file("art.pcx", art(16, 16)), file("hero.png", png_start())},
+         "hero.png is a PNG image; remove it first to write a sprite ROM image there.\n",
+         1},
+        {"PackarkPaletteRamOfAnotherLength",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[palette]\nfile = \"p.bin\"\n")), file("p.bin", Bytes(8191, 0))},
+         "p.bin is 8191 bytes long; a palette RAM image is 8192; remove it first to write one "
+         "there.\n",
+         1},
         // Objark: its refusals go to standard error, its banner and report
         // lines to standard output.
         {"ObjarkTooManyArguments",
@@ -872,20 +1103,16 @@ TEST_P(Messages, PrintsItsLinesWithItsStatusAndARefusalChangesNoFile) {
     std::string expected = c.output;
     if (expected == usage_line) {
         const testkit::RunResult bare = testkit::run_program(*program, {}, dir.path());
-        expected = bare.output + (speaks_on_errors(c.program) ? bare.errors : "");
+        expected = bare.output + bare.errors;
         expected.erase(0, banner_of(c.program).size());
         EXPECT_TRUE(expected.starts_with("Command syntax is: ")) << expected;
     }
     const testkit::Snapshot before = testkit::snapshot(dir.path());
     const testkit::RunResult result = testkit::run_program(*program, c.args, dir.path());
-    if (speaks_on_errors(c.program)) {
-        // The banner and reports come first, on standard output.
-        EXPECT_EQ(result.output + result.errors, banner_of(c.program) + expected);
-    } else {
-        EXPECT_EQ(result.output, banner_of(c.program) + expected);
-        EXPECT_EQ(result.errors, "");
-    }
+    const bool on_errors = c.status != 0 && messages_on_errors(c.program);
+    EXPECT_EQ(result.output, banner_of(c.program) + (on_errors ? "" : expected));
     EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.errors, c.notes + (on_errors ? expected : ""));
     if (c.status != 0) {
         EXPECT_EQ(testkit::snapshot(dir.path()), before) << "a refused run changed a file";
     }

@@ -123,7 +123,7 @@ c = "assets.h"
 
 class PackarkBackground : public testkit::ProgramTest {
   protected:
-    PackarkBackground() : ProgramTest(PACKARK_PATH) {}
+    PackarkBackground() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
 
     void put_text(const std::string& name, const std::string& text) {
         put(name, Bytes(text.begin(), text.end()));
@@ -266,7 +266,8 @@ TEST_F(PackarkBackground, RefusesWithOneLineAndChangesNoFile) {
         {"banks past the last", tiles + background("sky", "sky.pcx", "bank = 254\n"),
          "sky needs banks 254 to 256; the last bank is 255.\n"},
         {"a cell of two banks", tiles + background("mixed", "mixed.pcx"),
-         "mixed.pcx: the cell at (1, 1) uses colours of banks 2 and 3.\n"},
+         "mixed.pcx: the cell at (1, 1) (pixels (8, 8) to (15, 15)) uses colours of banks 2 and "
+         "3.\n"},
         {"more banks than allowed", tiles + background("sky", "sky.pcx", "banks = 2\n"),
          "sky.pcx uses 3 banks; at most 2 are allowed.\n"},
         {"larger than the layer", tiles + background("wide", "wide.pcx", "layout = \"64x64\"\n"),
@@ -290,7 +291,8 @@ TEST_F(PackarkBackground, RefusesWithOneLineAndChangesNoFile) {
         const testkit::Snapshot before = testkit::snapshot(dir.path());
         const testkit::RunResult result = run({"game.toml"});
         EXPECT_EQ(result.status, 1) << refusal.name;
-        EXPECT_EQ(result.output, refusal.message) << refusal.name;
+        EXPECT_EQ(result.errors, refusal.message) << refusal.name;
+        EXPECT_EQ(result.output, "") << refusal.name;
         EXPECT_EQ(testkit::snapshot(dir.path()), before) << refusal.name;
     }
 }

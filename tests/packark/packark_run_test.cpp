@@ -46,7 +46,7 @@ Bytes art(int width, int height, int seed) {
 
 class PackarkRun : public testkit::ProgramTest {
   protected:
-    PackarkRun() : ProgramTest(PACKARK_PATH) {}
+    PackarkRun() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
 
     // Runs one of the single tools in the folder `where`; it must succeed.
     static void run_tool(const std::string& program, const std::vector<std::string>& args,
@@ -68,7 +68,8 @@ class PackarkRun : public testkit::ProgramTest {
             const testkit::Snapshot before = testkit::snapshot(dir.path());
             const testkit::RunResult result = run({"game.toml"});
             EXPECT_EQ(result.status, 1) << refusal.name;
-            EXPECT_EQ(result.output, refusal.message) << refusal.name;
+            EXPECT_EQ(result.errors, refusal.message) << refusal.name;
+            EXPECT_EQ(result.output, "") << refusal.name;
             EXPECT_EQ(testkit::snapshot(dir.path()), before) << refusal.name;
         }
     }
@@ -357,6 +358,40 @@ c = "codes.h"
     EXPECT_EQ(files.size(), 4u + 8u + 2u) << "the inputs, the outputs, the manifest and the rule";
 }
 
+TEST_F(PackarkRun, TheDepfileNamesThePalettesThatFixIndicesAndEveryNameInItsPlainForm) {
+    std::filesystem::create_directory(dir.path() / "art");
+    put("art/hud.pcx", art(8, 8, 2));
+    std::string gimp = "GIMP Palette\n";
+    for (std::size_t channel = 0; channel < 48; ++channel) {
+        gimp += std::to_string((17 * channel + 80) % 256) + (channel % 3 == 2 ? " c\n" : " ");
+    }
+    put_text("art/hud.gpl", gimp);
+    put_text("game.toml", R"(
+[tiles]
+rom = "t.rom"
+[[tiles.asset]]
+name = "hud"
+image = "./art/../art/hud.pcx"
+palette_from = "art/./hud.gpl"
+[[tiles.asset]]
+name = "again"
+image = "art/hud.pcx"
+)");
+    const testkit::RunResult result = run({"--quiet", "--depfile", "game.d", "game.toml"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(get_text("game.d"), "t.rom \\\n"
+                                  ": \\\n"
+                                  "  game.toml \\\n"
+                                  "  art/hud.pcx \\\n"
+                                  "  art/hud.gpl\n"
+                                  "\n"
+                                  "game.toml:\n"
+                                  "\n"
+                                  "art/hud.pcx:\n"
+                                  "\n"
+                                  "art/hud.gpl:\n");
+}
+
 const std::string header_set = R"(
 [tiles]
 rom = "t.rom"
@@ -479,15 +514,16 @@ TEST_F(PackarkRun, RefusesACommandLineItCannotRead) {
     for (const auto& c : cases) {
         const testkit::RunResult result = run(c.args);
         EXPECT_EQ(result.status, 1) << c.message;
-        EXPECT_EQ(result.output, c.message);
+        EXPECT_EQ(result.errors, c.message);
+        EXPECT_EQ(result.output, "") << c.message;
     }
     EXPECT_TRUE(testkit::snapshot(dir.path()).empty());
 }
 
 TEST_F(PackarkRun, RefusesAManifestItCannotReadOrUnderstand) {
-    EXPECT_EQ(run({"missing.toml"}).output, "Unable to open missing.toml\n");
+    EXPECT_EQ(run({"missing.toml"}).errors, "Unable to open missing.toml\n");
     fs::create_directory(dir / "folder.toml");
-    EXPECT_EQ(run({"folder.toml"}).output, "Unable to read folder.toml\n");
+    EXPECT_EQ(run({"folder.toml"}).errors, "Unable to read folder.toml\n");
     expect_manifests_refused({
         {"not TOML", "[tiles]\nrom = \n",
          "game.toml, line 2, column 7: a value must follow '=' on its line (Error while parsing "

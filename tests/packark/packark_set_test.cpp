@@ -50,7 +50,7 @@ Bytes art(int width, int height, int seed) {
 
 class PackarkSet : public testkit::ProgramTest {
   protected:
-    PackarkSet() : ProgramTest(PACKARK_PATH) {}
+    PackarkSet() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
 
     void put_text(const std::string& name, const std::string& text) {
         put(name, Bytes(text.begin(), text.end()));
@@ -71,7 +71,8 @@ class PackarkSet : public testkit::ProgramTest {
         args.push_back("game.toml");
         const testkit::RunResult result = run(args);
         EXPECT_EQ(result.status, 1) << name;
-        EXPECT_EQ(result.output, message) << name;
+        EXPECT_EQ(result.errors, message) << name;
+        EXPECT_EQ(result.output, "") << name;
         EXPECT_EQ(testkit::snapshot(dir.path()), before) << name;
     }
 };

@@ -140,7 +140,7 @@ TEST_F(RunarkRun, WritesTheFontFileBackWithExactly4096Bytes) {
 TEST_F(RunarkRun, WritesTheFirstSixteenColoursAsThePaletteFile) {
     testkit::write_bytes(dir / "sixteen.pcx", numbered_characters(8, 8, true));
     testkit::write_bytes(dir / "many.pcx", numbered_characters(8, 8, false));
-    testkit::write_bytes(dir / "pal.bin", testkit::patterned_bytes(100));
+    testkit::write_bytes(dir / "pal.bin", testkit::patterned_bytes(32));
     for (const char* image : {"sixteen.pcx", "many.pcx"}) {
         testkit::write_bytes(dir / "font.bin", Bytes(font_size, 0));
         const auto result = run({image, "font.bin", "pal.bin"});

@@ -90,7 +90,7 @@ int dedup_cell(int c, int x, int y) {
 
 class ScenarkRun : public testkit::ProgramTest {
   protected:
-    ScenarkRun() : ProgramTest(SCENARK_PATH) {}
+    ScenarkRun() : ProgramTest(SCENARK_PATH, testkit::Messages::on_errors) {}
 
     void put_picture(const std::string& name, const IndexedPicture& picture) {
         put(name, testkit::pcx_256(picture.width, picture.height, picture.indices,
@@ -402,7 +402,8 @@ TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
          "2 tiles do not fit in the ROM image at offset 524256.\n"},
         {"mixed banks",
          {"0", "mixed.pcx", "tiles.rom", "map.bin"},
-         "mixed.pcx: the cell at (1, 1) uses colours of banks 2 and 3.\n"},
+         "mixed.pcx: the cell at (1, 1) (pixels (8, 8) to (15, 15)) uses colours of banks 2 and "
+         "3.\n"},
         {"too many banks",
          {"--banks", "1", "0", "art.pcx", "tiles.rom", "map.bin"},
          "art.pcx uses 2 banks; at most 1 are allowed.\n"},
@@ -432,7 +433,8 @@ TEST_F(ScenarkRun, RefusesWithOneLineAndChangesNoFile) {
          "64 is not a bank from 0 to 63.\n"},
         {"text pen above 3",
          {"--text", "art.pcx", "font.bin", "map.bin"},
-         "art.pcx: the cell at (0, 0) uses colour 4 of bank 0; a text character shows "
+         "art.pcx: the cell at (0, 0) (pixels (0, 0) to (7, 7)) uses colour 4 of bank 0; a text "
+         "character shows "
          "colours 0 to 3 of its bank.\n"},
         {"text banks past the end",
          {"--text", "--bank", "63", "text.pcx", "font.bin", "map.bin"},

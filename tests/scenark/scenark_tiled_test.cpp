@@ -107,7 +107,7 @@ Bytes text_bytes(const std::string& text) {
 
 class ScenarkTiled : public testkit::ProgramTest {
   protected:
-    ScenarkTiled() : ProgramTest(SCENARK_PATH) {}
+    ScenarkTiled() : ProgramTest(SCENARK_PATH, testkit::Messages::on_errors) {}
 
     // The tileset's image, 4 x 2 tiles of random pixels: the top row's from
     // ten colours, the bottom row's from ten others, about one pixel in six

@@ -9,7 +9,9 @@ namespace testkit {
 
 RunResult ProgramTest::run(const std::vector<std::string>& args) {
     RunResult result = run_program(program_, args, dir.path());
-    EXPECT_EQ(result.errors, "") << "nothing goes to standard error";
+    if (messages_ == Messages::on_output) {
+        EXPECT_EQ(result.errors, "") << "nothing goes to standard error";
+    }
     return result;
 }
 
@@ -18,7 +20,12 @@ void ProgramTest::expect_refused(const std::vector<Refusal>& refusals, const std
     for (const Refusal& refusal : refusals) {
         const RunResult result = run(refusal.args);
         EXPECT_EQ(result.status, 1) << refusal.name;
-        EXPECT_EQ(result.output, banner + refusal.message) << refusal.name;
+        if (messages_ == Messages::on_errors) {
+            EXPECT_EQ(result.output, banner) << refusal.name;
+            EXPECT_EQ(result.errors, refusal.message) << refusal.name;
+        } else {
+            EXPECT_EQ(result.output, banner + refusal.message) << refusal.name;
+        }
         EXPECT_EQ(snapshot(dir.path()), before) << refusal.name;
     }
 }

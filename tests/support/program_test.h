@@ -20,18 +20,27 @@ struct Refusal {
     std::string message;
 };
 
+// Where a program prints its failures and notes: the first converters,
+// twinark, weavark and fieldark on standard output with their reports; the
+// kit's later programs on standard error, their reports alone on standard
+// output.
+enum class Messages { on_output, on_errors };
+
 class ProgramTest : public ::testing::Test {
   protected:
-    explicit ProgramTest(std::string program) : program_(std::move(program)) {}
+    explicit ProgramTest(std::string program, Messages messages = Messages::on_output)
+        : program_(std::move(program)), messages_(messages) {}
 
-    // Runs the program in the folder; nothing may go to standard error.
+    // Runs the program in the folder; for a program whose messages go to
+    // standard output nothing may go to standard error.
     RunResult run(const std::vector<std::string>& args);
 
     void put(const std::string& name, const Bytes& bytes) { write_bytes(dir / name, bytes); }
     Bytes get(const std::string& name) const { return read_bytes(dir / name); }
 
-    // Runs each refusal and checks that it prints the banner and its message,
-    // ends with status 1 and leaves every file of the folder as it was.
+    // Runs each refusal and checks that it prints the banner and its message
+    // (on standard error for a program whose messages go there), ends with
+    // status 1 and leaves every file of the folder as it was.
     void expect_refused(const std::vector<Refusal>& refusals, const std::string& banner);
 
     // Puts one image file of each kind that every converter refuses into the
@@ -45,6 +54,7 @@ class ProgramTest : public ::testing::Test {
 
   private:
     std::string program_;
+    Messages messages_;
 };
 
 // The line that ends a converter's successful run: "Stored 2 tiles (codes

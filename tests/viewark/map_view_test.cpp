@@ -176,7 +176,7 @@ Expected draw(const std::vector<Entry>& entries, int columns, bool upright, Pens
 
 class MapView : public testkit::ProgramTest {
   protected:
-    MapView() : ProgramTest(VIEWARK_PATH) {}
+    MapView() : ProgramTest(VIEWARK_PATH, testkit::Messages::on_errors) {}
 
     // Runs viewark map, which must succeed with the line that names the picture.
     std::string view(const std::vector<std::string>& args, const std::string& label) {

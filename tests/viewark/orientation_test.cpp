@@ -123,7 +123,7 @@ std::array<std::uint8_t, 48> distinct_colours() {
 
 class Orientation : public testkit::ProgramTest {
   protected:
-    Orientation() : ProgramTest(VIEWARK_PATH) {}
+    Orientation() : ProgramTest(VIEWARK_PATH, testkit::Messages::on_errors) {}
 
     testkit::RunResult convert(const Kind& kind, const std::vector<std::string>& options,
                                const std::string& palette = "") {

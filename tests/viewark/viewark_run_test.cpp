@@ -62,7 +62,7 @@ std::vector<std::string> view_args(const Kind& kind, const std::vector<std::stri
 
 class ViewarkRun : public testkit::ProgramTest {
   protected:
-    ViewarkRun() : ProgramTest(VIEWARK_PATH) {}
+    ViewarkRun() : ProgramTest(VIEWARK_PATH, testkit::Messages::on_errors) {}
 
     // Runs viewark, which must succeed and print its banner and the line
     // that names the picture.
@@ -444,8 +444,8 @@ TEST_F(ViewarkRun, CommandLineErrorsAreOneLineWithStatus1) {
         }
         const testkit::RunResult result = run(args);
         EXPECT_EQ(result.status, 1) << label;
-        ASSERT_EQ(result.output.rfind(banner, 0), 0u) << label << ": " << result.output;
-        const std::string message = result.output.substr(banner.size());
+        EXPECT_EQ(result.output, banner) << label;
+        const std::string& message = result.errors;
         EXPECT_GT(message.size(), 1u) << label;
         EXPECT_EQ(message.find('\n'), message.size() - 1) << label << ": " << message;
     }
