@@ -1,6 +1,7 @@
 #include "objark_messages.h"
 
 #include "background_messages.h"
+#include "console.h"
 #include "converter_messages.h"
 #include "names.h"
 #include "tile_dedup.h"
@@ -27,39 +28,43 @@ bool report_failure(const CommandOutcome& outcome, const char* usage) {
     case CommandStatus::read:
         return false;
     case CommandStatus::unknown_option:
-        std::fprintf(stderr, "%s is not an option.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not an option.\n", word.c_str());
         return true;
     case CommandStatus::missing_value:
-        std::fprintf(stderr, "%s needs a value.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s needs a value.\n", word.c_str());
         return true;
     case CommandStatus::late_option:
-        std::fprintf(stderr, "%s is an option; options go before the arguments.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is an option; options go before the arguments.\n",
+                     word.c_str());
         return true;
     case CommandStatus::unknown_format:
         kit::report_unknown_palette_format(outcome.word);
         return true;
     case CommandStatus::unknown_dedup:
-        std::fprintf(stderr, "%s is not a dedup mode (none, exact or flips).\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a dedup mode (none, exact or flips).\n",
+                     word.c_str());
         return true;
     case CommandStatus::unknown_cells:
-        std::fprintf(stderr, "%s is not a way to lay cells (fit or grid).\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a way to lay cells (fit or grid).\n",
+                     word.c_str());
         return true;
     case CommandStatus::bad_frame_size:
-        std::fprintf(stderr, "%s is not a frame size such as 32x32.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a frame size such as 32x32.\n",
+                     word.c_str());
         return true;
     case CommandStatus::bad_origin:
-        std::fprintf(stderr, "%s is not an origin such as 16,31.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not an origin such as 16,31.\n", word.c_str());
         return true;
     case CommandStatus::bad_bank:
-        std::fprintf(stderr, "%s is not a bank from 0 to 255.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a bank from 0 to 255.\n", word.c_str());
         return true;
     case CommandStatus::both_frames:
-        std::fputs("--frame and --frames cannot be given together.\n", stderr);
+        std::fputs("--frame and --frames cannot be given together.\n", kit::message_stream());
         return true;
     case CommandStatus::wrong_count:
         break;
     }
-    std::fprintf(stderr, "%s\n", usage);
+    std::fprintf(kit::message_stream(), "%s\n", usage);
     return true;
 }
 
@@ -69,32 +74,36 @@ bool report_failure(const SheetOutcome& outcome, const char* json_name) {
     case SheetStatus::read:
         return false;
     case SheetStatus::not_json:
-        std::fprintf(stderr, "%s is not JSON.\n", name.c_str());
+        std::fprintf(kit::message_stream(), "%s is not JSON.\n", name.c_str());
         return true;
     case SheetStatus::no_frames:
-        std::fprintf(stderr, "%s has no frames.\n", name.c_str());
+        std::fprintf(kit::message_stream(), "%s has no frames.\n", name.c_str());
         return true;
     case SheetStatus::bad_frame:
-        std::fprintf(stderr, "%s: frame %d has no rectangle of whole numbers.\n", name.c_str(),
-                     outcome.frame);
-        return true;
-    case SheetStatus::rotated:
-        std::fprintf(stderr, "%s: frame %d is rotated; export the sheet without rotation.\n",
+        std::fprintf(kit::message_stream(), "%s: frame %d has no rectangle of whole numbers.\n",
                      name.c_str(), outcome.frame);
         return true;
+    case SheetStatus::rotated:
+        std::fprintf(kit::message_stream(),
+                     "%s: frame %d is rotated; export the sheet without rotation.\n", name.c_str(),
+                     outcome.frame);
+        return true;
     case SheetStatus::bad_tag:
-        std::fprintf(stderr, "%s: the tag %s names frames the sheet does not have.\n", name.c_str(),
+        std::fprintf(kit::message_stream(),
+                     "%s: the tag %s names frames the sheet does not have.\n", name.c_str(),
                      kit::printable_name(outcome.word).c_str());
         return true;
     case SheetStatus::bad_direction:
-        std::fprintf(stderr, "%s: the tag %s runs %s, not forward, reverse or pingpong.\n",
-                     name.c_str(), kit::printable_name(outcome.word).c_str(),
+        std::fprintf(kit::message_stream(),
+                     "%s: the tag %s runs %s, not forward, reverse or pingpong.\n", name.c_str(),
+                     kit::printable_name(outcome.word).c_str(),
                      kit::printable_name(outcome.detail).c_str());
         return true;
     case SheetStatus::bad_slice:
         break;
     }
-    std::fprintf(stderr, "%s: the slice %s has a key without a frame of the sheet and bounds.\n",
+    std::fprintf(kit::message_stream(),
+                 "%s: the slice %s has a key without a frame of the sheet and bounds.\n",
                  name.c_str(), kit::printable_name(outcome.word).c_str());
     return true;
 }
@@ -105,32 +114,34 @@ bool report_failure(const CutOutcome& outcome, const ObjectCut& cut, const char*
     case CutStatus::cut:
         return false;
     case CutStatus::frame_outside:
-        std::fprintf(stderr, "%s: frame %d does not lie inside the sheet.\n", name.c_str(),
-                     outcome.frame);
+        std::fprintf(kit::message_stream(), "%s: frame %d does not lie inside the sheet.\n",
+                     name.c_str(), outcome.frame);
         return true;
     case CutStatus::too_many_parts:
-        std::fprintf(stderr, "%s: frame %d has %d parts; a frame has at most 256.\n", name.c_str(),
-                     outcome.frame, outcome.first);
+        std::fprintf(kit::message_stream(), "%s: frame %d has %d parts; a frame has at most 256.\n",
+                     name.c_str(), outcome.frame, outcome.first);
         return true;
     case CutStatus::too_many_entries:
-        std::fprintf(stderr, "%s: the frames have %d entries; a sprite list holds 1024.\n",
-                     name.c_str(), outcome.first);
+        std::fprintf(kit::message_stream(),
+                     "%s: the frames have %d entries; a sprite list holds 1024.\n", name.c_str(),
+                     outcome.first);
         return true;
     case CutStatus::mixed_banks:
-        std::fprintf(
-            stderr, "%s: frame %d, the cell at (%d, %d) uses colours of banks %d and %d.\n",
-            name.c_str(), outcome.frame, outcome.x, outcome.y, outcome.first, outcome.second);
+        std::fprintf(kit::message_stream(),
+                     "%s: frame %d, the cell at (%d, %d) uses colours of banks %d and %d.\n",
+                     name.c_str(), outcome.frame, outcome.x, outcome.y, outcome.first,
+                     outcome.second);
         return true;
     case CutStatus::banks:
         return kit::report_failure(outcome.banks, cut.colours, frames_name, false);
     case CutStatus::banks_past_end:
-        std::fprintf(stderr, "Banks %d to %d pass the last bank, 255.\n", outcome.first,
-                     outcome.second);
+        std::fprintf(kit::message_stream(), "Banks %d to %d pass the last bank, 255.\n",
+                     outcome.first, outcome.second);
         return true;
     case CutStatus::outside_12_bits:
         break;
     }
-    std::fprintf(stderr,
+    std::fprintf(kit::message_stream(),
                  "%s: frame %d has a part at (%d, %d), past the positions of 12 bits (-2048 to "
                  "2047).\n",
                  name.c_str(), outcome.frame, outcome.x, outcome.y);
@@ -138,26 +149,28 @@ bool report_failure(const CutOutcome& outcome, const ObjectCut& cut, const char*
 }
 
 void report_not_whole_sprite(const char* offset) {
-    std::fprintf(stderr, "%s is not a multiple of 128.\n", shown(offset).c_str());
+    std::fprintf(kit::message_stream(), "%s is not a multiple of 128.\n", shown(offset).c_str());
 }
 
 void report_sprite_zero(const char* offset) {
-    std::fprintf(stderr, "%s: sprite 0 is never drawn by the board; start at byte 128 or later.\n",
+    std::fprintf(kit::message_stream(),
+                 "%s: sprite 0 is never drawn by the board; start at byte 128 or later.\n",
                  shown(offset).c_str());
 }
 
 void report_not_whole_frames(const char* sheet, int width, int height, Point frame) {
-    std::fprintf(stderr, "%s is %dx%d pixels, not whole frames of %dx%d.\n", shown(sheet).c_str(),
-                 width, height, frame.x, frame.y);
+    std::fprintf(kit::message_stream(), "%s is %dx%d pixels, not whole frames of %dx%d.\n",
+                 shown(sheet).c_str(), width, height, frame.x, frame.y);
 }
 
 void report_header_language(const char* header) {
-    std::fprintf(stderr, "%s ends in neither .h (C) nor .s, .asm or .inc (assembler).\n",
+    std::fprintf(kit::message_stream(),
+                 "%s ends in neither .h (C) nor .s, .asm or .inc (assembler).\n",
                  shown(header).c_str());
 }
 
 void report_palette_not_saved() {
-    std::fputs("Palette will not be saved.\n", stderr);
+    std::fputs("Palette will not be saved.\n", kit::message_stream());
 }
 
 void report_cut(const ObjectCut& cut, const char* objects_name) {
