@@ -67,10 +67,16 @@ std::string section_label(AssetKind kind) {
     return std::string("[") + kind->space_command + "]";
 }
 
+// A table's `share`, true unless it says false.
+bool shared(Reader& reader, const toml::table& table) {
+    return table.get("share") == nullptr || switch_of(reader, table, "share");
+}
+
 void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::string_view label) {
     if (kind == &kit::tile_kind) {
         check_keys(reader, table,
-                   {"name", "image", "at", "palette", "palette_from", "bank", "chip"}, label);
+                   {"name", "image", "at", "palette", "palette_from", "bank", "chip", "share"},
+                   label);
     } else {
         check_keys(reader, table, {"name", "image", "at", "palette", "palette_from", "bank"},
                    label);
@@ -78,6 +84,7 @@ void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::s
     Asset asset;
     if (kind == &kit::tile_kind) {
         asset.chip = tile_chip(reader, table);
+        asset.share = shared(reader, table);
     }
     asset.kind = kind;
     asset.line = line_of(table);
@@ -114,10 +121,11 @@ void read_background(Reader& reader, const toml::table& table) {
     constexpr std::string_view label = "[[background]]";
     check_keys(reader, table,
                {"name", "source", "output", "at", "bank", "banks", "palette", "layout", "dedup",
-                "pack", "blank", "chip", "layer", "attributes", "objects"},
+                "pack", "blank", "chip", "layer", "attributes", "objects", "share"},
                label);
     Asset asset;
     asset.chip = tile_chip(reader, table);
+    asset.share = shared(reader, table);
     asset.kind = &kit::tile_kind;
     asset.line = line_of(table);
     asset.name = asset_name(reader, table, label, nullptr);

@@ -46,6 +46,10 @@ struct Asset {
     // whose `image` is the picture or the Tiled map.
     std::optional<std::size_t> background{};
     std::size_t chip = 0; // of a tile asset with a profile: which tile-layer chip, from 0
+    // Of a tile asset or a background: whether its tiles are shared with
+    // the others of its space (a background's tile that one of them holds
+    // is not stored again), and a background's banks with the assets' before.
+    bool share = true;
     // Of an object's sprites: its index among the manifest's objects, whose
     // `image` is the sheet.
     std::optional<std::size_t> object{};

@@ -1,0 +1,289 @@
+// Backgrounds that share their tiles and banks: eight levels drawn from one
+// tileset store each tile once, however many levels show it and whichever
+// way they mirror it, and take the banks the first level took; each level
+// still draws as it does with nothing shared. The unique tiles are counted
+// here from the tileset's pixels, and the maps drawn from the board's rules.
+#include "../scenark/background_view.h"
+#include "files.h"
+#include "pcx_writer.h"
+#include "program_test.h"
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testkit::Bytes;
+
+constexpr int tileset_tiles = 12;
+constexpr int level_columns = 6;
+constexpr int level_rows = 4;
+constexpr int levels = 8;
+
+// The index of pixel (x, y) of tileset tile t: tiles 0 to 8 and 9 of their
+// own (9 in bank 1), tile 10 tile 3 mirrored in X, tile 11 tile 5 again.
+int tileset_index(int t, int x, int y) {
+    if (t == 10) {
+        return tileset_index(3, 7 - x, y);
+    }
+    if (t == 11) {
+        return tileset_index(5, x, y);
+    }
+    const int pen = (x * (t + 2) + 3 * y + x * y * (t + 1) + t) % 15 + 1;
+    return t == 9 ? 16 + pen : pen;
+}
+
+Bytes tileset_pcx() {
+    const int width = tileset_tiles * 8;
+    Bytes pixels(static_cast<std::size_t>(width * 8));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                static_cast<std::uint8_t>(tileset_index(x / 8, x % 8, y));
+        }
+    }
+    return testkit::pcx_256(width, 8, pixels, testkit::distinct_palette());
+}
+
+// Tiled's global ids of a level's cells: level L uses tiles L to L + 4 of
+// the tileset (wrapping), some of them mirrored in X (bit 31), in Y (bit
+// 30) or both; level 3 has an empty cell.
+constexpr std::uint32_t flip_x = 0x80000000U;
+constexpr std::uint32_t flip_y = 0x40000000U;
+std::vector<std::uint32_t> level_gids(int level) {
+    std::vector<std::uint32_t> gids;
+    for (int c = 0; c < level_columns * level_rows; ++c) {
+        const int tile = (level + (c * 7 + level) % 5) % tileset_tiles;
+        std::uint32_t gid = static_cast<std::uint32_t>(tile) + 1;
+        if (c % 5 == 1) {
+            gid |= flip_x;
+        }
+        if (c % 7 == 3) {
+            gid |= flip_y;
+        }
+        gids.push_back(level == 3 && c == 9 ? 0 : gid);
+    }
+    return gids;
+}
+
+std::string level_tmx(int level) {
+    std::string cells;
+    const std::vector<std::uint32_t> gids = level_gids(level);
+    for (std::size_t c = 0; c < gids.size(); ++c) {
+        cells += std::to_string(gids[c]) + (c + 1 < gids.size() ? "," : "");
+    }
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="6" height="4" tilewidth="8" tileheight="8" infinite="0" nextlayerid="2" nextobjectid="1">
+ <tileset firstgid="1" source="ground.tsx"/>
+ <layer id="1" name="ground" width="6" height="4">
+  <data encoding="csv">)" +
+           cells + R"(</data>
+ </layer>
+</map>
+)";
+}
+
+const std::string tileset_tsx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" name="ground" tilewidth="8" tileheight="8" tilecount="12" columns="12">
+ <image source="ground.pcx" width="96" height="8"/>
+</tileset>
+)";
+
+std::string levels_manifest(const std::string& more) {
+    std::string text = "[tiles]\nrom = \"t.rom\"\n";
+    for (int level = 0; level < levels; ++level) {
+        const std::string name = "level" + std::to_string(level);
+        text += "\n[[background]]\nname = \"" + name + "\"\nsource = \"" + name +
+                ".tmx\"\noutput = \"" + name + ".map\"\n" + more;
+    }
+    return text + "\n[palette]\nfile = \"palette.bin\"\n\n[header]\nc = \"assets.h\"\n";
+}
+
+// A cell's pixels by index, and the least of its four mirror images, which
+// equal cells and mirrored cells share.
+using Cell = std::array<int, 64>;
+Cell canonical(const Cell& cell) {
+    Cell least = cell;
+    for (const bool mx : {false, true}) {
+        for (const bool my : {false, true}) {
+            Cell mirrored{};
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    mirrored[static_cast<std::size_t>(y * 8 + x)] =
+                        cell[static_cast<std::size_t>((my ? 7 - y : y) * 8 + (mx ? 7 - x : x))];
+                }
+            }
+            least = std::min(least, mirrored);
+        }
+    }
+    return least;
+}
+
+// The tiles all levels need, up to mirroring: each tileset tile a level
+// names, and the clear tile an empty cell takes.
+std::size_t unique_tiles_of_levels() {
+    std::set<Cell> unique;
+    for (int level = 0; level < levels; ++level) {
+        for (const std::uint32_t gid : level_gids(level)) {
+            Cell cell{};
+            const auto id = gid & ~(flip_x | flip_y);
+            if (id != 0) {
+                for (int p = 0; p < 64; ++p) {
+                    cell[static_cast<std::size_t>(p)] =
+                        tileset_index(static_cast<int>(id) - 1, p % 8, p / 8);
+                }
+            }
+            unique.insert(canonical(cell));
+        }
+    }
+    return unique.size();
+}
+
+// A constant of the C header.
+long constant(const std::string& header, const std::string& name) {
+    std::smatch found;
+    const std::regex line("#define " + name + " (-?[0-9]+)\n");
+    if (!std::regex_search(header, found, line)) {
+        ADD_FAILURE() << name << " is not in the header:\n" << header;
+        return -1;
+    }
+    return std::stol(found[1]);
+}
+
+class PackarkShare : public testkit::ProgramTest {
+  protected:
+    PackarkShare() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
+
+    void put_text(const std::string& name, const std::string& text) {
+        put(name, Bytes(text.begin(), text.end()));
+    }
+
+    std::string get_text(const std::string& name) const {
+        const Bytes bytes = get(name);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    void put_levels() {
+        put("ground.pcx", tileset_pcx());
+        put_text("ground.tsx", tileset_tsx);
+        for (int level = 0; level < levels; ++level) {
+            put_text("level" + std::to_string(level) + ".tmx", level_tmx(level));
+        }
+    }
+
+    // A build of the eight levels: each level as the screen shows it, the
+    // tiles and banks each took, and the tiles the ROM holds in all.
+    struct LevelsBuild {
+        std::vector<scenark_test::Shown_picture> shown;
+        long tiles = 0;
+        std::set<long> banks;
+        std::string header;
+    };
+    LevelsBuild build_levels(const std::string& more) {
+        put_text("game.toml", levels_manifest(more));
+        const testkit::RunResult result = run({"--quiet", "game.toml"});
+        EXPECT_EQ(result.status, 0) << result.errors;
+        LevelsBuild built;
+        built.header = get_text("assets.h");
+        const Bytes rom = get("t.rom");
+        const Bytes ram = get("palette.bin");
+        for (int level = 0; level < levels; ++level) {
+            const std::string stem = "LEVEL" + std::to_string(level);
+            built.tiles += constant(built.header, stem + "_TILES");
+            const long first = constant(built.header, stem + "_FIRST_BANK");
+            for (long bank = first; bank < first + constant(built.header, stem + "_BANKS");
+                 ++bank) {
+                built.banks.insert(bank);
+            }
+            const Bytes map = get("level" + std::to_string(level) + ".map");
+            built.shown.push_back(scenark_test::draw_map(rom, map, ram, level_columns, level_rows,
+                                                         level_columns, level_rows, false, 0));
+        }
+        return built;
+    }
+};
+
+TEST_F(PackarkShare, EightLevelsOfOneTilesetStoreEachTileOnceAndDrawAsAlone) {
+    put_levels();
+    const LevelsBuild alone = build_levels("share = false\n");
+    const LevelsBuild shared = build_levels("");
+    const std::size_t unique = unique_tiles_of_levels();
+    EXPECT_EQ(shared.tiles, static_cast<long>(unique));
+    EXPECT_LT(shared.tiles, alone.tiles);
+    // The banks of the tileset's colours, 0 and 1, once for all levels.
+    EXPECT_EQ(shared.banks, (std::set<long>{0, 1}));
+    EXPECT_GT(alone.banks.size(), shared.banks.size());
+    for (int level = 0; level < levels; ++level) {
+        EXPECT_EQ(shared.shown[static_cast<std::size_t>(level)].pixels,
+                  alone.shown[static_cast<std::size_t>(level)].pixels)
+            << "level " << level;
+    }
+    // The ROM holds the unique tiles and nothing after them; a level's
+    // whole run of tiles is given besides the tiles it added.
+    const Bytes rom = get("t.rom");
+    EXPECT_TRUE(std::all_of(rom.begin() + static_cast<std::ptrdiff_t>(32 * unique), rom.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(constant(shared.header, "LEVEL1_TILESET_FIRST"), 1);
+    EXPECT_GT(constant(shared.header, "LEVEL1_TILESET_TILES"),
+              constant(shared.header, "LEVEL1_TILES"));
+    EXPECT_EQ(shared.header.find("LEVEL0_TILESET"), std::string::npos) << shared.header;
+}
+
+// A tile asset's cells are reused by a background of its space; one that
+// keeps its tiles to itself is not, nor is a background's own share = false.
+TEST_F(PackarkShare, ReusesATileAssetsCellsUnlessEitherKeepsItsTiles) {
+    put_levels();
+    const std::string asset = "\n[[tiles.asset]]\nname = \"set\"\nimage = \"ground.pcx\"\n";
+    const struct {
+        const char* name;
+        std::string asset_more;
+        std::string level_more;
+        long level_tiles; // of level 0, which needs tiles 0 to 4, none mirrored of another
+    } cases[] = {
+        {"shared", "", "", 0},
+        {"the asset keeps its tiles", "share = false\n", "", 5},
+        {"the level keeps its tiles", "", "share = false\n", 5},
+    };
+    for (const auto& c : cases) {
+        put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n" + asset + c.asset_more +
+                                  "\n[[background]]\nname = \"level\"\nsource = \"level0.tmx\"\n"
+                                  "output = \"level.map\"\n" +
+                                  c.level_more + "\n[header]\nc = \"assets.h\"\n");
+        const testkit::RunResult result = run({"game.toml"});
+        ASSERT_EQ(result.status, 0) << c.name << result.errors;
+        const std::string header = get_text("assets.h");
+        EXPECT_EQ(constant(header, "LEVEL_TILES"), c.level_tiles) << c.name;
+        const Bytes map = get("level.map");
+        const Bytes rom = get("t.rom");
+        // Every entry names a tile whose pixels, mirrored as it says, are
+        // the tileset tile the level's cell names.
+        const std::vector<std::uint32_t> gids = level_gids(0);
+        for (std::size_t e = 0; e < gids.size(); ++e) {
+            const scenark_test::Entry entry = scenark_test::entry_at(map, gids.size() - 1 - e);
+            const std::vector<int> tile = scenark_test::tile_cell(rom, entry.code, false);
+            const int id = static_cast<int>(gids[e] & ~(flip_x | flip_y)) - 1;
+            const bool mx = ((gids[e] & flip_x) != 0) != entry.flip_x;
+            const bool my = ((gids[e] & flip_y) != 0) != entry.flip_y;
+            for (int p = 0; p < 64; ++p) {
+                const int x = p % 8;
+                const int y = p / 8;
+                EXPECT_EQ(tile[static_cast<std::size_t>((my ? 7 - y : y) * 8 + (mx ? 7 - x : x))],
+                          tileset_index(id, x, y) & 15)
+                    << c.name << ", entry " << e;
+            }
+        }
+        if (c.level_tiles == 0) {
+            EXPECT_NE(result.output.find("level  tiles       none of its own"), std::string::npos)
+                << result.output;
+        }
+    }
+}
+
+} // namespace
