@@ -62,11 +62,18 @@ void encode_background(const Manifest& manifest, Build& build, std::size_t asset
         places.push_back(
             {static_cast<std::uint16_t>(held + static_cast<std::int64_t>(home.cell)), home.flips});
     }
-    kit::map_background_cells(background.picture, kit::tile_kind, background.colours, settings,
-                              background.layout, code, background.mapping, places);
     kit::store_tiles(background.added, kit::tile_kind, manifest.orientation,
                      static_cast<std::size_t>(build.placed[asset].start),
                      space_of_asset(manifest, build, asset));
+    if (background.layer_count > 1) {
+        std::vector<std::vector<std::uint8_t>> maps = layer_maps(background, settings, places);
+        background.map = std::move(maps.front());
+        background.layer_maps.assign(std::make_move_iterator(maps.begin() + 1),
+                                     std::make_move_iterator(maps.end()));
+        return;
+    }
+    kit::map_background_cells(background.picture, kit::tile_kind, background.colours, settings,
+                              background.layout, code, background.mapping, places);
     background.map = kit::layer_map_bytes(background.mapping.entries, kit::EntryKind::background);
 }
 

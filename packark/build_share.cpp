@@ -77,7 +77,7 @@ void share_space(const Manifest& manifest, Build& build, std::size_t chip) {
         const kit::BackgroundSettings settings = settings_of(manifest, i, 0);
         // The pens may have changed with the banks the background took.
         kit::map_background_cells(background.picture, kit::tile_kind, background.colours, settings,
-                                  background.layout, 0, background.mapping);
+                                  stacked_layout(background), 0, background.mapping);
         background.added = {};
         background.added.side = kit::tile_kind.cell_size;
         const std::size_t count = kit::tile_count(background.mapping.tiles);
@@ -89,7 +89,69 @@ void share_space(const Manifest& manifest, Build& build, std::size_t chip) {
     }
 }
 
+// One layer of a background of several: its rows of the picture, of its
+// cells' marks and of their pens and banks.
+struct LayerPart {
+    kit::BackgroundPicture picture;
+    kit::BackgroundColours colours;
+};
+LayerPart layer_part(const BackgroundBuild& background, int layer) {
+    const kit::Image& image = background.picture.image;
+    const int size = kit::tile_kind.cell_size;
+    const kit::MapGrid grid = kit::picture_grid(image.width, image.height, size);
+    const auto rows = static_cast<std::size_t>(grid.rows / background.layer_count);
+    const auto cells = static_cast<std::size_t>(grid.columns) * rows;
+    const auto k = static_cast<std::size_t>(layer);
+    const auto slice = [](const auto& from, std::size_t start, std::size_t length) {
+        const auto begin = from.begin() + static_cast<std::ptrdiff_t>(std::min(start, from.size()));
+        const auto end =
+            from.begin() + static_cast<std::ptrdiff_t>(std::min(start + length, from.size()));
+        return std::vector<typename std::decay_t<decltype(from)>::value_type>(begin, end);
+    };
+    LayerPart part;
+    part.picture.from_map = true;
+    part.picture.image = image;
+    const std::size_t pixels = image.stride * rows * static_cast<std::size_t>(size);
+    part.picture.image.height = static_cast<std::int32_t>(rows) * size;
+    part.picture.image.pixels = slice(image.pixels, k * pixels, pixels);
+    part.picture.image.rgba = slice(image.rgba, 4 * k * pixels, 4 * pixels);
+    part.picture.empty = slice(background.picture.empty, k * cells, cells);
+    const std::size_t cell = kit::cell_pixels(kit::tile_kind);
+    part.colours = background.colours;
+    part.colours.pens = slice(background.colours.pens, k * cells * cell, cells * cell);
+    part.colours.banks = slice(background.colours.banks, k * cells, cells);
+    return part;
+}
+
 } // namespace
+
+std::vector<std::vector<std::uint8_t>> layer_maps(const BackgroundBuild& background,
+                                                  const kit::BackgroundSettings& settings,
+                                                  std::span<const kit::TilePlace> places) {
+    std::vector<std::vector<std::uint8_t>> maps;
+    const kit::Dedup find = settings.dedup == kit::Dedup::none ? kit::Dedup::exact : settings.dedup;
+    for (int layer = 0; layer < background.layer_count; ++layer) {
+        const LayerPart part = layer_part(background, layer);
+        kit::BackgroundMapping mapping;
+        kit::map_background_cells(part.picture, kit::tile_kind, part.colours, settings,
+                                  background.layout, 0, mapping);
+        // Each of the layer's tiles is one of the background's, found again
+        // among them.
+        kit::TileSet all = background.mapping.tiles;
+        std::vector<kit::TilePlace> layer_places;
+        for (std::size_t t = 0; t < kit::tile_count(mapping.tiles); ++t) {
+            const kit::TileMatch match =
+                kit::add_cell(all, find, kit::tile_pixels(mapping.tiles, t));
+            const kit::TilePlace& place = places[match.tile];
+            layer_places.push_back(
+                {place.code, {match.flips.x != place.flips.x, match.flips.y != place.flips.y}});
+        }
+        kit::map_background_cells(part.picture, kit::tile_kind, part.colours, settings,
+                                  background.layout, 0, mapping, layer_places);
+        maps.push_back(kit::layer_map_bytes(mapping.entries, kit::EntryKind::background));
+    }
+    return maps;
+}
 
 void share_background_tiles(const Manifest& manifest, Build& build) {
     for (std::size_t chip = 0; chip < tile_spaces(manifest); ++chip) {

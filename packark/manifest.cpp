@@ -121,7 +121,8 @@ void read_background(Reader& reader, const toml::table& table) {
     constexpr std::string_view label = "[[background]]";
     check_keys(reader, table,
                {"name", "source", "output", "at", "bank", "banks", "palette", "layout", "dedup",
-                "pack", "blank", "chip", "layer", "attributes", "objects", "share"},
+                "pack", "blank", "chip", "layer", "layers", "outputs", "attributes", "objects",
+                "share"},
                label);
     Asset asset;
     asset.chip = tile_chip(reader, table);
@@ -140,7 +141,7 @@ void read_background(Reader& reader, const toml::table& table) {
     asset.bank = asset_bank(reader, table, palette_banks);
     asset.background = reader.manifest.backgrounds.size();
     Background background;
-    background.output = file_name(reader, table, "output", label, true);
+    read_layers(reader, table, label, background);
     background.palette = file_name(reader, table, "palette", label, false);
     background.layout = word_of(reader, table, "layout", kit::map_layout_list({.quote = "\""}),
                                 kit::map_layout_named)
@@ -154,9 +155,6 @@ void read_background(Reader& reader, const toml::table& table) {
                              .value_or(palette_banks));
     if (const auto blank = number_in(reader, table, "blank", 0, 65535, "a tile code")) {
         background.blank = static_cast<std::uint16_t>(*blank);
-    }
-    if (const toml::node* layer = table.get("layer")) {
-        background.layer = string_of(reader, *layer, "layer").value_or("");
     }
     read_level_data(reader, table, background);
     if (files_of(reader.manifest, &kit::tile_kind).files.empty() && !reader.manifest.profile) {

@@ -201,8 +201,14 @@ std::string background_text(const Manifest& manifest, const Build& build, std::s
     } else {
         text = formatted_line("  banks %d to %d", first, first + count - 1);
     }
-    text += formatted_line(", map %dx%d in ", background.layout.columns, background.layout.rows);
-    return text + manifest.backgrounds[index].output;
+    const Background& table = manifest.backgrounds[index];
+    text += formatted_line(table.more_outputs.empty() ? ", map %dx%d in " : ", maps %dx%d in ",
+                           background.layout.columns, background.layout.rows);
+    text += table.output;
+    for (std::size_t k = 0; k < table.more_outputs.size(); ++k) {
+        text += (k + 1 == table.more_outputs.size() ? " and " : ", ") + table.more_outputs[k];
+    }
+    return text;
 }
 
 // What the listing adds for an object: its banks, frames and entries,

@@ -1386,6 +1386,50 @@ std::vector<MessageCase> cases() {
                                 "objects = { output = \"sky.obj\" }\n"))},
          "art.pcx is a picture, not a Tiled map: objects reads a map's object layers.\n",
          1},
+        {"PackarkLayersOfAPicture",
+         "packark",
+         {"set.toml"},
+         {file("art.pcx", art(16, 8)),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"art.pcx\"\nlayers = [\"back\"]\n"
+                                "outputs = [\"sky.map\"]\n"))},
+         "art.pcx is a picture, not a Tiled map: layers reads a map's tile layers.\n",
+         1},
+        {"PackarkLayerAndLayers",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\nlayer = \"back\"\nlayers = [\"back\"]\n"
+                                "outputs = [\"sky.map\"]\n"))},
+         "set.toml, line 7: a background converts the tile layer named by layer or those named "
+         "by layers, not both.\n",
+         1},
+        {"PackarkOutputAndOutputs",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\noutput = \"sky.map\"\n"
+                                "layers = [\"back\"]\noutputs = [\"sky.map\"]\n"))},
+         "set.toml, line 8: a background's maps go to output or, one a layer of layers, to "
+         "outputs, not to both.\n",
+         1},
+        {"PackarkOutputsWithoutLayers",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\noutput = \"sky.map\"\n"
+                                "outputs = [\"sky.map\"]\n"))},
+         "set.toml, line 7: outputs holds the maps of the tile layers that layers names, and the "
+         "background names none.\n",
+         1},
+        {"PackarkOutputsOfAnotherCount",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\nlayers = [\"back\", \"front\"]\n"
+                                "outputs = [\"sky.map\"]\n"))},
+         "set.toml, line 7: outputs must be a list of 2 file names, one for each of layers.\n",
+         1},
         {"PackarkAttributeOfAString",
          "packark",
          {"set.toml"},

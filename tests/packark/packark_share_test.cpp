@@ -5,6 +5,7 @@
 // here from the tileset's pixels, and the maps drawn from the board's rules.
 #include "../scenark/background_view.h"
 #include "files.h"
+#include "other_tools.h"
 #include "pcx_writer.h"
 #include "program_test.h"
 #include "run.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -283,6 +286,250 @@ TEST_F(PackarkShare, ReusesATileAssetsCellsUnlessEitherKeepsItsTiles) {
             EXPECT_NE(result.output.find("level  tiles       none of its own"), std::string::npos)
                 << result.output;
         }
+    }
+}
+
+// A tileset of 8 tiles of colours (4 x 2, a PNG with see-through pixels)
+// and a map of it with the tile layers "back" and "front" (inside a group),
+// an object layer and a hidden guide layer.
+constexpr int two_columns = 6;
+constexpr int two_rows = 4;
+
+// The colour of pixel (x, y) of tile t, at 4 bits a channel; none where it
+// is clear.
+std::optional<std::array<std::uint8_t, 3>> two_layer_colour(int t, int x, int y) {
+    if ((x + 2 * y + t) % 5 == 0) {
+        return std::nullopt;
+    }
+    const int c = (x * 3 + y + t * 2) % 7;
+    return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(17 * (c * 2 + 1)),
+                                       static_cast<std::uint8_t>(17 * (15 - c)),
+                                       static_cast<std::uint8_t>(17 * (t + 4))};
+}
+
+Bytes two_layer_tileset_rgba() {
+    Bytes rgba(32 * 16 * 4);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const auto colour = two_layer_colour((y / 8) * 4 + x / 8, x % 8, y % 8);
+            const auto at = static_cast<std::size_t>((y * 32 + x) * 4);
+            if (colour) {
+                std::copy(colour->begin(), colour->end(),
+                          rgba.begin() + static_cast<std::ptrdiff_t>(at));
+                rgba[at + 3] = 255;
+            }
+        }
+    }
+    return rgba;
+}
+
+std::vector<std::uint32_t> back_gids() {
+    std::vector<std::uint32_t> gids;
+    for (int c = 0; c < two_columns * two_rows; ++c) {
+        gids.push_back(static_cast<std::uint32_t>(c % 8 + 1) | (c % 3 == 1 ? flip_x : 0U) |
+                       (c % 4 == 2 ? flip_y : 0U));
+    }
+    return gids;
+}
+
+std::vector<std::uint32_t> front_gids() {
+    std::vector<std::uint32_t> gids;
+    for (int c = 0; c < two_columns * two_rows; ++c) {
+        gids.push_back(c % 3 == 0 ? 0U
+                                  : static_cast<std::uint32_t>((c * 5) % 8 + 1) |
+                                        (c % 5 == 2 ? flip_x | flip_y : 0U));
+    }
+    return gids;
+}
+
+std::string csv_of(const std::vector<std::uint32_t>& gids) {
+    std::string text;
+    for (std::size_t c = 0; c < gids.size(); ++c) {
+        text += std::to_string(gids[c]) + (c + 1 < gids.size() ? "," : "");
+    }
+    return text;
+}
+
+std::string two_layer_tmx() {
+    const auto layer = [](const std::string& name, const std::vector<std::uint32_t>& gids,
+                          const std::string& more) {
+        return "  <layer name=\"" + name + "\" width=\"6\" height=\"4\"" + more +
+               "><data encoding=\"csv\">" + csv_of(gids) + "</data></layer>\n";
+    };
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="6" height="4" tilewidth="8" tileheight="8" infinite="0" nextlayerid="9" nextobjectid="2">
+ <tileset firstgid="1" name="ground" tilewidth="8" tileheight="8" tilecount="8" columns="4">
+  <image source="ground.png" width="32" height="16"/>
+ </tileset>
+)" + layer("back", back_gids(), "") +
+           " <group name=\"top\">\n" + layer("front", front_gids(), "") +
+           " </group>\n <objectgroup name=\"spawns\"><object x=\"8\" y=\"8\"/></objectgroup>\n" +
+           layer("guide", std::vector<std::uint32_t>(24, 3), " visible=\"0\"") + "</map>\n";
+}
+
+const std::string two_layer_manifest = R"([tiles]
+rom = "t.rom"
+
+[[background]]
+name = "level"
+source = "level.tmx"
+layers = ["back", "front"]
+outputs = ["bg0.map", "bg1.map"]
+
+[palette]
+file = "palette.bin"
+
+[header]
+c = "assets.h"
+)";
+
+// The picture Tiled draws of the map, the object layer hidden, as the
+// board's 4-bit colours, clear where Tiled draws nothing.
+std::vector<scenark_test::Shown> tiled_drawing(const std::filesystem::path& folder,
+                                               const std::string& hide) {
+    const std::optional<Bytes> drawn =
+        testkit::shell_in(folder, "QT_QPA_PLATFORM=offscreen tmxrasterizer --hide-layer spawns " +
+                                      hide + " level.tmx drawn.png")
+            ? testkit::rgba_of(folder, "drawn.png")
+            : std::nullopt;
+    std::vector<scenark_test::Shown> shown;
+    for (std::size_t at = 0; drawn && at + 4 <= drawn->size(); at += 4) {
+        const Bytes& d = *drawn;
+        shown.push_back(d[at + 3] < 128
+                            ? scenark_test::Shown{0, 0, 0, true}
+                            : scenark_test::Shown{static_cast<std::uint8_t>((d[at] >> 4) * 17),
+                                                  static_cast<std::uint8_t>((d[at + 1] >> 4) * 17),
+                                                  static_cast<std::uint8_t>((d[at + 2] >> 4) * 17),
+                                                  false});
+    }
+    return shown;
+}
+
+// BG1 over BG0: a pixel of pen 0 of the upper one shows the lower one's.
+std::vector<scenark_test::Shown> composed(const scenark_test::Shown_picture& below,
+                                          const scenark_test::Shown_picture& above) {
+    std::vector<scenark_test::Shown> pixels = below.pixels;
+    for (std::size_t p = 0; p < pixels.size(); ++p) {
+        if (!above.pixels[p].clear) {
+            pixels[p] = above.pixels[p];
+        }
+    }
+    for (scenark_test::Shown& pixel : pixels) {
+        if (pixel.clear) {
+            pixel = {0, 0, 0, true};
+        }
+    }
+    return pixels;
+}
+
+TEST_F(PackarkShare, TwoTileLayersOfOneMapBecomeTwoMapsOfOneTileRunAsTiledDrawsThem) {
+    if (!testkit::have_tool("convert") || !testkit::have_tool("tmxrasterizer")) {
+        GTEST_SKIP() << "ImageMagick's convert or Tiled's tmxrasterizer is not installed";
+    }
+    ASSERT_TRUE(
+        testkit::write_rgba_png(dir.path(), "ground.png", 32, 16, two_layer_tileset_rgba()));
+    put_text("level.tmx", two_layer_tmx());
+    put_text("game.toml", two_layer_manifest);
+    const testkit::RunResult result = run({"game.toml"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "level.tmx: the layers spawns and guide are not converted.\n");
+    EXPECT_NE(result.output.find(", maps 6x4 in bg0.map and bg1.map\n"), std::string::npos)
+        << result.output;
+    const Bytes rom = get("t.rom");
+    const Bytes ram = get("palette.bin");
+    const Bytes bg0 = get("bg0.map");
+    const Bytes bg1 = get("bg1.map");
+    const auto draw = [&](const Bytes& map) {
+        return scenark_test::draw_map(rom, map, ram, two_columns, two_rows, two_columns, two_rows,
+                                      false, 0);
+    };
+    const scenark_test::Shown_picture back = draw(bg0);
+    const scenark_test::Shown_picture front = draw(bg1);
+    EXPECT_EQ(composed(back, front), tiled_drawing(dir.path(), ""));
+    EXPECT_EQ(composed(back, back), tiled_drawing(dir.path(), "--hide-layer front"));
+
+    // One run of tiles: the tiles of both layers up to mirroring, and the
+    // clear tile of the front's empty cells, each once; every entry of
+    // either map names one of them.
+    std::set<Cell> unique;
+    for (const auto& gids : {back_gids(), front_gids()}) {
+        for (const std::uint32_t gid : gids) {
+            Cell cell{};
+            const auto id = static_cast<int>(gid & ~(flip_x | flip_y));
+            for (int p = 0; p < 64 && id != 0; ++p) {
+                const auto colour = two_layer_colour(id - 1, p % 8, p / 8);
+                cell[static_cast<std::size_t>(p)] =
+                    colour ? (*colour)[0] << 16 | (*colour)[1] << 8 | (*colour)[2] : -1;
+            }
+            unique.insert(canonical(id == 0 ? Cell{} : cell));
+        }
+    }
+    const std::string header = get_text("assets.h");
+    const long first = constant(header, "LEVEL_FIRST_TILE");
+    EXPECT_EQ(constant(header, "LEVEL_TILES"), static_cast<long>(unique.size()));
+    // A further layer that the map lacks is named as a first one is.
+    put_text("bad.toml", "[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"level\"\n"
+                         "source = \"level.tmx\"\nlayers = [\"back\", \"decor\"]\n"
+                         "outputs = [\"b0.map\", \"b1.map\"]\n");
+    const testkit::RunResult refused = run({"bad.toml"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, "level.tmx has no tile layer named decor.\n");
+    for (const Bytes* map : {&bg0, &bg1}) {
+        for (std::size_t e = 0; e < static_cast<std::size_t>(two_columns * two_rows); ++e) {
+            const int code = scenark_test::entry_at(*map, e).code;
+            EXPECT_GE(code, first);
+            EXPECT_LT(code, first + static_cast<long>(unique.size()));
+        }
+    }
+}
+
+TEST_F(PackarkShare, RefusesLayersThatDoNotMatchTheirOutputsAndChangesNoFile) {
+    put("art.pcx", tileset_pcx());
+    put_text("level.tmx", two_layer_tmx());
+    const auto background = [](const std::string& keys) {
+        return "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"level\"\n"
+               "source = \"level.tmx\"\n" +
+               keys;
+    };
+    const struct {
+        const char* name;
+        std::string manifest;
+        std::string message;
+    } refusals[] = {
+        {"fewer outputs than layers",
+         background("layers = [\"back\", \"front\"]\noutputs = [\"bg0.map\"]\n"),
+         "game.toml, line 8: outputs must be a list of 2 file names, one for each of layers.\n"},
+        {"no outputs", background("layers = [\"back\", \"front\"]\n"),
+         "game.toml, line 4: [[background]] has no outputs.\n"},
+        {"outputs without layers", background("outputs = [\"bg0.map\"]\noutput = \"l.map\"\n"),
+         "game.toml, line 7: outputs holds the maps of the tile layers that layers names, and "
+         "the background names none.\n"},
+        {"layer and layers",
+         background("layer = \"back\"\nlayers = [\"back\"]\noutputs = [\"bg0.map\"]\n"),
+         "game.toml, line 8: a background converts the tile layer named by layer or those named "
+         "by layers, not both.\n"},
+        {"output and outputs",
+         background("output = \"l.map\"\nlayers = [\"back\"]\noutputs = [\"bg0.map\"]\n"),
+         "game.toml, line 9: a background's maps go to output or, one a layer of layers, to "
+         "outputs, not to both.\n"},
+        {"a layer named twice",
+         background("layers = [\"back\", \"back\"]\noutputs = [\"bg0.map\", \"bg1.map\"]\n"),
+         "game.toml, line 7: layers must be a list of distinct layer names.\n"},
+        {"no layer of the name",
+         background("layers = [\"decor\", \"back\"]\noutputs = [\"bg0.map\", \"bg1.map\"]\n"),
+         "level.tmx has no tile layer named decor.\n"},
+        {"a picture",
+         "[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"art\"\nsource = \"art.pcx\"\n"
+         "layers = [\"back\"]\noutputs = [\"bg0.map\"]\n",
+         "art.pcx is a picture, not a Tiled map: layers reads a map's tile layers.\n"},
+    };
+    for (const auto& refusal : refusals) {
+        put_text("game.toml", refusal.manifest);
+        const testkit::Snapshot before = testkit::snapshot(dir.path());
+        const testkit::RunResult result = run({"game.toml"});
+        EXPECT_EQ(result.status, 1) << refusal.name;
+        EXPECT_EQ(result.errors, refusal.message) << refusal.name;
+        EXPECT_EQ(testkit::snapshot(dir.path()), before) << refusal.name;
     }
 }
 
