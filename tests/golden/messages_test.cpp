@@ -1592,6 +1592,33 @@ std::vector<MessageCase> cases() {
          "m.tmx: the layer back is drawn off the map's grid by its offset; set its offset and its "
          "groups' to 0.\n",
          1},
+        {"ScenarkMapLayerFaded",
+         "scenark",
+         {"0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<group name=\"level\" opacity=\"0.5\"><layer name=\"back\" "
+                             "width=\"1\" height=\"1\"><data encoding=\"csv\">1</data>"
+                             "</layer></group></map>"))},
+         "m.tmx: the layer back is drawn with opacity 0.5; set its opacity and its groups' to 1.\n",
+         1},
+        {"ScenarkMapLayerScrolledByParallax",
+         "scenark",
+         {"0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":8,"
+                             "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"name\":"
+                             "\"back\",\"parallaxx\":0.5,\"parallaxy\":0.25,\"width\":1,"
+                             "\"height\":1,\"data\":[1]}]}"))},
+         "m.tmj: the layer back scrolls by the parallax factors 0.5 and 0.25; set its factors and "
+         "its groups' to 1.\n",
+         1},
+        {"ScenarkMapLayerTinted",
+         "scenark",
+         {"0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<layer name=\"back\" tintcolor=\"#ff8040\" width=\"1\" "
+                             "height=\"1\"><data encoding=\"csv\">1</data></layer></map>"))},
+         "m.tmx: the layer back is drawn tinted #ff8040; remove its tint colour and its groups'.\n",
+         1},
         {"ScenarkAttributesWithoutAProperty",
          "scenark",
          {"--attributes", "l.col", "0", "m.tmx", "t.rom", "t.map"},
