@@ -164,15 +164,6 @@ class PackarkShare : public testkit::ProgramTest {
   protected:
     PackarkShare() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
 
-    void put_text(const std::string& name, const std::string& text) {
-        put(name, Bytes(text.begin(), text.end()));
-    }
-
-    std::string get_text(const std::string& name) const {
-        const Bytes bytes = get(name);
-        return std::string(bytes.begin(), bytes.end());
-    }
-
     void put_levels() {
         put("ground.pcx", tileset_pcx());
         put_text("ground.tsx", tileset_tsx);
@@ -237,6 +228,40 @@ TEST_F(PackarkShare, EightLevelsOfOneTilesetStoreEachTileOnceAndDrawAsAlone) {
     EXPECT_GT(constant(shared.header, "LEVEL1_TILESET_TILES"),
               constant(shared.header, "LEVEL1_TILES"));
     EXPECT_EQ(shared.header.find("LEVEL0_TILESET"), std::string::npos) << shared.header;
+}
+
+// The same levels from a tileset of colours, which each level packs into
+// banks of its own: a later level takes the banks of an earlier one whose
+// colours hold its own, with their pens, and so shares its tiles.
+TEST_F(PackarkShare, EightLevelsOfATilesetOfColoursShareTilesAndBanks) {
+    if (!testkit::have_tool("convert")) {
+        GTEST_SKIP() << "ImageMagick's convert is not installed; the tileset image cannot be made";
+    }
+    put_levels();
+    Bytes rgba;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < tileset_tiles * 8; ++x) {
+            // Each index its own colour, exact at 4 bits a channel.
+            const int index = tileset_index(x / 8, x % 8, y);
+            for (const int channel : {index & 3, index >> 2 & 3, index >> 4 & 3}) {
+                rgba.push_back(static_cast<std::uint8_t>(channel * 85));
+            }
+            rgba.push_back(255);
+        }
+    }
+    ASSERT_TRUE(testkit::write_rgba_png(dir.path(), "ground.png", tileset_tiles * 8, 8, rgba));
+    std::string tsx = tileset_tsx;
+    tsx.replace(tsx.find("ground.pcx"), 10, "ground.png");
+    put_text("ground.tsx", tsx);
+    const LevelsBuild alone = build_levels("share = false\n");
+    const LevelsBuild shared = build_levels("");
+    EXPECT_EQ(shared.tiles, static_cast<long>(unique_tiles_of_levels()));
+    EXPECT_LT(shared.banks.size(), alone.banks.size());
+    for (int level = 0; level < levels; ++level) {
+        EXPECT_EQ(shared.shown[static_cast<std::size_t>(level)].pixels,
+                  alone.shown[static_cast<std::size_t>(level)].pixels)
+            << "level " << level;
+    }
 }
 
 // A tile asset's cells are reused by a background of its space; one that
