@@ -16,7 +16,6 @@
 #include <array>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,13 +150,13 @@ std::size_t unique_tiles_of_levels() {
 
 // A constant of the C header.
 long constant(const std::string& header, const std::string& name) {
-    std::smatch found;
-    const std::regex line("#define " + name + " (-?[0-9]+)\n");
-    if (!std::regex_search(header, found, line)) {
+    const std::string line = "#define " + name + " ";
+    const std::size_t at = header.find(line);
+    if (at == std::string::npos) {
         ADD_FAILURE() << name << " is not in the header:\n" << header;
         return -1;
     }
-    return std::stol(found[1]);
+    return std::stol(header.substr(at + line.size()));
 }
 
 class PackarkShare : public testkit::ProgramTest {
