@@ -94,7 +94,7 @@ std::optional<HeldRun> held_run(const Manifest& manifest, const kit::BackgroundC
         HeldRun run{first, {}, {}};
         bool any_held = false;
         for (int k = 0; k < count; ++k) {
-            const std::size_t at = static_cast<std::size_t>(first + k);
+            const std::size_t at = static_cast<std::size_t>(first) + static_cast<std::size_t>(k);
             const std::array<bool, pens_in_bank> used = pens_used(colours, k);
             std::optional<PenMap> pens;
             if (!owner[at]) {
