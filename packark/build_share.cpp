@@ -37,22 +37,23 @@ void pool_tile_asset(const kit::Image& image, std::size_t asset, TilePool& pool)
                        });
 }
 
-// The home of one of a background's tiles: a pool tile that matches it, or
-// a tile of its own, which then joins the pool.
+// The home of one of a background's tiles: a pool tile that matches it, as
+// the background's dedup allows, or a tile of its own, which then joins the
+// pool (with dedup "none" it reuses nothing, but is reused).
 TileHome home_of(std::span<const std::uint8_t> pixels, std::size_t asset, bool share,
                  kit::Dedup dedup, BackgroundBuild& background, TilePool& pool) {
-    if (share && dedup != kit::Dedup::none) {
+    const bool reuses = share && dedup != kit::Dedup::none;
+    if (reuses) {
+        // A tile that matches none is kept in the pool by the search.
         const kit::TileMatch match = kit::add_cell(pool.tiles, dedup, pixels);
         if (match.reused) {
             const TileHome& held = pool.homes[match.tile];
             return {held.asset, held.cell, match.flips};
         }
-    } else if (share && !kit::add_cell(pool.tiles, kit::Dedup::exact, pixels).reused) {
-        pool.homes.push_back({asset, kit::tile_count(background.added), {}});
     }
     const TileHome own{asset, kit::tile_count(background.added), {}};
     kit::add_cell(background.added, kit::Dedup::none, pixels);
-    if (share && dedup != kit::Dedup::none) {
+    if (reuses || (share && !kit::add_cell(pool.tiles, kit::Dedup::exact, pixels).reused)) {
         pool.homes.push_back(own);
     }
     return own;
