@@ -203,6 +203,10 @@ class PackarkShare : public testkit::ProgramTest {
     }
 };
 
+// The tests that need ImageMagick or Tiled's tmxrasterizer, which skip
+// where they are not installed.
+class PackarkTiled : public PackarkShare {};
+
 TEST_F(PackarkShare, EightLevelsOfOneTilesetStoreEachTileOnceAndDrawAsAlone) {
     put_levels();
     const LevelsBuild alone = build_levels("share = false\n");
@@ -232,7 +236,7 @@ TEST_F(PackarkShare, EightLevelsOfOneTilesetStoreEachTileOnceAndDrawAsAlone) {
 // The same levels from a tileset of colours, which each level packs into
 // banks of its own: a later level takes the banks of an earlier one whose
 // colours hold its own, with their pens, and so shares its tiles.
-TEST_F(PackarkShare, EightLevelsOfATilesetOfColoursShareTilesAndBanks) {
+TEST_F(PackarkTiled, EightLevelsOfATilesetOfColoursShareTilesAndBanks) {
     if (!testkit::have_tool("convert")) {
         GTEST_SKIP() << "ImageMagick's convert is not installed; the tileset image cannot be made";
     }
@@ -446,7 +450,7 @@ std::vector<scenark_test::Shown> composed(const scenark_test::Shown_picture& bel
     return pixels;
 }
 
-TEST_F(PackarkShare, TwoTileLayersOfOneMapBecomeTwoMapsOfOneTileRunAsTiledDrawsThem) {
+TEST_F(PackarkTiled, TwoTileLayersOfOneMapBecomeTwoMapsOfOneTileRunAsTiledDrawsThem) {
     if (!testkit::have_tool("convert") || !testkit::have_tool("tmxrasterizer")) {
         GTEST_SKIP() << "ImageMagick's convert or Tiled's tmxrasterizer is not installed";
     }
