@@ -203,6 +203,56 @@ class PackarkShare : public testkit::ProgramTest {
     }
 };
 
+// Two packed backgrounds, the second of a few of the first's colours,
+// which its own packing puts at other pens: it takes the first's bank,
+// its cells drawn with that bank's pens, and so reuses the tile they share.
+TEST_F(PackarkShare, APackedBackgroundTakesTheBankThatHoldsItsColoursAtThatBanksPens) {
+    const auto picture = [](const std::vector<int (*)(int, int)>& cells) {
+        Bytes pixels(static_cast<std::size_t>(64) * cells.size());
+        const int width = 8 * static_cast<int>(cells.size());
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < width; ++x) {
+                pixels[static_cast<std::size_t>(y * width + x)] =
+                    static_cast<std::uint8_t>(cells[static_cast<std::size_t>(x / 8)](x % 8, y));
+            }
+        }
+        return testkit::pcx_256(width, 8, pixels, testkit::distinct_palette());
+    };
+    int (*const wide)(int, int) = [](int x, int y) { return (x + y * 3) % 10 + 1; };
+    int (*const shared)(int, int) = [](int x, int y) { return (x * y + x) % 6 + 5; };
+    int (*const own)(int, int) = [](int x, int y) { return (x + 2 * y) % 6 + 5; };
+    put("first.pcx", picture({wide, shared}));
+    put("second.pcx", picture({shared, own}));
+    const auto build = [&](const std::string& more) {
+        put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"first\"\n"
+                              "source = \"first.pcx\"\noutput = \"first.map\"\npack = true\n\n"
+                              "[[background]]\nname = \"second\"\nsource = \"second.pcx\"\n"
+                              "output = \"second.map\"\npack = true\n" +
+                                  more +
+                                  "\n[palette]\nfile = \"palette.bin\"\n\n[header]\n"
+                                  "c = \"assets.h\"\n");
+        const testkit::RunResult result = run({"--quiet", "game.toml"});
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return scenark_test::draw_map(get("t.rom"), get("second.map"), get("palette.bin"), 2, 1, 2,
+                                      1, false, 0);
+    };
+    const scenark_test::Shown_picture alone = build("share = false\n");
+    const Bytes alone_ram = get("palette.bin");
+    std::string header = get_text("assets.h");
+    ASSERT_EQ(constant(header, "SECOND_FIRST_BANK"), 1);
+    // Alone, the second's packing gives its colours other pens than the
+    // first's bank holds them at.
+    ASSERT_NE(Bytes(alone_ram.begin() + 2, alone_ram.begin() + 14),
+              Bytes(alone_ram.begin() + 34, alone_ram.begin() + 46));
+    const scenark_test::Shown_picture together = build("");
+    header = get_text("assets.h");
+    EXPECT_EQ(constant(header, "SECOND_FIRST_BANK"), 0);
+    EXPECT_EQ(constant(header, "SECOND_TILES"), 1);
+    EXPECT_EQ(together.pixels, alone.pixels);
+    const Bytes ram = get("palette.bin");
+    EXPECT_TRUE(std::all_of(ram.begin() + 32, ram.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
 // The tests that need ImageMagick or Tiled's tmxrasterizer, which skip
 // where they are not installed.
 class PackarkTiled : public PackarkShare {};
