@@ -219,11 +219,12 @@ void read_top(Reader& reader, const toml::table& root) {
                 "tiles", "sprites", "font", "bg0", "bg1", "text", "sprite", "priority"});
     if (const toml::node* node = root.get("board")) {
         const auto* word = node->as_string();
-        reader.refuse(*node, word == nullptr
-                                 ? std::string("board must be a board's name in quotes")
-                                 : "\"" + kit::printable_text(word->get()) +
-                                       "\" is not a board showark knows; without board it "
-                                       "shows the common board");
+        if (word == nullptr || word->get().empty()) {
+            reader.refuse(*node, "board must be a board's name in quotes");
+        } else {
+            scene.board = word->get();
+            scene.board_place = place_of(*node);
+        }
     }
     if (const toml::node* node = root.get("orientation")) {
         const auto* word = node->as_string();

@@ -51,7 +51,9 @@ struct PlacedObject {
 };
 
 struct Scene {
-    std::string name; // the scene file, as given
+    std::string name;  // the scene file, as given
+    std::string board; // a profile's name; empty: the common board
+    Place board_place;
     kit::Orientation orientation = kit::Orientation::flipped;
     bool flip_screen = false;
     bool double_width = false;

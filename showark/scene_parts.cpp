@@ -1,13 +1,16 @@
 #include "scene_parts.h"
 
 #include "access.h"
+#include "board_profile.h"
 #include "cell_kind.h"
 #include "console.h"
 #include "messages.h"
 #include "names.h"
 #include "object_list.h"
+#include "profile_folder.h"
 #include "sprite_entry.h"
 #include "sprite_list.h"
+#include "toml_words.h"
 
 #include <cstdio>
 #include <new>
@@ -166,6 +169,25 @@ bool lay_out_objects(const Scene& scene, kit::Parts& parts) {
     return true;
 }
 
+// The board's numbers from the kit's profile the scene names.
+bool read_board(const Scene& scene, kit::BoardNumbers& board) {
+    const kit::BoardLoad load = kit::load_board(scene.board, kit::profile_folder());
+    switch (load.status) {
+    case kit::BoardStatus::ok:
+        board = load.numbers;
+        return true;
+    case kit::BoardStatus::unknown:
+        refuse(scene, scene.board_place,
+               "\"" + kit::printable_text(scene.board) +
+                   "\" is not a board profile (packark --profiles lists them)");
+        return false;
+    case kit::BoardStatus::refused:
+        std::fprintf(kit::message_stream(), "%s.\n", kit::printable_name(load.message).c_str());
+        return false;
+    }
+    return false;
+}
+
 kit::Setup setup_of(const Scene& scene) {
     kit::Setup setup;
     setup.flip_screen = scene.flip_screen;
@@ -205,6 +227,9 @@ bool read_scene_file(const char* name, Scene& scene) {
 bool load_parts(const Scene& scene, LoadedScene& loaded) {
     kit::Parts& parts = loaded.parts;
     loaded.setup = setup_of(scene);
+    if (!scene.board.empty() && !read_board(scene, loaded.setup.board)) {
+        return false;
+    }
     if (!read_palette(scene, loaded.palette)) {
         return false;
     }
