@@ -182,7 +182,8 @@ bool read_board(const Scene& scene, kit::BoardNumbers& board) {
                    "\" is not a board profile (packark --profiles lists them)");
         return false;
     case kit::BoardStatus::refused:
-        std::fprintf(kit::message_stream(), "%s.\n", kit::printable_name(load.message).c_str());
+        refuse(scene, scene.board_place,
+               "the profile " + scene.board + " is refused: " + kit::printable_name(load.message));
         return false;
     }
     return false;
