@@ -23,7 +23,8 @@ constexpr std::size_t rowscroll_bytes = 512;
 constexpr std::uint64_t objects_byte_limit = 1u << 20;
 
 void refuse(const Manifest& manifest, TextPlace place, const std::string& text) {
-    std::fputs(describe(ScreenError{place, text}, manifest.name).c_str(), kit::message_stream());
+    std::fputs(kit::describe(ScreenError{place, text}, manifest.name).c_str(),
+               kit::message_stream());
 }
 
 // A part of exactly `length` bytes; another length is refused at its key,

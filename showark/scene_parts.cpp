@@ -26,7 +26,7 @@ constexpr std::size_t sprite_ram_bytes = 2 * kit::sprite_list_bytes;
 constexpr std::size_t rowscroll_bytes = 512;
 
 void refuse(const Scene& scene, Place place, const std::string& text) {
-    std::fputs(describe(SceneError{place, text}, scene.name).c_str(), kit::message_stream());
+    std::fputs(kit::describe(SceneError{place, text}, scene.name).c_str(), kit::message_stream());
 }
 
 std::string shown(const std::string& name) {
@@ -219,7 +219,7 @@ bool read_scene_file(const char* name, Scene& scene) {
     }
     const std::string text(bytes.begin(), bytes.end());
     if (const std::optional<SceneError> error = read_scene(text, name, scene)) {
-        std::fputs(describe(*error, name).c_str(), kit::message_stream());
+        std::fputs(kit::describe(*error, name).c_str(), kit::message_stream());
         return false;
     }
     return true;
