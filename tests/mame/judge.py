@@ -16,7 +16,9 @@ palette RAM image the emulator is given), and
   shows the background's picture pixel for pixel; another writes one
   sprite into the sprite RAM, and the snapshot shows that sprite of the
   sprite asset's picture pixel for pixel. A turned monitor's snapshot is
-  turned as MAME shows it, and the art shows upright.
+  turned as MAME shows it, and the art shows upright;
+- where the first chip's background shows measures the board's layer
+  offsets, which must be the profile's layer_offsets.
 
     judge.py BUILD_FOLDER WORK_FOLDER
 
