@@ -22,6 +22,10 @@ using kit::place_of;
 // screens name, the folder its file names are relative to, and the first
 // refusal.
 struct ScreenReader : kit::TableReader {
+    ScreenReader(const Manifest& read_from, std::string manifest_folder)
+        : kit::TableReader("screen.", false), manifest(read_from),
+          folder(std::move(manifest_folder)) {}
+
     const Manifest& manifest;
     std::string folder;
 };
@@ -234,7 +238,7 @@ std::optional<ScreenError> read_screens(std::string_view text, const Manifest& m
     if (node == nullptr) {
         return std::nullopt;
     }
-    ScreenReader reader{{"screen.", false}, manifest, folder_of(manifest.name)};
+    ScreenReader reader(manifest, folder_of(manifest.name));
     const toml::array* list = node->as_array();
     if (list == nullptr || !list->is_array_of_tables()) {
         reader.refuse(*node, "screen must be a list of tables ([[screen]])");

@@ -15,6 +15,9 @@ using kit::place_of;
 // What the reader has found so far: the scene being filled, the folder its
 // file names are relative to, and the first refusal.
 struct Reader : kit::TableReader {
+    Reader(Scene& read_into, std::string scene_folder)
+        : kit::TableReader("", true), scene(read_into), folder(std::move(scene_folder)) {}
+
     Scene& scene;
     std::string folder;
 };
@@ -237,7 +240,7 @@ void check_parts(Reader& reader, const toml::table& root) {
 std::optional<SceneError> read_scene(std::string_view text, const std::string& name, Scene& scene) {
     scene = Scene{};
     scene.name = name;
-    Reader reader{{"", true}, scene, utf8_string(kit::path_of_name(name.c_str()).parent_path())};
+    Reader reader(scene, utf8_string(kit::path_of_name(name.c_str()).parent_path()));
     toml::parse_result parsed;
     if (std::optional<SceneError> error = kit::parse_table_text(text, parsed)) {
         return error;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #ifndef TOML_EXCEPTIONS
 #define TOML_EXCEPTIONS 0
@@ -36,6 +37,11 @@ TablePlace place_of(const toml::node& node);
 
 // The first refusal, and the program's names for its tables.
 struct TableReader {
+    // A constructor rather than a brace list: GCC 12 at -O3 takes the error
+    // of a brace-built reader for uninitialised (its false warning).
+    TableReader(std::string table_prefix, bool refuse_scroll_as_list)
+        : prefix(std::move(table_prefix)), scroll_as_list(refuse_scroll_as_list) {}
+
     std::string prefix;
     // A scroll list of two values that are not both whole numbers: refused
     // as a list (showark), or at the value (packark).
