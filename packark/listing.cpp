@@ -1,9 +1,10 @@
 #include "listing.h"
 
-#include "profile_reader.h"
 #include "reports.h"
 
 #include "names.h"
+#include "profile_folder.h"
+#include "profile_reader.h"
 #include "sha1.h"
 
 #include <algorithm>
@@ -206,14 +207,14 @@ std::string dat_listing(const Manifest& manifest, std::span<const Output> output
 std::string profiles_listing(const std::string& folder) {
     std::string text;
     for (const std::string& name : kit::profile_names(folder)) {
-        const ProfileLoad load = load_profile(name, folder);
+        const kit::ProfileLoad load = kit::load_profile(name, folder);
         text += name + "  ";
-        if (load.status == ProfileStatus::ok) {
+        if (load.status == kit::ProfileStatus::ok) {
             const Profile& profile = load.profile;
             text += std::string(kit::palette_format_name(profile.palette_format)) + "  rotation " +
                     std::to_string(profile.rotation) + "  " + dat_text(profile.description);
-        } else {
-            text += dat_text(load.message);
+        } else if (load.error) {
+            text += dat_text(kit::describe_profile_error(*load.error, load.file));
         }
         text += "\n";
     }

@@ -8,7 +8,7 @@
 #include "listing.h"
 #include "manifest.h"
 #include "options.h"
-#include "profile_reader.h"
+#include "profile_folder.h"
 #include "reports.h"
 #include "run_messages.h"
 #include "screens.h"

@@ -5,8 +5,8 @@
 #include "manifest_objects.h"
 #include "manifest_scan.h"
 #include "manifest_values.h"
+#include "profile_folder.h"
 #include "profile_reader.h"
-#include "profile_table.h"
 #include "toml_guard.h"
 #include "word_lists.h"
 
@@ -351,20 +351,23 @@ void read_profile(Reader& reader, const toml::table& root) {
             return;
         }
         if (const toml::table* table = table_of(reader, *custom, "custom")) {
-            read_profile_table(reader, *table, "[custom]", profile);
+            kit::ProfileRefusals refusals;
+            kit::read_profile_table(refusals, *table, "[custom]", profile);
+            note_profile_refusals(reader, refusals);
         }
         profile.name = "custom";
     } else {
         if (custom != nullptr) {
             note(reader, {ManifestProblem::custom_alone, line_of(*custom), {}});
         }
-        ProfileLoad load = load_profile(*name, kit::profile_folder());
-        if (load.status == ProfileStatus::unknown) {
+        kit::ProfileLoad load = kit::load_profile(*name, kit::profile_folder());
+        if (load.status == kit::ProfileStatus::unknown) {
             note(reader, {ManifestProblem::unknown_profile, line_of(*node), *name});
             return;
         }
-        if (load.status == ProfileStatus::refused) {
-            note(reader, {ManifestProblem::bad_profile, line_of(*node), *name, load.message});
+        if (load.status == kit::ProfileStatus::refused) {
+            note(reader, {ManifestProblem::bad_profile, line_of(*node), *name,
+                          kit::describe_profile_error(*load.error, load.file)});
             return;
         }
         profile = std::move(load.profile);

@@ -3,6 +3,7 @@
 #include "manifest_scan.h"
 
 #include "names.h"
+#include "profile_refusal.h"
 #include "toml_words.h"
 
 namespace packark {
@@ -16,6 +17,12 @@ std::string bank_text(const ManifestError& error) {
         return "bank " + error.subject + " is not one of the text layer's banks 0 to 63";
     }
     return "bank " + error.subject + " is not one of the banks 0 to 255";
+}
+
+// The words the manifest shares with the board profiles, whose tables a
+// manifest may hold ([custom]).
+std::string profile_words(const ManifestError& error, kit::ProfileProblem problem) {
+    return kit::profile_problem_text({problem, error.line, error.subject, error.other});
 }
 
 } // namespace
@@ -42,10 +49,22 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
         }
         break;
     case ManifestProblem::wrong_type:
-        text += subject + " must be " + other;
+        text += profile_words(error, kit::ProfileProblem::wrong_type);
         break;
     case ManifestProblem::missing_key:
-        text += other + " has no " + subject;
+        text += profile_words(error, kit::ProfileProblem::missing_key);
+        break;
+    case ManifestProblem::bad_word:
+        text += profile_words(error, kit::ProfileProblem::bad_word);
+        break;
+    case ManifestProblem::bad_number:
+        text += profile_words(error, kit::ProfileProblem::bad_number);
+        break;
+    case ManifestProblem::bad_chips:
+        text += profile_words(error, kit::ProfileProblem::bad_chips);
+        break;
+    case ManifestProblem::bad_chip_name:
+        text += profile_words(error, kit::ProfileProblem::bad_chip_name);
         break;
     case ManifestProblem::empty_value:
         text += subject + " is empty";
@@ -62,14 +81,8 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     case ManifestProblem::bad_offset:
         text += "\"" + subject + "\" is neither a number nor the name of an asset";
         break;
-    case ManifestProblem::bad_word:
-        text += "\"" + subject + "\" is not " + other;
-        break;
     case ManifestProblem::bad_bank:
         text += bank_text(error);
-        break;
-    case ManifestProblem::bad_number:
-        text += subject + " is not " + other;
         break;
     case ManifestProblem::no_tile_rom:
         text += "a background's tiles go to the tile ROM, and the manifest has no [tiles]";
@@ -104,13 +117,6 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     case ManifestProblem::too_many_items:
         text += "the manifest holds more than " + std::to_string(most_manifest_items) +
                 " tables, lists, list items and keys";
-        break;
-    case ManifestProblem::bad_chips:
-        text += subject + ": " + other;
-        break;
-    case ManifestProblem::bad_chip_name:
-        text += "\"" + subject +
-                "\" is not a chip file's name (letters, digits, '.', '_' and '-', no folders)";
         break;
     case ManifestProblem::unknown_profile:
         text += "\"" + subject + "\" is not a board profile (packark --profiles lists them)";

@@ -1,6 +1,7 @@
 #include "manifest_values.h"
 
 #include "access.h"
+#include "nearest_key.h"
 #include "number.h"
 
 #include <algorithm>
@@ -23,32 +24,6 @@ std::string resolved(const Reader& reader, const std::string& name) {
 
 bool is_earlier(const std::optional<ManifestError>& held, const ManifestError& error) {
     return !held || error.line < held->line;
-}
-
-// Whether one edit turns `from` into `to`: one character added, taken away
-// or changed, or two neighbours swapped.
-bool one_edit_apart(std::string_view from, std::string_view to) {
-    if (from.size() > to.size()) {
-        std::swap(from, to);
-    }
-    if (to.size() - from.size() > 1) {
-        return false;
-    }
-    std::size_t same = 0;
-    while (same < from.size() && from[same] == to[same]) {
-        ++same;
-    }
-    if (from.size() < to.size()) {
-        return from.substr(same) == to.substr(same + 1);
-    }
-    if (same == from.size()) {
-        return false; // the same key
-    }
-    if (from.substr(same + 1) == to.substr(same + 1)) {
-        return true;
-    }
-    return same + 1 < from.size() && from[same] == to[same + 1] && from[same + 1] == to[same] &&
-           from.substr(same + 2) == to.substr(same + 2);
 }
 
 bool is_valid_name(std::string_view name) {
@@ -78,15 +53,6 @@ std::uint32_t line_of(const toml::node& node) {
     return node.source().begin.line;
 }
 
-std::string nearest_key(std::string_view key, KeyList allowed) {
-    for (const std::string_view candidate : allowed) {
-        if (one_edit_apart(key, candidate)) {
-            return std::string(candidate);
-        }
-    }
-    return {};
-}
-
 namespace {
 
 // The keys of the manifest's own, which TOML gives to the table above them
@@ -104,10 +70,55 @@ void check_keys(Reader& reader, const toml::table& table, KeyList allowed, std::
         if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
             ManifestError error{ManifestProblem::unknown_key, key.source().begin.line,
                                 std::string(key.str()), std::string(label)};
-            error.nearest = nearest_key(key.str(), allowed);
+            error.nearest = kit::nearest_key(key.str(), allowed);
             error.manifest_key = label != "the manifest" && is_manifest_key(key.str());
             note(reader, std::move(error));
         }
+    }
+}
+
+namespace {
+
+ManifestProblem manifest_problem(kit::ProfileProblem problem) {
+    switch (problem) {
+    case kit::ProfileProblem::syntax:
+        return ManifestProblem::syntax;
+    case kit::ProfileProblem::unknown_key:
+        return ManifestProblem::unknown_key;
+    case kit::ProfileProblem::wrong_type:
+        return ManifestProblem::wrong_type;
+    case kit::ProfileProblem::missing_key:
+        return ManifestProblem::missing_key;
+    case kit::ProfileProblem::bad_word:
+        return ManifestProblem::bad_word;
+    case kit::ProfileProblem::bad_number:
+        return ManifestProblem::bad_number;
+    case kit::ProfileProblem::bad_chips:
+        return ManifestProblem::bad_chips;
+    case kit::ProfileProblem::bad_chip_name:
+        return ManifestProblem::bad_chip_name;
+    }
+    return ManifestProblem::syntax;
+}
+
+void note_profile_error(Reader& reader, const kit::ProfileError& refusal) {
+    ManifestError error{manifest_problem(refusal.problem), refusal.line, refusal.subject,
+                        refusal.other};
+    error.column = refusal.column;
+    error.nearest = refusal.nearest;
+    error.manifest_key =
+        refusal.problem == kit::ProfileProblem::unknown_key && is_manifest_key(refusal.subject);
+    note(reader, std::move(error));
+}
+
+} // namespace
+
+void note_profile_refusals(Reader& reader, const kit::ProfileRefusals& refusals) {
+    if (refusals.error) {
+        note_profile_error(reader, *refusals.error);
+    }
+    if (refusals.unknown) {
+        note_profile_error(reader, *refusals.unknown);
     }
 }
 

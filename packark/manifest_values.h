@@ -4,6 +4,7 @@
 #pragma once
 
 #include "manifest.h"
+#include "profile_values.h"
 
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.hpp>
@@ -46,9 +47,9 @@ inline void check_keys(Reader& reader, const toml::table& table, Keys allowed,
     check_keys(reader, table, KeyList(allowed.begin(), allowed.size()), label);
 }
 
-// The key of `allowed` that one edit makes `key`: a character added, taken
-// away or changed, or two neighbours swapped; empty when none is.
-std::string nearest_key(std::string_view key, KeyList allowed);
+// Notes the refusals of a profile the manifest describes ([custom]) as the
+// manifest's own, at their lines of the manifest.
+void note_profile_refusals(Reader& reader, const kit::ProfileRefusals& refusals);
 
 void note_wrong_type(Reader& reader, const toml::node& node, std::string_view key,
                      std::string_view expected);

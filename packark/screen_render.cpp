@@ -9,6 +9,7 @@
 #include "output_kind.h"
 #include "output_set.h"
 #include "palette_ram.h"
+#include "profile_numbers.h"
 #include "same_file.h"
 #include "sprite_list.h"
 
@@ -117,9 +118,7 @@ std::span<const std::uint8_t> tile_space(const Manifest& manifest, const Build& 
 kit::Setup setup_of(const Manifest& manifest, const ScreenTable& screen) {
     kit::Setup setup;
     if (manifest.profile) {
-        setup.board = kit::board_numbers(manifest.profile->layer_offsets[0],
-                                         manifest.profile->layer_offsets[1],
-                                         manifest.profile->hidden_sprite_pixels);
+        setup.board = kit::board_numbers_of(*manifest.profile);
     }
     setup.flip_screen = screen.flip_screen;
     setup.double_width = screen.double_width;

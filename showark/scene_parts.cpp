@@ -1,13 +1,14 @@
 #include "scene_parts.h"
 
 #include "access.h"
-#include "board_profile.h"
 #include "cell_kind.h"
 #include "console.h"
 #include "messages.h"
 #include "names.h"
 #include "object_list.h"
 #include "profile_folder.h"
+#include "profile_numbers.h"
+#include "profile_reader.h"
 #include "sprite_entry.h"
 #include "sprite_list.h"
 #include "toml_words.h"
@@ -169,21 +170,23 @@ bool lay_out_objects(const Scene& scene, kit::Parts& parts) {
     return true;
 }
 
-// The board's numbers from the kit's profile the scene names.
+// The board's numbers from the kit's profile the scene names, read as
+// packark reads it.
 bool read_board(const Scene& scene, kit::BoardNumbers& board) {
-    const kit::BoardLoad load = kit::load_board(scene.board, kit::profile_folder());
+    const kit::ProfileLoad load = kit::load_profile(scene.board, kit::profile_folder());
     switch (load.status) {
-    case kit::BoardStatus::ok:
-        board = load.numbers;
+    case kit::ProfileStatus::ok:
+        board = kit::board_numbers_of(load.profile);
         return true;
-    case kit::BoardStatus::unknown:
+    case kit::ProfileStatus::unknown:
         refuse(scene, scene.board_place,
                "\"" + kit::printable_text(scene.board) +
                    "\" is not a board profile (packark --profiles lists them)");
         return false;
-    case kit::BoardStatus::refused:
+    case kit::ProfileStatus::refused:
         refuse(scene, scene.board_place,
-               "the profile " + scene.board + " is refused: " + kit::printable_name(load.message));
+               "the profile " + scene.board +
+                   " is refused: " + kit::describe_profile_error(*load.error, load.file));
         return false;
     }
     return false;

@@ -445,6 +445,16 @@ std::vector<MessageCase> cases() {
          "set.toml, line 5: \"a/b\" is not a chip file's name (letters, digits, '.', '_' and "
          "'-', no folders).\n",
          1},
+        {"PackarkLayerOffsetTooFar",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes("profile = \"custom\"\n[custom]\nlayer_offsets = [0, -513]\n"
+                          "[[custom.tiles]]\nload = \"single\"\nchips = [{ name = \"t\", size = "
+                          "2 }]\n[custom.sprites]\nload = \"single\"\nchips = [{ name = \"s\", "
+                          "size = 2 }]\n"))},
+         "set.toml, line 3: -513 is not a layer offset from -512 to 512.\n",
+         1},
 
         // The converters' options; "--" and a negative offset.
         {"UnknownOption",

@@ -79,33 +79,67 @@ TEST(ShowarkRefusals, EachMistakeIsNamedAndNothingIsWritten) {
 }
 
 // A scene's board is one of the kit's profiles, read from the folder
-// KIT_PROFILES names; a profile whose numbers cannot place the layers is
-// refused with its file and line.
-TEST(ShowarkRefusals, ABoardsProfileIsReadFromTheKitsFolder) {
+// KIT_PROFILES names, by the reader packark builds a set with: showark and
+// packark accept and refuse the same files in the same words, each at its
+// own place in its own file.
+TEST(ShowarkRefusals, ABoardsProfileIsReadAsPackarkReadsIt) {
     const testkit::TempDir dir;
     testkit::write_bytes(dir / "palette.bin", place_palette());
     fs::create_directory(dir / "boards");
-    const std::string bad = "layer_offsets = [1]\n";
-    testkit::write_bytes(dir / "boards" / "bad.toml", Bytes(bad.begin(), bad.end()));
-    const std::string good = "layer_offsets = [1, 0]\nhidden_sprite_pixels = 1\n";
-    testkit::write_bytes(dir / "boards" / "good.toml", Bytes(good.begin(), good.end()));
-    const ProfilesFolder folder((dir / "boards").string());
-    const auto run_with = [&](const std::string& board) {
+    const std::string regions = "[[tiles]]\nload = \"single\"\nchips = [{ name = \"t\", size = 2 "
+                                "}]\n[sprites]\nload = \"single\"\nchips = [{ name = \"s\", size = "
+                                "2 }]\n";
+    const auto put_profile = [&](const std::string& name, const std::string& text) {
+        testkit::write_bytes(dir / "boards" / (name + ".toml"), Bytes(text.begin(), text.end()));
+    };
+    const auto showark_with = [&](const std::string& board) {
         const std::string scene = "board = \"" + board + "\"\n[palette]\nfile = \"palette.bin\"\n";
         testkit::write_bytes(dir / "scene.toml", Bytes(scene.begin(), scene.end()));
         return testkit::run_program(SHOWARK_PATH, {"scene.toml", "out.png"}, dir.path());
     };
-    const testkit::RunResult refused = run_with("bad");
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.errors.find("scene.toml, line 1, column 9: the profile bad is refused: " +
-                                  (dir / "boards").string() +
-                                  "/bad.toml, line 1: layer_offsets must be a list of 2 numbers "
-                                  "(x, y).\n"),
-              std::string::npos)
-        << refused.errors;
-    EXPECT_FALSE(fs::exists(dir / "out.png"));
-    EXPECT_EQ(run_with("good").status, 0);
-    const testkit::RunResult missing = run_with("growl");
+    const auto packark_with = [&](const std::string& board) {
+        const std::string manifest = "profile = \"" + board + "\"\n";
+        testkit::write_bytes(dir / "set.toml", Bytes(manifest.begin(), manifest.end()));
+        return testkit::run_program(PACKARK_PATH, {"set.toml"}, dir.path());
+    };
+    const ProfilesFolder folder((dir / "boards").string());
+    put_profile("good", "layer_offsets = [1, 0]\nhidden_sprite_pixels = 1\n" + regions);
+    EXPECT_EQ(showark_with("good").status, 0);
+    fs::remove(dir / "out.png");
+    const std::string file = (dir / "boards").string();
+    const struct {
+        const char* name;
+        std::string text;
+        std::string refusal; // after "FILE, line "
+    } cases[] = {
+        {"pair", "layer_offsets = [1]\n" + regions,
+         "1: layer_offsets must be a list of 2 numbers (x, y)"},
+        {"far", "layer_offsets = [3, 600]\n" + regions,
+         "1: 600 is not a layer offset from -512 to 512"},
+        // A profile of offsets alone, without its chips, is no board's.
+        {"numbers", "layer_offsets = [1, 0]\nhidden_sprite_pixels = 1\n",
+         "1: the profile has no tiles"},
+        {"typo", "hiden_sprite_pixels = 3\n" + regions,
+         "1: hiden_sprite_pixels is not a key of the profile; did you mean "
+         "hidden_sprite_pixels?"},
+        {"broken", "rotation = [}\n" + regions,
+         "1, column 13: a list holds values, each after '[' or a comma, and ends in ']' "
+         "(expected a value or ']' in a list, saw '}')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_profile(c.name, c.text);
+        const std::string said = std::string("the profile ") + c.name + " is refused: " + file +
+                                 "/" + c.name + ".toml, line " + c.refusal + ".\n";
+        const testkit::RunResult shown = showark_with(c.name);
+        EXPECT_EQ(shown.status, 1);
+        EXPECT_EQ(shown.errors, "scene.toml, line 1, column 9: " + said);
+        EXPECT_FALSE(fs::exists(dir / "out.png"));
+        const testkit::RunResult packed = packark_with(c.name);
+        EXPECT_EQ(packed.status, 1);
+        EXPECT_EQ(packed.errors, "set.toml, line 1: " + said);
+    }
+    const testkit::RunResult missing = showark_with("growl");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.errors.find("\"growl\" is not a board profile"), std::string::npos)
         << missing.errors;

@@ -1,14 +1,20 @@
 #include "profile_reader.h"
-#include "profile_table.h"
-#include "toml_guard.h"
 
 #include "access.h"
+#include "profile_folder.h"
+#include "toml_guard.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
 
-namespace packark {
+namespace kit {
 
 namespace {
+
+// A profile file is a short text; one larger than this is not one.
+constexpr std::size_t most_profile_bytes = 1048576;
 
 // A chip file's name stands beside the others in the chips' folder: a
 // plain name of letters, digits, '.', '_' and '-', not "." or "..".
@@ -17,17 +23,18 @@ bool is_chip_name(std::string_view name) {
         return false;
     }
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return is_letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
     });
 }
 
-void note_chips(Reader& reader, const toml::node& node, std::string_view label,
+void note_chips(ProfileRefusals& reader, const toml::node& node, std::string_view label,
                 std::string_view reason) {
     note(reader,
-         {ManifestProblem::bad_chips, line_of(node), std::string(label), std::string(reason)});
+         {ProfileProblem::bad_chips, line_of(node), std::string(label), std::string(reason)});
 }
 
-std::vector<ProfileChip> read_chip_list(Reader& reader, const toml::table& table,
+std::vector<ProfileChip> read_chip_list(ProfileRefusals& reader, const toml::table& table,
                                         std::string_view key, std::string_view label) {
     std::vector<ProfileChip> chips;
     const toml::node* node = table.get(key);
@@ -49,14 +56,14 @@ std::vector<ProfileChip> read_chip_list(Reader& reader, const toml::table& table
                 if (is_chip_name(*text)) {
                     chip.name = *text;
                 } else {
-                    note(reader, {ManifestProblem::bad_chip_name, line_of(*name), *text});
+                    note(reader, {ProfileProblem::bad_chip_name, line_of(*name), *text});
                 }
             }
         } else {
-            note(reader, {ManifestProblem::missing_key, line_of(chip_table), "name", chip_label});
+            note(reader, {ProfileProblem::missing_key, line_of(chip_table), "name", chip_label});
         }
         if (chip_table.get("size") == nullptr) {
-            note(reader, {ManifestProblem::missing_key, line_of(chip_table), "size", chip_label});
+            note(reader, {ProfileProblem::missing_key, line_of(chip_table), "size", chip_label});
         }
         chip.size = static_cast<std::size_t>(
             number_in(reader, chip_table, "size", 2, most_tile_space, "a chip's size").value_or(0));
@@ -70,15 +77,15 @@ std::vector<ProfileChip> read_chip_list(Reader& reader, const toml::table& table
 
 // A region's chips must suit its layout, be of one size and hold at most
 // `most` bytes together.
-void check_region(Reader& reader, const toml::table& table, std::string_view label,
+void check_region(ProfileRefusals& reader, const toml::table& table, std::string_view label,
                   const ProfileRegion& region, std::size_t most) {
     if (region.chips.empty()) {
-        note(reader, {ManifestProblem::missing_key, line_of(table), "chips", std::string(label)});
+        note(reader, {ProfileProblem::missing_key, line_of(table), "chips", std::string(label)});
         return;
     }
-    if (!kit::layout_fits(region.layout, region.chips.size())) {
+    if (!layout_fits(region.layout, region.chips.size())) {
         note_chips(reader, table, label,
-                   region.layout == kit::ChipLayout::single
+                   region.layout == ChipLayout::single
                        ? "a \"single\" load takes one chip"
                        : "a \"byte-pairs\" load takes its chips in pairs");
     }
@@ -93,7 +100,7 @@ void check_region(Reader& reader, const toml::table& table, std::string_view lab
     }
 }
 
-ProfileRegion read_region(Reader& reader, const toml::table& table, std::string_view label,
+ProfileRegion read_region(ProfileRefusals& reader, const toml::table& table, std::string_view label,
                           std::size_t most, bool zeros_allowed, std::vector<ProfileChip>* zeros) {
     if (zeros_allowed) {
         check_keys(reader, table, {"load", "chips", "zeros"}, label);
@@ -103,15 +110,15 @@ ProfileRegion read_region(Reader& reader, const toml::table& table, std::string_
     ProfileRegion region;
     if (const toml::node* node = table.get("load")) {
         if (const std::optional<std::string> text = string_of(reader, *node, "load")) {
-            if (const std::optional<kit::ChipLayout> layout = kit::chip_layout_named(*text)) {
+            if (const std::optional<ChipLayout> layout = chip_layout_named(*text)) {
                 region.layout = *layout;
             } else {
-                note(reader, {ManifestProblem::bad_word, line_of(*node), *text,
-                              std::string(kit::chip_layout_words)});
+                note(reader, {ProfileProblem::bad_word, line_of(*node), *text,
+                              std::string(chip_layout_words)});
             }
         }
     } else {
-        note(reader, {ManifestProblem::missing_key, line_of(table), "load", std::string(label)});
+        note(reader, {ProfileProblem::missing_key, line_of(table), "load", std::string(label)});
     }
     region.chips = read_chip_list(reader, table, "chips", label);
     check_region(reader, table, label, region, most);
@@ -121,12 +128,12 @@ ProfileRegion read_region(Reader& reader, const toml::table& table, std::string_
     return region;
 }
 
-void read_tile_regions(Reader& reader, const toml::table& table, std::string_view label,
+void read_tile_regions(ProfileRefusals& reader, const toml::table& table, std::string_view label,
                        std::string_view prefix, Profile& profile) {
     const std::string tiles_label = "[[" + std::string(prefix) + "tiles]]";
     const toml::node* node = table.get("tiles");
     if (node == nullptr) {
-        note(reader, {ManifestProblem::missing_key, line_of(table), "tiles", std::string(label)});
+        note(reader, {ProfileProblem::missing_key, line_of(table), "tiles", std::string(label)});
         return;
     }
     const toml::array* list =
@@ -143,16 +150,36 @@ void read_tile_regions(Reader& reader, const toml::table& table, std::string_vie
     }
 }
 
-void read_profile_words(Reader& reader, const toml::table& table, Profile& profile) {
+// A pair of offsets (x, y) under `key`, each from -512 to 512: a layer
+// further away than its own width is no board's.
+void read_offsets(ProfileRefusals& reader, const toml::table& table, std::string_view key,
+                  std::array<int, 2>& offsets) {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+        return;
+    }
+    const toml::array* pair = node->as_array();
+    if (pair == nullptr || pair->size() != 2 || !(*pair)[0].is_integer() ||
+        !(*pair)[1].is_integer()) {
+        note_wrong_type(reader, *node, key, "a list of 2 numbers (x, y)");
+        return;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        offsets[i] = static_cast<int>(
+            number_from(reader, (*pair)[i], key, -512, 512, "a layer offset").value_or(0));
+    }
+}
+
+void read_profile_words(ProfileRefusals& reader, const toml::table& table, Profile& profile) {
     if (const toml::node* node = table.get("description")) {
         profile.description = string_of(reader, *node, "description").value_or("");
     }
     if (const toml::node* node = table.get("palette_format")) {
         if (const std::optional<std::string> text = string_of(reader, *node, "palette_format")) {
-            if (const auto format = kit::palette_format_named(*text)) {
+            if (const auto format = palette_format_named(*text)) {
                 profile.palette_format = *format;
             } else {
-                note(reader, {ManifestProblem::bad_word, line_of(*node), *text,
+                note(reader, {ProfileProblem::bad_word, line_of(*node), *text,
                               "\"rgbx444\", \"rgbx444-lsb\", \"xrgb555\" or \"xbgr555\""});
             }
         }
@@ -162,7 +189,7 @@ void read_profile_words(Reader& reader, const toml::table& table, Profile& profi
         if (!rotation) {
             note_wrong_type(reader, *node, "rotation", "a number");
         } else if (*rotation != 0 && *rotation != 270) {
-            note(reader, {ManifestProblem::bad_number, line_of(*node), std::to_string(*rotation),
+            note(reader, {ProfileProblem::bad_number, line_of(*node), std::to_string(*rotation),
                           "a rotation of 0 or 270"});
         } else {
             profile.rotation = static_cast<int>(*rotation);
@@ -170,19 +197,7 @@ void read_profile_words(Reader& reader, const toml::table& table, Profile& profi
     }
     profile.hidden_sprite_pixels = static_cast<int>(
         number_in(reader, table, "hidden_sprite_pixels", 0, 15, "a count of pixels").value_or(0));
-    if (const toml::node* node = table.get("layer_offsets")) {
-        const toml::array* pair = node->as_array();
-        if (pair == nullptr || pair->size() != 2 || !(*pair)[0].is_integer() ||
-            !(*pair)[1].is_integer()) {
-            note_wrong_type(reader, *node, "layer_offsets", "a list of 2 numbers (x, y)");
-        } else {
-            for (std::size_t i = 0; i < 2; ++i) {
-                const std::int64_t offset = (*pair)[i].value_exact<std::int64_t>().value_or(0);
-                profile.layer_offsets[i] =
-                    static_cast<int>(std::clamp<std::int64_t>(offset, -512, 512));
-            }
-        }
-    }
+    read_offsets(reader, table, "layer_offsets", profile.layer_offsets);
 }
 
 } // namespace
@@ -195,7 +210,7 @@ std::size_t region_size(const ProfileRegion& region) {
     return size;
 }
 
-void read_profile_table(Reader& reader, const toml::table& table, std::string_view label,
+void read_profile_table(ProfileRefusals& reader, const toml::table& table, std::string_view label,
                         Profile& profile) {
     check_keys(reader, table,
                {"description", "palette_format", "rotation", "hidden_sprite_pixels",
@@ -212,57 +227,55 @@ void read_profile_table(Reader& reader, const toml::table& table, std::string_vi
                                           &profile.zeros);
         }
     } else {
-        note(reader, {ManifestProblem::missing_key, line_of(table), "sprites", std::string(label)});
+        note(reader, {ProfileProblem::missing_key, line_of(table), "sprites", std::string(label)});
     }
 }
 
-// A syntax error of a profile file, at its line and column.
-ManifestError profile_syntax_error(std::uint32_t line, std::uint32_t column,
-                                   std::string_view description) {
-    ManifestError error{ManifestProblem::syntax, line, std::string(description)};
-    error.column = column;
-    return error;
-}
+namespace {
 
-// Reads a profile file's text into `profile`, or leaves its syntax error in
-// the reader.
-void read_profile_text(Reader& reader, const std::string& text, Profile& profile) {
-    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
-        reader.error = profile_syntax_error(slip->line, slip->column, slip->description);
+// Reads a profile file's text into `profile`, or notes its syntax error.
+void read_profile_text(ProfileRefusals& reader, const std::string& text, Profile& profile) {
+    if (const std::optional<TomlSlip> slip = find_brace_in_list(text)) {
+        note(reader, {ProfileProblem::syntax,
+                      slip->line,
+                      std::string(slip->description),
+                      {},
+                      {},
+                      slip->column});
         return;
     }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
-        reader.error = profile_syntax_error(error.source().begin.line, error.source().begin.column,
-                                            error.description());
+        note(reader, {ProfileProblem::syntax,
+                      error.source().begin.line,
+                      std::string(error.description()),
+                      {},
+                      {},
+                      error.source().begin.column});
         return;
     }
     read_profile_table(reader, parsed.table(), "the profile", profile);
 }
 
+} // namespace
+
 ProfileLoad load_profile(std::string_view name, const std::string& folder) {
     ProfileLoad load;
-    if (!kit::is_profile_name(name) || name == "custom") {
+    if (!is_profile_name(name) || name == "custom") {
         return load;
     }
-    const std::string file = folder + "/" + std::string(name) + ".toml";
+    load.file = folder + "/" + std::string(name) + ".toml";
     std::vector<std::uint8_t> bytes;
-    const kit::FileRead read = kit::read_whole_file(file.c_str(), bytes, manifest_byte_limit);
-    if (read.outcome != kit::ReadOutcome::ok) {
+    const FileRead read = read_whole_file(load.file.c_str(), bytes, most_profile_bytes);
+    if (read.outcome != ReadOutcome::ok) {
         return load;
     }
-    Manifest scratch;
-    Reader reader{scratch, {}};
-    const std::string text(bytes.begin(), bytes.end());
-    read_profile_text(reader, text, load.profile);
-    if (const std::optional<ManifestError> error = refusal_of(reader)) {
+    ProfileRefusals refusals;
+    read_profile_text(refusals, std::string(bytes.begin(), bytes.end()), load.profile);
+    if (std::optional<ProfileError> error = refusal_of(refusals)) {
         load.status = ProfileStatus::refused;
-        load.message = describe(*error, file);
-        while (!load.message.empty() &&
-               (load.message.back() == '\n' || load.message.back() == '.')) {
-            load.message.pop_back();
-        }
+        load.error = std::move(error);
         return load;
     }
     load.status = ProfileStatus::ok;
@@ -270,4 +283,4 @@ ProfileLoad load_profile(std::string_view name, const std::string& folder) {
     return load;
 }
 
-} // namespace packark
+} // namespace kit
