@@ -39,7 +39,13 @@ struct Profile {
     int rotation = 0;
     int hidden_sprite_pixels = 0;
     std::array<int, 2> layer_offsets{}; // x, y
-    std::vector<ProfileRegion> tiles;   // one region a tile-layer chip, one or two
+    // The flip-screen's own: the tile layers' and the text layer's offsets
+    // (0, 0 where the profile leaves them out) and the sprite pixels hidden
+    // under it (hidden_sprite_pixels where it leaves them out).
+    std::array<int, 2> flip_layer_offsets{};
+    std::array<int, 2> flip_text_offsets{};
+    int flip_hidden_sprite_pixels = 0;
+    std::vector<ProfileRegion> tiles; // one region a tile-layer chip, one or two
     ProfileRegion sprites;
     std::vector<ProfileChip> zeros; // chips the board needs and the kit leaves zero
 };

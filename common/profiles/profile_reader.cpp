@@ -198,6 +198,11 @@ void read_profile_words(ProfileRefusals& reader, const toml::table& table, Profi
     profile.hidden_sprite_pixels = static_cast<int>(
         number_in(reader, table, "hidden_sprite_pixels", 0, 15, "a count of pixels").value_or(0));
     read_offsets(reader, table, "layer_offsets", profile.layer_offsets);
+    read_offsets(reader, table, "flip_layer_offsets", profile.flip_layer_offsets);
+    read_offsets(reader, table, "flip_text_offsets", profile.flip_text_offsets);
+    profile.flip_hidden_sprite_pixels = static_cast<int>(
+        number_in(reader, table, "flip_hidden_sprite_pixels", -15, 15, "a count of pixels")
+            .value_or(profile.hidden_sprite_pixels));
 }
 
 } // namespace
@@ -214,7 +219,8 @@ void read_profile_table(ProfileRefusals& reader, const toml::table& table, std::
                         Profile& profile) {
     check_keys(reader, table,
                {"description", "palette_format", "rotation", "hidden_sprite_pixels",
-                "layer_offsets", "tiles", "sprites"},
+                "layer_offsets", "flip_layer_offsets", "flip_text_offsets",
+                "flip_hidden_sprite_pixels", "tiles", "sprites"},
                label);
     read_profile_words(reader, table, profile);
     const std::string prefix =

@@ -9,12 +9,14 @@ namespace kit {
 struct BoardNumbers {
     // A layer pixel at map position (tx, ty) shows at (tx - layer_x + scroll
     // X, ty - layer_y + scroll Y); flipped at (flip_layer_x - tx - scroll X,
-    // flip_layer_y - ty - scroll Y), the text layer's X from flip_text_x.
+    // flip_layer_y - ty - scroll Y), the text layer's from flip_text_x and
+    // flip_text_y.
     int layer_x = 19;
     int layer_y = 8;
     int flip_layer_x = 332;
     int flip_layer_y = 247;
     int flip_text_x = 339;
+    int flip_text_y = 247;
     // Visible line v takes row scroll word v + rowscroll_line; flipped, BG0
     // takes word flip_bg0_rowscroll - v and BG1 word v + flip_bg1_rowscroll.
     int rowscroll_line = 8;
@@ -41,11 +43,33 @@ constexpr BoardNumbers board_numbers(int offset_x, int offset_y, int hidden_pixe
     board.flip_layer_x = 335 - offset_x;
     board.flip_layer_y = 247 - offset_y;
     board.flip_text_x = 342 - offset_x;
+    board.flip_text_y = 247 - offset_y;
     board.rowscroll_line = 8 + offset_y;
     board.flip_bg0_rowscroll = 247 - offset_y;
     board.flip_bg1_rowscroll = 24 + offset_y;
     board.hidden_pixels = hidden_pixels;
     board.flip_sprite_x = 400 - hidden_pixels;
+    return board;
+}
+
+// What a board's flip-screen adds to those numbers, as the emulators name
+// it: the tile layers and the text layer each stand (x, y) further right
+// and down of where the general rule puts them, and the flipped sprites
+// take `hidden_pixels` of their own (a negative count moves them left).
+struct FlipOffsets {
+    int layer_x = 0;
+    int layer_y = 0;
+    int text_x = 0;
+    int text_y = 0;
+    int hidden_pixels = 0;
+};
+
+constexpr BoardNumbers with_flip_offsets(BoardNumbers board, const FlipOffsets& flip) {
+    board.flip_layer_x += flip.layer_x;
+    board.flip_layer_y += flip.layer_y;
+    board.flip_text_x += flip.text_x;
+    board.flip_text_y += flip.text_y;
+    board.flip_sprite_x = 400 - flip.hidden_pixels;
     return board;
 }
 

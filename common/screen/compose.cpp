@@ -103,6 +103,7 @@ struct LayerView {
     int scroll_x = 0;
     int scroll_y = 0;
     int flip_x = 0;                          // the flipped X rule's constant
+    int flip_y = 0;                          // the flipped Y rule's constant
     std::span<const std::uint8_t> rowscroll; // empty: none
     int rowscroll_base = 0;                  // word = base + v, or base - v when `rowscroll_down`
     bool rowscroll_down = false;
@@ -118,8 +119,8 @@ std::vector<std::uint16_t> sample(const LayerPlane& plane, const LayerView& view
             scroll_x += word_of(view.rowscroll, view.rowscroll_down ? view.rowscroll_base - v
                                                                     : view.rowscroll_base + v);
         }
-        const int ty = setup.flip_screen ? board.flip_layer_y - v - view.scroll_y
-                                         : v + board.layer_y - view.scroll_y;
+        const int ty =
+            setup.flip_screen ? view.flip_y - v - view.scroll_y : v + board.layer_y - view.scroll_y;
         const std::uint16_t* line =
             plane.places.data() + static_cast<std::ptrdiff_t>(wrap(ty, plane.height)) * plane.width;
         for (int x = 0; x < width; ++x) {
@@ -140,7 +141,9 @@ std::vector<std::uint16_t> tile_layer(std::span<const std::uint8_t> map,
     }
     const LayerPlane plane = tile_plane(map, tiles, setup.double_width ? 128 : 64, 64);
     const BoardNumbers& board = setup.board;
-    LayerView view{scroll_x, scroll_y, board.flip_layer_x, rowscroll, board.rowscroll_line, false};
+    LayerView view{
+        scroll_x, scroll_y, board.flip_layer_x, board.flip_layer_y, rowscroll, board.rowscroll_line,
+        false};
     if (setup.flip_screen) {
         view.rowscroll_base = second ? board.flip_bg1_rowscroll : board.flip_bg0_rowscroll;
         view.rowscroll_down = !second;
@@ -154,8 +157,13 @@ std::vector<std::uint16_t> text_layer(const Parts& parts, const Setup& setup) {
     }
     const LayerPlane plane = setup.double_width ? text_plane(parts.text_map, parts.font, 128, 32)
                                                 : text_plane(parts.text_map, parts.font, 64, 64);
-    const LayerView view{
-        setup.text_scroll_x, setup.text_scroll_y, setup.board.flip_text_x, {}, 0, false};
+    const LayerView view{setup.text_scroll_x,
+                         setup.text_scroll_y,
+                         setup.board.flip_text_x,
+                         setup.board.flip_text_y,
+                         {},
+                         0,
+                         false};
     return sample(plane, view, setup);
 }
 

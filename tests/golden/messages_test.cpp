@@ -455,6 +455,16 @@ std::vector<MessageCase> cases() {
                           "size = 2 }]\n"))},
          "set.toml, line 3: -513 is not a layer offset from -512 to 512.\n",
          1},
+        {"PackarkFlipHiddenPixelsOutOfRange",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes("profile = \"custom\"\n[custom]\nflip_hidden_sprite_pixels = -16\n"
+                          "[[custom.tiles]]\nload = \"single\"\nchips = [{ name = \"t\", size = "
+                          "2 }]\n[custom.sprites]\nload = \"single\"\nchips = [{ name = \"s\", "
+                          "size = 2 }]\n"))},
+         "set.toml, line 3: -16 is not a count of pixels from -15 to 15.\n",
+         1},
 
         // The converters' options; "--" and a negative offset.
         {"UnknownOption",

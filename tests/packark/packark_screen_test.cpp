@@ -200,6 +200,27 @@ std::string scene_of(const std::string& bg0, const std::string& bg0_scroll, cons
            "\n[text]\nmap = \"title.txt\"\nscroll = " + text_scroll + "\n" + rest;
 }
 
+// A set of one background, one object and the font, drawn in one screen:
+// `top` above its tables, its tile and sprite tables' keys, the screen
+// flipped or not, the background's X scroll, the text layer's scroll and
+// the object's X.
+std::string profile_screen_set(const std::string& top, const std::string& tiles,
+                               const std::string& sprites, bool flipped, int scroll, int text_x,
+                               int text_y, int x) {
+    return top + "orientation = \"upright\"\npalette_format = \"rgbx444\"\n[tiles]\n" + tiles +
+           "[[background]]\nname = \"sky\"\nsource = \"sky.pcx\"\noutput = \"sky.map\"\n"
+           "layout = \"64x64\"\n[sprites]\n" +
+           sprites +
+           "[[object]]\nname = \"ship\"\nsheet = \"ship.pcx\"\noutput = \"ship.obj\"\n"
+           "[font]\nfile = \"font.chr\"\nimage = \"font.pcx\"\nbank = 1\n"
+           "[palette]\nfile = \"palette.bin\"\n[[screen]]\noutput = \"shot.png\"\n"
+           "flip_screen = " +
+           (flipped ? "true" : "false") + "\n[screen.bg0]\nmap = \"sky\"\nscroll = [" +
+           std::to_string(scroll) + ", 8]\n[screen.text]\nmap = \"title.txt\"\nscroll = [" +
+           std::to_string(text_x) + ", " + std::to_string(text_y) +
+           "]\n[[screen.sprite]]\nobject = \"ship\"\nx = " + std::to_string(x) + "\ny = 150\n";
+}
+
 class PackarkScreen : public testkit::ProgramTest {
   protected:
     PackarkScreen() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
@@ -289,18 +310,7 @@ TEST_F(PackarkScreen, AProfilesBoardPlacesTheLayersAndSprites) {
     put_set();
     const auto set_of = [](const std::string& top, const std::string& tiles,
                            const std::string& sprites, int scroll, int x) {
-        return top + "orientation = \"upright\"\npalette_format = \"rgbx444\"\n[tiles]\n" + tiles +
-               "[[background]]\nname = \"sky\"\nsource = \"sky.pcx\"\noutput = \"sky.map\"\n"
-               "layout = \"64x64\"\n[sprites]\n" +
-               sprites +
-               "[[object]]\nname = \"ship\"\nsheet = \"ship.pcx\"\noutput = \"ship.obj\"\n"
-               "[font]\nfile = \"font.chr\"\nimage = \"font.pcx\"\nbank = 1\n"
-               "[palette]\nfile = \"palette.bin\"\n[[screen]]\noutput = \"shot.png\"\n"
-               "[screen.bg0]\nmap = \"sky\"\nscroll = [" +
-               std::to_string(scroll) + ", 8]\n[screen.text]\nmap = \"title.txt\"\nscroll = [" +
-               std::to_string(scroll + 2) +
-               ", 30]\n[[screen.sprite]]\nobject = \"ship\"\nx = " + std::to_string(x) +
-               "\ny = 150\n";
+        return profile_screen_set(top, tiles, sprites, false, scroll, scroll + 2, 30, x);
     };
     put_text("board.toml", set_of("profile = \"finalb\"\nchips = \"roms\"\n", "", "", 10, 60));
     ASSERT_EQ(run({"--quiet", "--screens", "board.toml"}).status, 0);
@@ -313,6 +323,39 @@ TEST_F(PackarkScreen, AProfilesBoardPlacesTheLayersAndSprites) {
              set_of("", "rom = \"t.rom\"\n", "roms = [\"s1.rom\", \"s2.rom\"]\n", 10, 60));
     ASSERT_EQ(run({"--quiet", "--screens", "common.toml"}).status, 0);
     EXPECT_FALSE(testkit::same_bytes(board, get("shot.png")));
+}
+
+// A board's flip-screen of its own offsets: a [custom] board of the common
+// board's chips and numbers whose flipped layers stand 5 pixels right,
+// its flipped text layer 4 right and 1 down, and whose flipped sprites
+// hide -3 pixels (6 more than the common board's 3) shows the common
+// board's flipped screen with the scrolls 5, and 4 and 1, less and the
+// sprite 6 further left; plain, the keys change nothing.
+TEST_F(PackarkScreen, AProfilesFlipScreenOffsetsPlaceTheFlippedScreen) {
+    put_set();
+    const std::string custom = "profile = \"custom\"\nchips = \"roms\"\n";
+    const std::string board =
+        "[custom]\nlayer_offsets = [3, 0]\n"
+        "hidden_sprite_pixels = 3\nflip_layer_offsets = [5, 0]\nflip_text_offsets = [4, 1]\n"
+        "flip_hidden_sprite_pixels = -3\n[[custom.tiles]]\nload = \"single\"\n"
+        "chips = [{ name = \"t.rom\", size = 524288 }]\n[custom.sprites]\nload = \"halves\"\n"
+        "chips = [{ name = \"s1.rom\", size = 524288 }, { name = \"s2.rom\", size = 524288 }]\n";
+    const std::string common_tiles = "rom = \"t.rom\"\n";
+    const std::string common_sprites = "roms = [\"s1.rom\", \"s2.rom\"]\n";
+    const auto shot = [&](const std::string& text) {
+        put_text("board.toml", text);
+        const testkit::RunResult result = run({"--quiet", "--screens", "board.toml"});
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return get("shot.png");
+    };
+    const Bytes flipped = shot(profile_screen_set(custom, "", "", true, 10, 20, 30, 60) + board);
+    EXPECT_TRUE(testkit::same_bytes(
+        flipped, shot(profile_screen_set("", common_tiles, common_sprites, true, 5, 16, 29, 54))));
+    EXPECT_FALSE(testkit::same_bytes(
+        flipped, shot(profile_screen_set("", common_tiles, common_sprites, true, 10, 20, 30, 60))));
+    EXPECT_TRUE(testkit::same_bytes(
+        shot(profile_screen_set(custom, "", "", false, 10, 20, 30, 60) + board),
+        shot(profile_screen_set("", common_tiles, common_sprites, false, 10, 20, 30, 60))));
 }
 
 TEST_F(PackarkScreen, WithoutScreensTheTablesAreCheckedAndNothingIsDrawn) {

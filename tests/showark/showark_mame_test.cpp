@@ -24,6 +24,14 @@
 //   a scene's board = "finalb". Its sprites take 6 bits a pixel and colour
 //   c as the colours from (c / 4) x 64: the judge's sprite colours are
 //   multiples of 4, where that is bank c's 16 colours.
+// - Thunder Fox ("thundfox": two tile chips, the second's layers kept off,
+//   its mixer in each word's high byte) judges a scene's board = "thundfox"
+//   with its flip-screen's own offsets: the flipped tile layers 5 pixels
+//   right of the general rule, the flipped text layer 4 right and 1 down,
+//   and -3 hidden sprite pixels under the flip-screen. Its mixer hides a
+//   sprite below any opaque layer of a higher level and shows it on a tie,
+//   so its scenes take distinct levels rising from BG0 to the text layer,
+//   where that is the board's rule.
 // The other palette formats are left to the tests written from the rules.
 //
 // What each synthetic set holds: a program that only waits, the scene's
@@ -40,6 +48,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <random>
 #include <sstream>
 
@@ -58,11 +67,18 @@ struct Game {
     unsigned palette;     // palette RAM, or the palette chip's address port
     bool palette_ports;   // a palette chip of address and data ports
     unsigned mixer;       // the priority mixer's registers; 0: none
+    bool mixer_high;      // the mixer takes each word's high byte, not its low
+    unsigned second_chip; // a second tile chip's control words, its layers kept off; 0: none
     bool double_width;    // the scenes lay the layers out double width
     int tile_codes;       // the tiles the game's tile space holds
     int sprite_codes;     // the sprites its sprite chips hold
     unsigned colour_step; // the sprite colours the scenes take are multiples of it
     const char* board;    // the scene's board; none: the common board
+    // The levels are distinct, the tile layers' rising from BG0 to the text
+    // layer and no sprite group's at 0: the game's own mixing hides a
+    // sprite below any opaque layer of a higher level and shows it on a tie,
+    // and these levels make that the board's rule.
+    bool distinct_levels;
 };
 
 const Game liquidk{.name = "liquidk",
@@ -72,11 +88,14 @@ const Game liquidk{.name = "liquidk",
                    .palette = 0x200000,
                    .palette_ports = false,
                    .mixer = 0xB00000,
+                   .mixer_high = false,
+                   .second_chip = 0,
                    .double_width = false,
                    .tile_codes = 0x4000,
                    .sprite_codes = 0x2000,
                    .colour_step = 1,
-                   .board = nullptr};
+                   .board = nullptr,
+                   .distinct_levels = false};
 const Game cameltry{.name = "cameltry",
                     .tile_ram = 0x800000,
                     .tile_control = 0x820000,
@@ -84,11 +103,14 @@ const Game cameltry{.name = "cameltry",
                     .palette = 0x200000,
                     .palette_ports = false,
                     .mixer = 0xD00000,
+                    .mixer_high = false,
+                    .second_chip = 0,
                     .double_width = true,
                     .tile_codes = 0x4000,
                     .sprite_codes = 0x1000,
                     .colour_step = 1,
-                    .board = nullptr};
+                    .board = nullptr,
+                    .distinct_levels = false};
 const Game finalb{.name = "finalb",
                   .tile_ram = 0x800000,
                   .tile_control = 0x820000,
@@ -96,11 +118,29 @@ const Game finalb{.name = "finalb",
                   .palette = 0x200000,
                   .palette_ports = true,
                   .mixer = 0,
+                  .mixer_high = false,
+                  .second_chip = 0,
                   .double_width = false,
                   .tile_codes = 0x2000,
                   .sprite_codes = 0x2000,
                   .colour_step = 4,
-                  .board = "finalb"};
+                  .board = "finalb",
+                  .distinct_levels = false};
+const Game thundfox{.name = "thundfox",
+                    .tile_ram = 0x400000,
+                    .tile_control = 0x420000,
+                    .sprite_ram = 0x600000,
+                    .palette = 0x100000,
+                    .palette_ports = false,
+                    .mixer = 0x800000,
+                    .mixer_high = true,
+                    .second_chip = 0x520000,
+                    .double_width = false,
+                    .tile_codes = 0x4000,
+                    .sprite_codes = 0x2000,
+                    .colour_step = 1,
+                    .board = "thundfox",
+                    .distinct_levels = true};
 
 struct Judged {
     Bytes palette;
@@ -205,6 +245,16 @@ Judged random_scene(const Game& game, unsigned seed, bool flip_screen) {
     for (int& level : s.sprite_levels) {
         level = static_cast<int>(below(16));
     }
+    if (game.distinct_levels) {
+        std::vector<int> levels(15);
+        std::iota(levels.begin(), levels.end(), 1);
+        std::shuffle(levels.begin(), levels.end(), random);
+        std::sort(levels.begin(), levels.begin() + 3);
+        s.bg0_level = levels[0];
+        s.bg1_level = levels[1];
+        s.text_level = levels[2];
+        std::copy(levels.begin() + 3, levels.begin() + 7, std::begin(s.sprite_levels));
+    }
     if (wide) {
         // Cameltry's mixer stacks the layers by level: levels in the fixed
         // order keep them where the tile chip stacks them.
@@ -295,6 +345,25 @@ void write_rom_set(const Game& game, const fs::path& folder, const Judged& s) {
                              Bytes(s.sprites.begin() + 0x80000, s.sprites.end()));
         zeros("c49-08.ic32", 0x10000);
         zeros("c49-04.ic33", 0x80000);
+    } else if (name == "thundfox") {
+        // The first tile chip holds the tile image; the sprite space's even
+        // bytes in c28-03, its odd in c28-04.
+        write_program(folder, "c28-13-1.51", "c28-16-1.40");
+        zeros("c28-08.50", 0x20000);
+        zeros("c28-07.39", 0x20000);
+        testkit::write_bytes(folder / "c28-02.61", s.tiles);
+        zeros("c28-01.63", 0x80000);
+        testkit::write_bytes(folder / "c28-03.29", every_other(s.sprites, 0, 0x80000));
+        testkit::write_bytes(folder / "c28-04.28", every_other(s.sprites, 1, 0x80000));
+        zeros("c28-14.3", 0x10000);
+        zeros("c28-06.41", 0x80000);
+        zeros("c28-05.42", 0x80000);
+        for (const char* pld :
+             {"pal16l8b-b89-01.ic19", "pal16l8b-b89-03.ic37", "pal16l8b-c28-09.ic25",
+              "pal16l8b-c28-10.ic26", "pal16l8b-c28-11.ic35"}) {
+            zeros(pld, 260);
+        }
+        zeros("pal16v8b-b89-04.ic33", 279);
     } else if (name == "cameltry") {
         write_program(folder, "c38-11", "c38-14");
         testkit::write_bytes(folder / "c38-01.bin", first_part(s.sprites, 0x80000));
@@ -379,10 +448,11 @@ std::string scene_script(const Game& game, const Judged& s, bool flip_screen) {
     // level (high nibble), 5 the bottom layer's and the other's, 6 and 7 the
     // sprite groups'.
     Bytes levels(32, 0);
-    levels[9] = static_cast<std::uint8_t>(s.text_level << 4);
-    levels[11] = static_cast<std::uint8_t>(s.bg0_level | s.bg1_level << 4);
-    levels[13] = static_cast<std::uint8_t>(s.sprite_levels[0] | s.sprite_levels[1] << 4);
-    levels[15] = static_cast<std::uint8_t>(s.sprite_levels[2] | s.sprite_levels[3] << 4);
+    const std::size_t low = game.mixer_high ? 0 : 1;
+    levels[8 + low] = static_cast<std::uint8_t>(s.text_level << 4);
+    levels[10 + low] = static_cast<std::uint8_t>(s.bg0_level | s.bg1_level << 4);
+    levels[12 + low] = static_cast<std::uint8_t>(s.sprite_levels[0] | s.sprite_levels[1] << 4);
+    levels[14 + low] = static_cast<std::uint8_t>(s.sprite_levels[2] | s.sprite_levels[3] << 4);
     std::ostringstream lua;
     lua << "local mem = manager.machine.devices[\":maincpu\"].spaces[\"program\"]\n";
     if (std::string(game.name) == "cameltry") {
@@ -427,6 +497,10 @@ std::string scene_script(const Game& game, const Judged& s, bool flip_screen) {
         << "  put(" << hex(game.tile_control) << ", control)\n";
     if (game.mixer != 0) {
         lua << "  put(" << hex(game.mixer) << ", levels)\n";
+    }
+    if (game.second_chip != 0) {
+        // Word 6 of the second chip: its three layers off.
+        lua << "  mem:write_u16(" << hex(game.second_chip + 12) << ", 7)\n";
     }
     lua << "  put(" << hex(game.sprite_ram) << ", list)\n"
         << "  put(" << hex(game.sprite_ram + 0x8000) << ", list)\n"
@@ -486,6 +560,10 @@ void judge(const Game& game, const std::vector<Case>& cases) {
 
 TEST(ShowarkMameJudge, ShowarksPictureIsTheSnapshot) {
     judge(liquidk, {{1, false, false}, {1, true, false}, {2, false, false}, {2, true, false}});
+}
+
+TEST(ShowarkMameJudge, AFlipScreenOfItsOwnOffsetsIsTheSnapshot) {
+    judge(thundfox, {{7, false, false}, {7, true, false}, {8, true, false}});
 }
 
 TEST(ShowarkMameJudge, DoubleWidthIsTheSnapshot) {
