@@ -4,6 +4,7 @@
 #include "manifest_level_data.h"
 #include "manifest_objects.h"
 #include "manifest_scan.h"
+#include "manifest_text.h"
 #include "manifest_values.h"
 #include "profile_reader.h"
 #include "profile_table.h"
@@ -406,7 +407,7 @@ std::vector<std::string_view> manifest_keys() {
             keys.emplace_back("object");
         }
     }
-    keys.insert(keys.end(), {"map", "palette", "header", "screen"});
+    keys.insert(keys.end(), {"map", "text", "palette", "header", "screen"});
     return keys;
 }
 
@@ -431,6 +432,9 @@ void read_sections(Reader& reader, const toml::table& root) {
     }
     if (const toml::node* node = root.get("map")) {
         read_maps(reader, *node);
+    }
+    if (const toml::node* node = root.get("text")) {
+        read_texts(reader, *node);
     }
     if (const toml::node* node = root.get("palette")) {
         read_palette(reader, *node);

@@ -398,6 +398,91 @@ std::vector<MessageCase> cases() {
                text_bytes("[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\nfirst = 256\n"))},
          "set.toml, line 4: 256 is not a character code from 0 to 255.\n",
          1},
+        {"PackarkTextCharacterTheFontLacks",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "lines = [\"!~\"]\n")),
+          file("art.pcx", art(16, 8))},
+         "set.toml, line 6, column 12: the font holds no character for '~' (line 1 of lines, "
+         "column 2).\n",
+         1},
+        {"PackarkTextCellTheFontLacks",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "picture = \"t.pcx\"\n")),
+          file("art.pcx", art(16, 8)),
+          file("t.pcx", testkit::pcx_16(8, 8, Bytes(64, 1), art_colours()))},
+         "t.pcx: the cell at (0, 0) (pixels (0, 0) to (7, 7)) is no character of f.chr, nor a "
+         "mirror image of one.\n",
+         1},
+        {"PackarkTextPictureAndLines",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "picture = \"t.pcx\"\nlines = [\"A\"]\n"))},
+         "set.toml, line 7: a text map comes from picture or from lines, not from both.\n",
+         1},
+        {"PackarkTextAsciiAndCharset",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "lines = [\"A\"]\nascii = 65\ncharset = \"AB\"\n"))},
+         "set.toml, line 8: the font's characters are told by ascii or by charset, not by both.\n",
+         1},
+        {"PackarkTextLinePastTheLayer",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "at = [63, 0]\nlines = [\"AB\"]\n"))},
+         "set.toml, line 7: the line \"AB\" from column 63 runs past the text layer's 64 "
+         "columns.\n",
+         1},
+        {"PackarkTextLinesPastTheLastRow",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "at = [0, 63]\nlines = [\"A\", \"B\"]\n"))},
+         "set.toml, line 7: 2 lines from row 63 run past the text layer's 64 rows.\n",
+         1},
+        {"PackarkTextPictureTooLarge",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "at = [63, 0]\npicture = \"art.pcx\"\n")),
+          file("art.pcx", art(16, 8))},
+         "art.pcx is 2x1 cells; from column 63, row 0 the text layer holds 1x64.\n",
+         1},
+        {"PackarkTextInATurnedSet",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("rotate = 270\n[font]\nfile = \"f.chr\"\nimage = "
+                                      "\"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                                      "lines = [\"A\"]\n"))},
+         "set.toml, line 5: a text map is laid out as the text layer holds it, and the manifest "
+         "turns its art (rotate = 270).\n",
+         1},
+        {"PackarkTextWithoutAFont",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("[[text]]\noutput = \"t.map\"\nlines = [\"A\"]\n"))},
+         "set.toml, line 1: a manifest with [[text]] has no [font].\n",
+         1},
         {"PackarkFontPastItsLastCharacter",
          "packark",
          {"--quiet", "set.toml"},
