@@ -35,6 +35,13 @@ inline constexpr int scroll_tiles = 40;
 inline constexpr int scroll_banks = 6;
 inline constexpr int noise_sides[] = {256, 512, 1024};
 
+// objark's sheet: 64 frames of 64 x 64 pixels, 8 to a row, each a figure
+// of 15 colours on clear pen 0, different in every frame; blitark stores
+// the same sheet's 1,024 cells.
+inline constexpr const char* object_sheet = "objects.png";
+inline constexpr int object_sheet_side = 512;
+inline constexpr int object_frame_side = 64;
+
 // Viewark's picture of the whole tile ROM as raw index bytes, one a pixel.
 inline constexpr const char* tile_picture_raw = "tiles-picture.raw";
 

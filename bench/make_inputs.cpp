@@ -178,6 +178,28 @@ Bytes noise_pixels(int side) {
     return pixels;
 }
 
+// objark's sheet: in each frame an ellipse of its own size, its pixels
+// colours 1 to 15 in stripes that move from frame to frame, pen 0 round it.
+Bytes object_sheet_pixels() {
+    constexpr int side = bench::object_sheet_side;
+    constexpr int frame = bench::object_frame_side;
+    Bytes pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int f = y / frame * (side / frame) + x / frame;
+            const int dx = x % frame - frame / 2;
+            const int dy = y % frame - frame / 2;
+            const int rx = 20 + f % 12;
+            const int ry = 24 + f % 8;
+            if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry) {
+                pixels[static_cast<std::size_t>(y * side + x)] =
+                    static_cast<std::uint8_t>(1 + (x + y + f) / 3 % 15);
+            }
+        }
+    }
+    return pixels;
+}
+
 // The indices of viewark's picture of the whole tile ROM, one byte a pixel,
 // drawn by viewark's own code with its default columns.
 Bytes tile_picture_pixels(const Bytes& rom) {
@@ -250,6 +272,8 @@ void write_inputs(const std::filesystem::path& folder) {
         testkit::write_bytes(folder / ("noise" + std::to_string(side) + ".png"),
                              indexed_png(side, noise_pixels(side)));
     }
+    testkit::write_bytes(folder / bench::object_sheet,
+                         indexed_png(bench::object_sheet_side, object_sheet_pixels()));
     testkit::write_bytes(folder / bench::font_art.name, art_file(bench::font_art, 4));
     const Bytes rom = testkit::patterned_bytes(rom_size, 1);
     testkit::write_bytes(folder / "rom.seed", rom);

@@ -715,6 +715,34 @@ def time_backgrounds(work, scratch, results):
     return backgrounds_text(against_rows, pack_rows, growth_rows, rgba_rows)
 
 
+# Sprite objects: objark against blitark on the same sheet.
+
+OBJECT_SHEET = "objects.png"  # 512 x 512, 64 frames of 64 x 64 (bench/inputs.h)
+OBJARK_TARGET = 2.0  # objark/blitark on the same sheet at most this
+
+
+def time_objects(work, scratch, results):
+    objark = "bin/objark/objark"
+    blitark = "bin/blitark/blitark"
+    if not (work / objark).exists():
+        print("objark is not built; its timing is left out", flush=True)
+        return
+    commands = [("objark", Command([objark, "--frame", "64x64", "0x80", OBJECT_SHEET, "obj1.rom",
+                                    "obj2.rom", "objects.obj", "objects.pal"])),
+                ("blitark", Command([blitark, "0x80", OBJECT_SHEET, "blit1.rom", "blit2.rom",
+                                     "blit.pal"]))]
+    for _, command in commands:
+        must_run(command.argv, work)
+    medians, per_round = time_commands(commands, work, scratch, "objects")
+    ratio = medians["objark"] / medians["blitark"]
+    low, high = round_range(per_round, "objark", "blitark")
+    results.append((f"objark on {OBJECT_SHEET} (64 frames of 64 × 64) within {OBJARK_TARGET:g} × "
+                    "blitark on the same sheet", ratio <= OBJARK_TARGET,
+                    f"{ratio:.2f} × ({ms(medians['objark'])} against {ms(medians['blitark'])}; "
+                    f"rounds {low:.2f} to {high:.2f})"))
+    print(f"objark against blitark: {ratio:.2f}", flush=True)
+
+
 def backgrounds_text(against_rows, pack_rows, growth_rows, rgba_rows):
     return f"""## Backgrounds
 
@@ -886,6 +914,7 @@ def main():
     flush_rows = time_flush(build, work, scratch)
     example_rows, pack_rows = time_packark(build, work, scratch, results)
     background_text = time_backgrounds(work, scratch, results)
+    time_objects(work, scratch, results)
 
     print("\n# Instructions (callgrind), system calls (strace), page faults and peak memory\n")
     count_rows = count_runs(work, scratch, limits)

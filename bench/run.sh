@@ -6,7 +6,8 @@
 # user would pick instead and against the previous release, shows what the
 # flush and the lock cost on tmpfs and on disk, times packark against the
 # Makefile chain and over growing manifests, times scenark against chipark
-# and over growing backgrounds, counts instructions, system
+# and over growing backgrounds, times objark against blitark on one sheet,
+# counts instructions, system
 # calls, page faults and peak memory, runs the microbenchmarks, and writes
 # the tables to bench/results.md.
 #

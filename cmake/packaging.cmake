@@ -43,11 +43,13 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "ROM data: 8x8 tiles, 16x16 sprites and a 2-bit font, either way up, with"
   "their palettes in the board's palette formats; they turn pictures and"
   "Tiled maps into backgrounds (unique tiles with mirrors merged, colour"
-  "banks and layer maps), split a ROM image into its odd and even chip"
-  "files and weave them back, turn Gridwright tile maps into tile words,"
-  "draw ROM data and layer maps back into pictures and build a game's whole"
-  "ROM set from one manifest. Each checks everything it can before it"
-  "writes a file and says in one line what went wrong."
+  "banks and layer maps) and sheets of animation frames, from a grid or"
+  "Aseprite's JSON, into sprites and the sprite entries of each frame,"
+  "split a ROM image into its odd and even chip files and weave them back,"
+  "turn Gridwright tile maps into tile words, draw ROM data, layer maps and"
+  "sprite objects back into pictures and build a game's whole ROM set from"
+  "one manifest. Each checks everything it can before it writes a file and"
+  "says in one line what went wrong."
   "."
   "${kit_program_names}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

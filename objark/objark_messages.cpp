@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include "background_messages.h"
+#include "console.h"
 #include "converter_messages.h"
 #include "names.h"
 #include "tile_dedup.h"
@@ -29,61 +30,67 @@ bool report_failure(const CommandOutcome& outcome, const char* usage) {
     case CommandStatus::read:
         return false;
     case CommandStatus::unknown_option:
-        std::fprintf(stderr, "%s\n",
+        std::fprintf(kit::message_stream(), "%s\n",
                      kit::refusal_text({kit::OptionScan::unknown_option, outcome.word, {}},
                                        {"objark", usage})
                          .c_str());
         return true;
     case CommandStatus::missing_value:
-        std::fprintf(stderr, "%s needs a value.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s needs a value.\n", word.c_str());
         return true;
     case CommandStatus::late_option:
-        std::fprintf(stderr, "%s is an option; options go before the arguments.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is an option; options go before the arguments.\n",
+                     word.c_str());
         return true;
     case CommandStatus::unknown_format:
         kit::report_unknown_palette_format(outcome.word);
         return true;
     case CommandStatus::unknown_dedup:
-        std::fprintf(stderr, "%s is not a dedup mode (none, exact or flips).\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a dedup mode (none, exact or flips).\n",
+                     word.c_str());
         return true;
     case CommandStatus::unknown_cells:
-        std::fprintf(stderr, "%s is not a way to lay cells (fit or grid).\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a way to lay cells (fit or grid).\n",
+                     word.c_str());
         return true;
     case CommandStatus::bad_frame_size:
-        std::fprintf(stderr, "%s is not a frame size such as 32x32.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a frame size such as 32x32.\n",
+                     word.c_str());
         return true;
     case CommandStatus::bad_origin:
-        std::fprintf(stderr, "%s is not an origin such as 16,31.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not an origin such as 16,31.\n", word.c_str());
         return true;
     case CommandStatus::bad_bank:
-        std::fprintf(stderr, "%s is not a bank from 0 to 255.\n", word.c_str());
+        std::fprintf(kit::message_stream(), "%s is not a bank from 0 to 255.\n", word.c_str());
         return true;
     case CommandStatus::both_frames:
-        std::fputs("--frame and --frames cannot be given together.\n", stderr);
+        std::fputs("--frame and --frames cannot be given together.\n", kit::message_stream());
         return true;
     case CommandStatus::wrong_count:
         break;
     }
-    std::fprintf(stderr, "%s\n", usage);
+    std::fprintf(kit::message_stream(), "%s\n", usage);
     return true;
 }
 
 void report_not_whole_sprite(const char* offset) {
-    std::fprintf(stderr, "%s is not a multiple of 128.\n", shown(offset).c_str());
+    std::fprintf(kit::message_stream(), "%s is not a multiple of 128.\n", shown(offset).c_str());
 }
 
 void report_sprite_zero(const char* offset) {
-    std::fprintf(stderr, "%s: sprite 0 is never drawn by the board; start at byte 128 or later.\n",
+    std::fprintf(kit::message_stream(),
+                 "%s: sprite 0 is never drawn by the board; start at byte 128 or later.\n",
                  shown(offset).c_str());
 }
 
 void report_header_language(const char* header) {
-    std::fprintf(stderr, "%s ends in neither .h (C) nor .s, .asm or .inc (assembler).\n",
+    std::fprintf(kit::message_stream(),
+                 "%s ends in neither .h (C) nor .s, .asm or .inc (assembler).\n",
                  shown(header).c_str());
 }
 
 void report_palette_not_saved() {
-    std::fputs("Palette will not be saved.\n", stderr);
+    std::fputs("Palette will not be saved.\n", kit::message_stream());
 }
 
 void report_cut(const ObjectCut& cut, const char* objects_name) {

@@ -1,5 +1,6 @@
-// Objark's own messages: its refusals and notes, one line each on standard
-// error, and its report lines on standard output.
+// Objark's own messages: its refusals and notes, one line each on the
+// message stream (standard error, as its main sets it), and its report
+// lines on standard output.
 #pragma once
 
 #include "object_cut.h"

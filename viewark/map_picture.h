@@ -108,11 +108,6 @@ MapUse map_use(std::span<const MapEntry> entries);
 
 using kit::PaletteRam;
 
-// The bytes of palette RAM a map's banks can name.
-constexpr std::size_t palette_ram_bytes(const MapKind& kind) {
-    return kit::palette_bank_offset(kind.banks);
-}
-
 // Every bank the grey ramp of the kind's pens, black to white; the colours
 // past a character's 4 pens black.
 PaletteRam grey_palette_ram(const MapKind& kind);

@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "names.h"
 #include "number.h"
+#include "palette_ram_messages.h"
 #include "replace.h"
 #include "rom_image.h"
 #include "run_files.h"
@@ -215,19 +216,12 @@ bool read_palette(const MapRequest& request, const MapSettings& settings, const 
         palette = grey_palette_ram(kind);
         return true;
     }
+    const kit::PaletteRamLoad load = kit::load_palette_ram(
+        request.palette_name->c_str(), settings.palette_format, kind.banks, palette);
+    if (kit::report_failure(load, *request.palette_name)) {
+        return false;
+    }
     const std::string name = shown(*request.palette_name);
-    std::vector<std::uint8_t> file(palette_ram_bytes(kind));
-    const kit::FileRead read = kit::read_file_prefix(request.palette_name->c_str(), file);
-    if (kit::report_failure(read.outcome, *request.palette_name)) {
-        return false;
-    }
-    if (!kit::is_palette_ram_length(read.size)) {
-        std::fprintf(kit::message_stream(), "%s is not a palette RAM image of %zu-byte banks.\n",
-                     name.c_str(), kit::palette_bank_bytes);
-        return false;
-    }
-    palette = kit::read_palette_ram(std::span(file).first(read.length), settings.palette_format,
-                                    kind.banks);
     if (static_cast<std::size_t>(use.highest_bank) >= palette.banks) {
         std::fprintf(kit::message_stream(), "%s holds %zu %s%s; the map uses %s %d.\n",
                      name.c_str(), palette.banks, kind.bank_noun, palette.banks == 1 ? "" : "s",

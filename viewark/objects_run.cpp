@@ -9,7 +9,7 @@
 #include "converter_messages.h"
 #include "long_options.h"
 #include "names.h"
-#include "palette_ram.h"
+#include "palette_ram_messages.h"
 #include "replace.h"
 #include "rom_image.h"
 #include "run_files.h"
@@ -157,18 +157,12 @@ bool read_palette(const ObjectsRequest& request, const MapUse& use, PaletteRam& 
         palette = grey_palette_ram(background_map);
         return true;
     }
-    std::vector<std::uint8_t> file(kit::palette_bank_offset(kit::palette_banks));
-    const kit::FileRead read = kit::read_file_prefix(request.palette, file);
-    if (kit::report_failure(read.outcome, request.palette)) {
+    const kit::PaletteRamLoad load =
+        kit::load_palette_ram(request.palette, request.palette_format, kit::palette_banks, palette);
+    if (kit::report_failure(load, request.palette)) {
         return false;
     }
     const std::string name = shown(request.palette);
-    if (!kit::is_palette_ram_length(read.size)) {
-        std::fprintf(kit::message_stream(), "%s is not a palette RAM image of %zu-byte banks.\n",
-                     name.c_str(), kit::palette_bank_bytes);
-        return false;
-    }
-    palette = kit::read_palette_ram(std::span(file).first(read.length), request.palette_format);
     if (static_cast<std::size_t>(use.highest_bank) >= palette.banks) {
         std::fprintf(kit::message_stream(), "%s holds %zu bank%s; the objects use bank %d.\n",
                      name.c_str(), palette.banks, palette.banks == 1 ? "" : "s", use.highest_bank);

@@ -1,6 +1,7 @@
 #include "palette_ram.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kit {
 
@@ -43,6 +44,21 @@ PaletteRam read_palette_ram(std::span<const std::uint8_t> ram, PaletteFormat for
         colours.colours[place] = decode_colour(format, palette_ram_word(ram, place));
     }
     return colours;
+}
+
+PaletteRamLoad load_palette_ram(const char* name, PaletteFormat format, std::size_t most_banks,
+                                PaletteRam& ram) {
+    const std::size_t banks = std::min(most_banks, static_cast<std::size_t>(palette_banks));
+    std::vector<std::uint8_t> file(palette_bank_offset(banks));
+    const FileRead read = read_file_prefix(name, file);
+    if (read.outcome != ReadOutcome::ok) {
+        return {read.outcome, true};
+    }
+    if (!is_palette_ram_length(read.size)) {
+        return {ReadOutcome::ok, false};
+    }
+    ram = read_palette_ram(std::span(file).first(read.length), format, banks);
+    return {};
 }
 
 } // namespace kit

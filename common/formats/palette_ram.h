@@ -5,6 +5,7 @@
 // the RAM: the first ones, whole.
 #pragma once
 
+#include "access.h"
 #include "board.h"
 #include "palette_format.h"
 
@@ -59,5 +60,17 @@ struct PaletteRam {
 // channel widened back to 8 bits as the format says; the rest black.
 PaletteRam read_palette_ram(std::span<const std::uint8_t> ram, PaletteFormat format,
                             std::size_t most_banks = palette_banks);
+
+// How reading a palette RAM image file went: the file's read, and whether
+// its length is whole banks, at least one.
+struct PaletteRamLoad {
+    ReadOutcome outcome = ReadOutcome::ok;
+    bool whole_banks = true;
+};
+
+// Reads the named palette RAM image's first `most_banks` banks (at most
+// the RAM's 256) into `ram`, as read_palette_ram does. Prints nothing.
+PaletteRamLoad load_palette_ram(const char* name, PaletteFormat format, std::size_t most_banks,
+                                PaletteRam& ram);
 
 } // namespace kit

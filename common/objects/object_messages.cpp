@@ -1,6 +1,7 @@
 #include "object_messages.h"
 
 #include "background_messages.h"
+#include "console.h"
 #include "names.h"
 
 #include <cstdio>
@@ -21,32 +22,36 @@ bool report_failure(const SheetOutcome& outcome, const char* json_name) {
     case SheetStatus::read:
         return false;
     case SheetStatus::not_json:
-        std::fprintf(stderr, "%s is not JSON.\n", name.c_str());
+        std::fprintf(kit::message_stream(), "%s is not JSON.\n", name.c_str());
         return true;
     case SheetStatus::no_frames:
-        std::fprintf(stderr, "%s has no frames.\n", name.c_str());
+        std::fprintf(kit::message_stream(), "%s has no frames.\n", name.c_str());
         return true;
     case SheetStatus::bad_frame:
-        std::fprintf(stderr, "%s: frame %d has no rectangle of whole numbers.\n", name.c_str(),
-                     outcome.frame);
-        return true;
-    case SheetStatus::rotated:
-        std::fprintf(stderr, "%s: frame %d is rotated; export the sheet without rotation.\n",
+        std::fprintf(kit::message_stream(), "%s: frame %d has no rectangle of whole numbers.\n",
                      name.c_str(), outcome.frame);
         return true;
+    case SheetStatus::rotated:
+        std::fprintf(kit::message_stream(),
+                     "%s: frame %d is rotated; export the sheet without rotation.\n", name.c_str(),
+                     outcome.frame);
+        return true;
     case SheetStatus::bad_tag:
-        std::fprintf(stderr, "%s: the tag %s names frames the sheet does not have.\n", name.c_str(),
+        std::fprintf(kit::message_stream(),
+                     "%s: the tag %s names frames the sheet does not have.\n", name.c_str(),
                      kit::printable_name(outcome.word).c_str());
         return true;
     case SheetStatus::bad_direction:
-        std::fprintf(stderr, "%s: the tag %s runs %s, not forward, reverse or pingpong.\n",
-                     name.c_str(), kit::printable_name(outcome.word).c_str(),
+        std::fprintf(kit::message_stream(),
+                     "%s: the tag %s runs %s, not forward, reverse or pingpong.\n", name.c_str(),
+                     kit::printable_name(outcome.word).c_str(),
                      kit::printable_name(outcome.detail).c_str());
         return true;
     case SheetStatus::bad_slice:
         break;
     }
-    std::fprintf(stderr, "%s: the slice %s has a key without a frame of the sheet and bounds.\n",
+    std::fprintf(kit::message_stream(),
+                 "%s: the slice %s has a key without a frame of the sheet and bounds.\n",
                  name.c_str(), kit::printable_name(outcome.word).c_str());
     return true;
 }
@@ -57,32 +62,34 @@ bool report_failure(const CutOutcome& outcome, const ObjectCut& cut, const char*
     case CutStatus::cut:
         return false;
     case CutStatus::frame_outside:
-        std::fprintf(stderr, "%s: frame %d does not lie inside the sheet.\n", name.c_str(),
-                     outcome.frame);
+        std::fprintf(kit::message_stream(), "%s: frame %d does not lie inside the sheet.\n",
+                     name.c_str(), outcome.frame);
         return true;
     case CutStatus::too_many_parts:
-        std::fprintf(stderr, "%s: frame %d has %d parts; a frame has at most 256.\n", name.c_str(),
-                     outcome.frame, outcome.first);
+        std::fprintf(kit::message_stream(), "%s: frame %d has %d parts; a frame has at most 256.\n",
+                     name.c_str(), outcome.frame, outcome.first);
         return true;
     case CutStatus::too_many_entries:
-        std::fprintf(stderr, "%s: the frames have %d entries; a sprite list holds 1024.\n",
-                     name.c_str(), outcome.first);
+        std::fprintf(kit::message_stream(),
+                     "%s: the frames have %d entries; a sprite list holds 1024.\n", name.c_str(),
+                     outcome.first);
         return true;
     case CutStatus::mixed_banks:
-        std::fprintf(
-            stderr, "%s: frame %d, the cell at (%d, %d) uses colours of banks %d and %d.\n",
-            name.c_str(), outcome.frame, outcome.x, outcome.y, outcome.first, outcome.second);
+        std::fprintf(kit::message_stream(),
+                     "%s: frame %d, the cell at (%d, %d) uses colours of banks %d and %d.\n",
+                     name.c_str(), outcome.frame, outcome.x, outcome.y, outcome.first,
+                     outcome.second);
         return true;
     case CutStatus::banks:
         return kit::report_failure(outcome.banks, cut.colours, frames_name, false);
     case CutStatus::banks_past_end:
-        std::fprintf(stderr, "Banks %d to %d pass the last bank, 255.\n", outcome.first,
-                     outcome.second);
+        std::fprintf(kit::message_stream(), "Banks %d to %d pass the last bank, 255.\n",
+                     outcome.first, outcome.second);
         return true;
     case CutStatus::outside_12_bits:
         break;
     }
-    std::fprintf(stderr,
+    std::fprintf(kit::message_stream(),
                  "%s: frame %d has a part at (%d, %d), past the positions of 12 bits (-2048 to "
                  "2047).\n",
                  name.c_str(), outcome.frame, outcome.x, outcome.y);
@@ -90,8 +97,8 @@ bool report_failure(const CutOutcome& outcome, const ObjectCut& cut, const char*
 }
 
 void report_not_whole_frames(const char* sheet, int width, int height, Point frame) {
-    std::fprintf(stderr, "%s is %dx%d pixels, not whole frames of %dx%d.\n", shown(sheet).c_str(),
-                 width, height, frame.x, frame.y);
+    std::fprintf(kit::message_stream(), "%s is %dx%d pixels, not whole frames of %dx%d.\n",
+                 shown(sheet).c_str(), width, height, frame.x, frame.y);
 }
 
 } // namespace kit::objects

@@ -1,6 +1,7 @@
 // The messages of the frames a sheet's JSON or grid gives and of their
-// cutting, one line each on standard error: every program that cuts
-// objects says them alike.
+// cutting, one line each on the message stream the program's main chose
+// (see send_messages_to in console.h): every program that cuts objects
+// says them alike.
 #pragma once
 
 #include "object_cut.h"

@@ -1,4 +1,4 @@
-// The eight programs run against a file system that lets them down: a folder
+// The programs run against a file system that lets them down: a folder
 // that does not exist, a target that may not be written, a device that takes
 // no byte, a folder where a file belongs, an input that may not be read, and
 // a disk that fills up in the middle of the write-back. Each run must say in
@@ -121,6 +121,14 @@ const Program scenark{SCENARK_PATH,
                        {"tiles.rom", testkit::patterned_bytes(524288, 21)},
                        {"layer.map", testkit::patterned_bytes(64, 22)},
                        {"pal.bin", testkit::patterned_bytes(32, 23)}}};
+
+const Program objark{OBJARK_PATH,
+                     "Sheet to Taito F2 sprite object converter.\n",
+                     {{"art.pcx", one_bank_art()},
+                      {"rom1.bin", testkit::patterned_bytes(524288, 24)},
+                      {"rom2.bin", testkit::patterned_bytes(524288, 25)},
+                      {"hero.obj", testkit::patterned_bytes(64, 26)},
+                      {"pal.bin", testkit::patterned_bytes(32, 27)}}};
 
 // A manifest that puts the art's tiles into `rom`.
 testkit::Bytes manifest_to(const std::string& rom) {
@@ -580,6 +588,36 @@ const FaultCase fault_cases[] = {
      .message = "Unable to write tiles.rom\n",
      .disk_space = 1000},
 
+    // Objark: Offset Sheet Rom1 Rom2 Objects [Palette]; its outputs are
+    // written as one set, so that a failure leaves every one as it was.
+    {.name = "ObjarkObjectsInAMissingFolder",
+     .program = &objark,
+     .args = {"128", "art.pcx", "rom1.bin", "rom2.bin", "absent/hero.obj"},
+     .message = "Unable to create absent/hero.obj\n"},
+    {.name = "ObjarkReadOnlyRom",
+     .program = &objark,
+     .args = {"128", "art.pcx", "locked.rom", "rom2.bin", "hero.obj"},
+     .message = "Unable to create locked.rom\n"},
+    {.name = "ObjarkSheetIsAFolder",
+     .program = &objark,
+     .args = {"128", "folder", "rom1.bin", "rom2.bin", "hero.obj"},
+     .message = input_folder_message},
+    {.name = "ObjarkSheetIsAFifo",
+     .program = &objark,
+     .args = {"128", "pipe.pcx", "rom1.bin", "rom2.bin", "hero.obj"},
+     .message = "Unable to read pipe.pcx\n",
+     .fifo = "pipe.pcx"},
+    {.name = "ObjarkUnreadableSheet",
+     .program = &objark,
+     .args = {"128", "art.pcx", "rom1.bin", "rom2.bin", "hero.obj"},
+     .message = "Unable to open art.pcx\n",
+     .unreadable = "art.pcx"},
+    {.name = "ObjarkDiskFillsDuringTheFirstRom",
+     .program = &objark,
+     .args = {"128", "art.pcx", "rom1.bin", "rom2.bin", "hero.obj", "pal.bin"},
+     .message = "Unable to write rom1.bin\n",
+     .disk_space = 1000},
+
     // Packark: Manifest (each manifest of the folder puts the art in one ROM;
     // packark makes the folders a ROM needs)
     {.name = "PackarkRomInsideAFile",
@@ -789,9 +827,10 @@ TEST_P(Fault, IsReportedInOneLineWithStatus1AndLeavesEveryFileAsItWas) {
     const testkit::RunResult result = run_case(c, dir.path());
     lift_fault(c, dir.path());
 
-    // viewark, scenark and packark print their failures on standard error,
-    // the others on standard output after their banner.
-    const bool on_errors = c.program == &viewark || c.program == &scenark || c.program == &packark;
+    // viewark, scenark, packark and objark print their failures on standard
+    // error, the others on standard output after their banner.
+    const bool on_errors = c.program == &viewark || c.program == &scenark ||
+                           c.program == &packark || c.program == &objark;
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, on_errors ? c.message : "");
     EXPECT_EQ(result.output, c.program->banner + (on_errors ? "" : c.message));

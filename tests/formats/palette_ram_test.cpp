@@ -3,6 +3,8 @@
 // high byte first, laid out as its palette format says.
 #include "palette_ram.h"
 
+#include "files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -100,6 +102,37 @@ TEST(PaletteRam, AnImageIsWholeBanksAndAtLeastOne) {
     for (const Case& c : cases) {
         EXPECT_EQ(kit::is_palette_ram_length(c.length), c.image) << c.length;
     }
+}
+
+TEST(PaletteRam, LoadsAFilesBanksOrSaysWhyNot) {
+    const testkit::TempDir dir;
+    // Two banks: bank 1's pen 15 is rgbx444 white.
+    testkit::Bytes two(64, 0);
+    two[62] = 0xFF;
+    two[63] = 0xF0;
+    testkit::write_bytes(dir / "two.ram", two);
+    testkit::write_bytes(dir / "odd.ram", testkit::Bytes(33, 0));
+    kit::PaletteRam ram;
+    const kit::PaletteRamLoad loaded = kit::load_palette_ram((dir / "two.ram").string().c_str(),
+                                                             kit::PaletteFormat::rgbx444, 64, ram);
+    EXPECT_EQ(loaded.outcome, kit::ReadOutcome::ok);
+    EXPECT_TRUE(loaded.whole_banks);
+    EXPECT_EQ(ram.banks, 2u);
+    EXPECT_EQ(ram.colours[31], (kit::Rgb{255, 255, 255}));
+    EXPECT_EQ(kit::load_palette_ram((dir / "two.ram").string().c_str(), kit::PaletteFormat::rgbx444,
+                                    1, ram)
+                  .outcome,
+              kit::ReadOutcome::ok);
+    EXPECT_EQ(ram.banks, 1u) << "only the banks asked for are read";
+
+    const kit::PaletteRamLoad odd = kit::load_palette_ram((dir / "odd.ram").string().c_str(),
+                                                          kit::PaletteFormat::rgbx444, 256, ram);
+    EXPECT_EQ(odd.outcome, kit::ReadOutcome::ok);
+    EXPECT_FALSE(odd.whole_banks);
+    EXPECT_NE(kit::load_palette_ram((dir / "none.ram").string().c_str(),
+                                    kit::PaletteFormat::rgbx444, 256, ram)
+                  .outcome,
+              kit::ReadOutcome::ok);
 }
 
 } // namespace

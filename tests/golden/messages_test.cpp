@@ -1137,6 +1137,27 @@ std::vector<MessageCase> cases() {
          {file("m\n.map", {}), file("t.rom", Bytes(64, 0))},
          "m\\n.map holds no entries.\n",
          1},
+        // viewark objects: an Objects file cut short, or whose index names
+        // entries it does not hold, and the subcommand's own usage line.
+        {"ViewarkObjectsCutShort",
+         "viewark",
+         {"objects", "o.obj", "a.rom", "b.rom", "out.png"},
+         {file("o.obj", Bytes{0, 1, 0, 0, 0})},
+         "o.obj is not an Objects file: its index or entries are cut short.\n",
+         1},
+        {"ViewarkObjectsFramePastTheEntries",
+         "viewark",
+         {"objects", "o.obj", "a.rom", "b.rom", "out.png"},
+         {file("o.obj", Bytes{0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+         "o.obj: frame 0 names entries past the last.\n",
+         1},
+        {"ViewarkObjectsTooFewArguments",
+         "viewark",
+         {"objects", "o.obj", "a.rom", "out.png"},
+         {file("o.obj", Bytes(16, 0))},
+         "Command syntax is: Viewark objects [--palette FILE] [--palette-format NAME] [--upright] "
+         "Objects Rom1 Rom2 Picture\n",
+         1},
 
         // Notes on standard error, whatever stream the failures go to:
         // opaque pixels that take colour 0, which the board draws clear;

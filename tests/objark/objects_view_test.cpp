@@ -1,7 +1,7 @@
 // The law of the sprite objects: a sheet converted by objark and drawn back
 // by viewark objects gives the frames as painted, their opaque pixels in
 // their colours and their clear pixels pen 0, in both orientations and with
-// the mirror frames, on sheets of random art.
+// the mirror frames, chained and not, on sheets of random art.
 #include "decode.h"
 #include "files.h"
 #include "image.h"
@@ -29,9 +29,12 @@ TEST(ObjectsView, SheetThroughObjarkAndViewarkGivesTheFrames) {
         ASSERT_TRUE(
             testkit::write_rgba_png(dir.path(), "art.png", sheet.width, sheet.height, sheet.rgba));
         for (const bool upright : {false, true}) {
-            for (const bool mirrored : {false, true}) {
+            for (const int variant : {0, 1, 2}) {
+                // Plain, mirrored, and mirrored with every frame one chain.
+                const bool mirrored = variant > 0;
+                const bool chained = variant == 2;
                 SCOPED_TRACE("seed " + std::to_string(seed) + (upright ? ", upright" : "") +
-                             (mirrored ? ", mirrored" : ""));
+                             (mirrored ? ", mirrored" : "") + (chained ? ", chained" : ""));
                 for (const char* name : {"a.rom", "b.rom"}) {
                     std::filesystem::remove(dir / name);
                 }
@@ -46,6 +49,9 @@ TEST(ObjectsView, SheetThroughObjarkAndViewarkGivesTheFrames) {
                 convert.insert(convert.end(), flags.begin(), flags.end());
                 if (mirrored) {
                     convert.push_back("--mirrored");
+                }
+                if (chained) {
+                    convert.push_back("--chain");
                 }
                 for (const char* word : {"128", "art.png", "a.rom", "b.rom", "o.obj", "o.pal"}) {
                     convert.push_back(word);
@@ -107,6 +113,64 @@ TEST(ObjectsView, SheetThroughObjarkAndViewarkGivesTheFrames) {
                     }
                 }
                 EXPECT_EQ(wrong, 0) << "pixels unlike the art";
+            }
+        }
+    }
+}
+
+// A chain written by hand from the board's words, its continued entries at
+// (0, 0): viewark places them by their chain bits alone, column by column
+// from the first entry's place.
+TEST(ObjectsView, ChainedEntriesArePlacedByTheirChainBits) {
+    const testkit::TempDir dir;
+    Bytes objects = {0, 1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::uint8_t high[] = {0x08, 0x78, 0xC8, 0x70};
+    for (std::uint8_t e = 0; e < 4; ++e) {
+        Bytes entry(16, 0);
+        entry[1] = static_cast<std::uint8_t>(e + 1); // code e + 1
+        if (e == 0) {
+            entry[4] = 0x0F; // X -16, Y -16: the block's top left
+            entry[5] = 0xF0;
+            entry[6] = 0x0F;
+            entry[7] = 0xF0;
+        }
+        entry[8] = high[e];
+        objects.insert(objects.end(), entry.begin(), entry.end());
+    }
+    testkit::write_bytes(dir / "o.obj", objects);
+    // Sprite n all pen n, 128 bytes from byte 128 n.
+    Bytes rom(524288, 0);
+    for (std::size_t n = 1; n <= 4; ++n) {
+        std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(128 * n), 128,
+                    static_cast<std::uint8_t>(n * 0x11));
+    }
+    testkit::write_bytes(dir / "a.rom", rom);
+    testkit::write_bytes(dir / "b.rom", Bytes(16, 0));
+    const testkit::RunResult drawn = testkit::run_program(
+        VIEWARK_PATH, {"objects", "--upright", "o.obj", "a.rom", "b.rom", "v.png"}, dir.path());
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    EXPECT_EQ(drawn.output,
+              "Taito F2 ROM viewer.\nWrote 32 x 32 pixels of 1 frame (4 sprites in 1 bank) to "
+              "v.png.\n");
+    kit::Image picture;
+    ASSERT_EQ(kit::load_image_file((dir / "v.png").string().c_str(), picture).status,
+              kit::ImageStatus::decoded);
+    ASSERT_EQ(picture.width, 32);
+    ASSERT_EQ(picture.height, 32);
+    // (0, 0), (0, 16), (16, 0), (16, 16): codes 1 to 4.
+    const struct {
+        int x;
+        int y;
+        std::uint8_t pen;
+    } places[] = {{0, 0, 1}, {0, 16, 2}, {16, 0, 3}, {16, 16, 4}};
+    for (const auto& place : places) {
+        for (int y = place.y; y < place.y + 16; ++y) {
+            for (int x = place.x; x < place.x + 16; ++x) {
+                ASSERT_EQ(picture.pixels[static_cast<std::size_t>(y) * picture.stride +
+                                         static_cast<std::size_t>(x)] %
+                              16,
+                          place.pen)
+                    << "(" << x << ", " << y << ")";
             }
         }
     }
