@@ -98,7 +98,8 @@ std::optional<TextFailure> lay_out_lines(const Manifest& manifest, std::size_t t
                                          TextBuild& text) {
     const TextTable& table = manifest.texts[t];
     std::vector<kit::LayerEntry>& entries = text.mapping.entries;
-    entries.assign(static_cast<std::size_t>(layer.columns * layer.rows), blank);
+    entries.assign(static_cast<std::size_t>(layer.columns) * static_cast<std::size_t>(layer.rows),
+                   blank);
     for (std::size_t l = 0; l < table.lines.size(); ++l) {
         const std::string& line = table.lines[l].text;
         for (std::size_t i = 0; i < line.size(); ++i) {
