@@ -66,28 +66,33 @@ class PackarkText : public testkit::ProgramTest {
                                    testkit::distinct_palette()));
     }
 
-    // A set of the font from code 65 on and a palette RAM image, and more.
-    void put_manifest(const std::string& more) {
-        put("game.toml", text_bytes("[font]\nfile = \"f.chr\"\nimage = \"font.pcx\"\nfirst = 65\n\n"
+    // A set of the font from code 65 on and a palette RAM image, and more;
+    // `top` stands above the tables.
+    void put_manifest(const std::string& more, const std::string& top = "") {
+        put("game.toml", text_bytes(top +
+                                    "[font]\nfile = \"f.chr\"\nimage = \"font.pcx\"\nfirst = 65\n\n"
                                     "[palette]\nfile = \"p.ram\"\n\n" +
                                     more));
     }
 };
 
 TEST_F(PackarkText, LinesShowTheFontsCharactersByTheirCodesAndLeaveTheFontAsItWas) {
-    put_manifest("");
-    ASSERT_EQ(run({"--quiet", "game.toml"}).status, 0);
-    const Bytes font_alone = get("f.chr");
     const struct {
         const char* what;
         std::string keys;
+        bool upright;
     } cases[] = {
-        {"ASCII codes", "lines = [\"AB\", \"DC A\"]\nascii = 65\n"},
-        {"a charset", "lines = [\"ab\", \"dc a\"]\ncharset = \"abcd\"\n"},
+        {"ASCII codes", "lines = [\"AB\", \"DC A\"]\nascii = 65\n", false},
+        {"a charset", "lines = [\"ab\", \"dc a\"]\ncharset = \"abcd\"\n", false},
+        {"upright", "lines = [\"AB\", \"DC A\"]\nascii = 65\n", true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
-        put_manifest("[[text]]\noutput = \"title.map\"\nat = [3, 2]\nbank = 2\n" + test.keys);
+        const std::string top = test.upright ? "orientation = \"upright\"\n" : "";
+        put_manifest("", top);
+        ASSERT_EQ(run({"--quiet", "game.toml"}).status, 0);
+        const Bytes font_alone = get("f.chr");
+        put_manifest("[[text]]\noutput = \"title.map\"\nat = [3, 2]\nbank = 2\n" + test.keys, top);
         const testkit::RunResult result = run({"--quiet", "game.toml"});
         ASSERT_EQ(result.status, 0) << result.errors;
         EXPECT_TRUE(testkit::same_bytes(get("f.chr"), font_alone));
@@ -95,12 +100,16 @@ TEST_F(PackarkText, LinesShowTheFontsCharactersByTheirCodesAndLeaveTheFontAsItWa
         ASSERT_EQ(map.size(), 2u * 64 * 64);
         // Codes 65 to 68 in bank 2 where the lines stand, no flips; the
         // rest, the space the font lacks among them, character 0, which no
-        // character of the font image took and is clear.
+        // character of the font image took and is clear. An upright map is
+        // in reading order.
         const std::vector<std::pair<std::pair<int, int>, int>> placed = {
             {{3, 2}, 65}, {{4, 2}, 66}, {{3, 3}, 68}, {{4, 3}, 67}, {{6, 3}, 65}};
         std::vector<int> expected(64 * 64, 0 | 2 << 8);
         for (const auto& [cell, code] : placed) {
-            expected[flipped_place(cell.first, cell.second)] = code | 2 << 8;
+            const std::size_t place = test.upright
+                                          ? static_cast<std::size_t>(cell.second * 64 + cell.first)
+                                          : flipped_place(cell.first, cell.second);
+            expected[place] = code | 2 << 8;
         }
         std::vector<int> words;
         for (std::size_t e = 0; e < 64 * 64; ++e) {
