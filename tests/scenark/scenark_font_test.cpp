@@ -3,6 +3,7 @@
 // bits and drawing the map back from the board's rules, never with the
 // kit's decoders; the font file is left byte for byte as it was.
 #include "files.h"
+#include "other_tools.h"
 #include "pcx_writer.h"
 #include "program_test.h"
 #include "text_layer.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -127,6 +129,41 @@ TEST_F(ScenarkFont, ShowsEachCellAsTheFontsCharacterWithTheFlipsItTakes) {
         }
         // Banks 0 to 2 of the picture, 32 bytes each.
         EXPECT_EQ(get("title.pal").size(), 3u * 32);
+    }
+}
+
+// The kit's own viewer draws the map back as the picture, in the colours of
+// the Palettes (each channel of 4 bits widened to 8), wherever the pen is
+// not 0.
+TEST_F(ScenarkFont, ViewarkDrawsTheMapBackAsThePicture) {
+    if (!testkit::have_tool("convert")) {
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    }
+    const CellPicture picture = cell_picture(4, title_cells);
+    put_picture("title.pcx", picture);
+    put("font.bin", test_font(true));
+    ASSERT_EQ(run({"--text", "--font-from", "font.bin", "--upright", "title.pcx", "title.map",
+                   "title.pal"})
+                  .status,
+              0);
+    const testkit::RunResult drawn =
+        testkit::run_program(VIEWARK_PATH,
+                             {"map", "--text", "--upright", "-c", "4", "-p", "title.pal",
+                              "title.map", "font.bin", "back.png"},
+                             dir.path());
+    ASSERT_EQ(drawn.status, 0) << drawn.errors;
+    const std::optional<Bytes> back = testkit::rgba_of(dir.path(), "back.png");
+    const std::optional<Bytes> drawn_first = testkit::rgba_of(dir.path(), "title.pcx");
+    ASSERT_TRUE(back && drawn_first);
+    ASSERT_EQ(back->size(), drawn_first->size());
+    for (std::size_t p = 0; p < picture.indices.size(); ++p) {
+        if ((picture.indices[p] & 15) == 0) {
+            continue;
+        }
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            EXPECT_EQ((*back)[4 * p + channel], ((*drawn_first)[4 * p + channel] >> 4) * 17)
+                << "pixel " << p;
+        }
     }
 }
 
