@@ -301,6 +301,15 @@ Bytes two_bank_pixels() {
     return pixels;
 }
 
+// 8 cells in a row, cell c of bank c, pen 1 throughout.
+Bytes eight_bank_pixels() {
+    Bytes pixels(64 * 8);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i % 64 / 8 * 16 + 1);
+    }
+    return pixels;
+}
+
 std::vector<MessageCase> cases() {
     const Entry tiles = file("art.pcx", art(16, 8));   // 2 tiles, 2 characters
     const Entry sprite = file("art.pcx", art(16, 16)); // 1 sprite, 4 tiles
@@ -476,6 +485,52 @@ std::vector<MessageCase> cases() {
                                       "lines = [\"A\"]\n"))},
          "set.toml, line 5: a text map is laid out as the text layer holds it, and the manifest "
          "turns its art (rotate = 270).\n",
+         1},
+        {"PackarkTextPicturesBanksPastTheLast",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "bank = 60\npicture = \"b.pcx\"\n")),
+          file("art.pcx", art(16, 8)),
+          file("b.pcx", testkit::pcx_256(64, 8, eight_bank_pixels(), testkit::distinct_palette()))},
+         "b.pcx needs banks 60 to 67; the last bank is 63.\n",
+         1},
+        {"PackarkTextNoRunOfFreeBanks",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "lines = [\"\"]\nbank = 8\n[[text]]\noutput = \"u.map\"\nlines = "
+                   "[\"\"]\nbank = 16\n[[text]]\noutput = \"v.map\"\nlines = [\"\"]\nbank = "
+                   "24\n[[text]]\noutput = \"w.map\"\nlines = [\"\"]\nbank = 32\n[[text]]\n"
+                   "output = \"x.map\"\nlines = [\"\"]\nbank = 40\n[[text]]\noutput = "
+                   "\"y.map\"\nlines = [\"\"]\nbank = 48\n[[text]]\noutput = \"z.map\"\nlines = "
+                   "[\"\"]\nbank = 56\n[palette]\nfile = \"p.ram\"\n[[text]]\noutput = "
+                   "\"b.map\"\npicture = \"b.pcx\"\n")),
+          file("art.pcx", art(16, 8)),
+          file("b.pcx", testkit::pcx_256(64, 8, eight_bank_pixels(), testkit::distinct_palette()))},
+         "b.pcx finds no run of 8 free banks among the text layer's 64.\n",
+         1},
+        {"PackarkTextAtOffTheLayer",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "at = [0, 64]\nlines = [\"A\"]\n"))},
+         "set.toml, line 6: at must be [column, row], each from 0 to 63.\n",
+         1},
+        {"PackarkTextCharsetOfACharacterTwice",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "lines = [\"A\"]\ncharset = \"AA\"\n"))},
+         "set.toml, line 7: charset must be a string of distinct characters.\n",
          1},
         {"PackarkTextWithoutAFont",
          "packark",
