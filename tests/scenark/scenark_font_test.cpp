@@ -135,7 +135,12 @@ TEST_F(ScenarkFont, ShowsEachCellAsTheFontsCharacterWithTheFlipsItTakes) {
 // The kit's own viewer draws the map back as the picture, in the colours of
 // the Palettes (each channel of 4 bits widened to 8), wherever the pen is
 // not 0.
-TEST_F(ScenarkFont, ViewarkDrawsTheMapBackAsThePicture) {
+// Named for ImageMagick, which reads both pictures: under wine, where it is
+// not at hand, the test is skipped, and the cross build's list of the skips
+// it expects knows it by that name.
+using ScenarkFontThroughImageMagick = ScenarkFont;
+
+TEST_F(ScenarkFontThroughImageMagick, ViewarkDrawsTheMapBackAsThePicture) {
     if (!testkit::have_tool("convert")) {
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     }
