@@ -125,7 +125,7 @@ struct TextTable {
     std::string output;          // the text-layer map file
     std::string picture;         // a picture of the font's characters, or empty
     std::vector<TextLine> lines; // else the lines of text, from the top
-    std::optional<int> bank;     // the colour of its entries; none: the font's bank
+    std::optional<int> bank;     // the colour of its entries; none: "auto"
     int column = 0;              // `at`: where its top-left cell goes
     int row = 0;
     int ascii = 32;      // the ASCII code the font's first character shows
@@ -161,39 +161,39 @@ struct Manifest {
 };
 
 enum class ManifestProblem {
-    syntax,            // the text is not TOML: `subject` holds the parser's description,
-                       // `column` where it stopped
-    unknown_key,       // `subject` is not a key of table `other`; `nearest` the key one
-                       // edit away, if any
-    wrong_type,        // `subject` must be `other`
-    missing_key,       // table `other` lacks `subject`
-    empty_value,       // `subject` is an empty string
-    bad_name,          // `subject` breaks the rule of asset names
-    duplicate_name,    // `subject` already names the asset on `other_line`
-    bad_at,            // `subject` is neither "auto" nor a byte offset
-    bad_offset,        // `subject` is neither a number nor an asset's name
-    bad_word,          // `subject` is not one of the words `other` lists
-    bad_bank,          // `subject` is not a bank from 0 to `other_line` - 1
-    bad_number,        // `subject` is not `other` ("a tile code from 0 to 65535")
-    no_tile_rom,       // a background stands in a manifest without a [tiles] table
-    header_clash,      // `subject` and `other` give one name in the header
-    not_ascii,         // a character that is not ASCII stands outside strings and comments
-    not_ascii_escape,  // a character that is not ASCII follows a backslash in a multi-line string
-    bad_table_name,    // a table's name starts with neither a key nor a quote
-    too_many_items,    // the manifest holds more tables, lists and keys than a manifest may
-    bad_chips,         // the chips of region `subject` break rule `other`
-    bad_chip_name,     // `subject` is not a plain file name for a chip
-    unknown_profile,   // `subject` names no profile of the kit
-    bad_profile,       // the kit's profile `subject` is refused: `other` says why
-    with_profile,      // `subject` has no place in a manifest with a profile
-    custom_alone,      // a [custom] table without profile = "custom"
-    no_sprite_roms,    // an object stands in a manifest without a [sprites] table
-    frame_and_frames,  // an object gives both `frame` and `frames`
-    picture_and_lines, // a [[text]] gives both `picture` and `lines`
-    ascii_and_charset, // a [[text]] gives both `ascii` and `charset`
-    line_past_layer,   // the line `subject` from column `other_line` passes the layer's edge
-    lines_past_layer,  // `subject` lines from row `other_line` pass the layer's last row
-    turned_text,       // a [[text]] stands in a manifest whose art is turned (rotate = 270)
+    syntax,           // the text is not TOML: `subject` holds the parser's description,
+                      // `column` where it stopped
+    unknown_key,      // `subject` is not a key of table `other`; `nearest` the key one
+                      // edit away, if any
+    wrong_type,       // `subject` must be `other`
+    missing_key,      // table `other` lacks `subject`
+    empty_value,      // `subject` is an empty string
+    bad_name,         // `subject` breaks the rule of asset names
+    duplicate_name,   // `subject` already names the asset on `other_line`
+    bad_at,           // `subject` is neither "auto" nor a byte offset
+    bad_offset,       // `subject` is neither a number nor an asset's name
+    bad_word,         // `subject` is not one of the words `other` lists
+    bad_bank,         // `subject` is not a bank from 0 to `other_line` - 1
+    bad_number,       // `subject` is not `other` ("a tile code from 0 to 65535")
+    no_tile_rom,      // a background stands in a manifest without a [tiles] table
+    header_clash,     // `subject` and `other` give one name in the header
+    not_ascii,        // a character that is not ASCII stands outside strings and comments
+    not_ascii_escape, // a character that is not ASCII follows a backslash in a multi-line string
+    bad_table_name,   // a table's name starts with neither a key nor a quote
+    too_many_items,   // the manifest holds more tables, lists and keys than a manifest may
+    bad_chips,        // the chips of region `subject` break rule `other`
+    bad_chip_name,    // `subject` is not a plain file name for a chip
+    unknown_profile,  // `subject` names no profile of the kit
+    bad_profile,      // the kit's profile `subject` is refused: `other` says why
+    with_profile,     // `subject` has no place in a manifest with a profile
+    custom_alone,     // a [custom] table without profile = "custom"
+    no_sprite_roms,   // an object stands in a manifest without a [sprites] table
+    frame_and_frames, // an object gives both `frame` and `frames`
+    picture_lines,    // a [[text]] gives both `picture` and `lines`
+    ascii_charset,    // a [[text]] gives both `ascii` and `charset`
+    line_past_layer,  // the line `subject` from column `other_line` passes the layer's edge
+    lines_past_layer, // `subject` lines from row `other_line` pass the layer's last row
+    turned_text,      // a [[text]] stands in a manifest whose art is turned (rotate = 270)
 };
 
 // The files of the manifest for the space of `kind`.

@@ -80,10 +80,10 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     case ManifestProblem::frame_and_frames:
         text += "an object's frames come from frame or from frames, not from both";
         break;
-    case ManifestProblem::picture_and_lines:
+    case ManifestProblem::picture_lines:
         text += "a text map comes from picture or from lines, not from both";
         break;
-    case ManifestProblem::ascii_and_charset:
+    case ManifestProblem::ascii_charset:
         text += "the font's characters are told by ascii or by charset, not by both";
         break;
     case ManifestProblem::line_past_layer:

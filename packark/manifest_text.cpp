@@ -109,7 +109,7 @@ void read_text(Reader& reader, const toml::table& table) {
         read_lines(reader, *lines, text);
     }
     if (lines != nullptr && table.get("picture") != nullptr) {
-        note(reader, {ManifestProblem::picture_and_lines, line_of(*lines), {}});
+        note(reader, {ManifestProblem::picture_lines, line_of(*lines), {}});
     } else if (lines == nullptr && table.get("picture") == nullptr) {
         note(reader,
              {ManifestProblem::missing_key, text.line, "picture or lines", std::string(label)});
@@ -119,7 +119,7 @@ void read_text(Reader& reader, const toml::table& table) {
     if (const toml::node* charset = table.get("charset")) {
         read_charset(reader, *charset, text);
         if (table.get("ascii") != nullptr) {
-            note(reader, {ManifestProblem::ascii_and_charset, line_of(*charset), {}});
+            note(reader, {ManifestProblem::ascii_charset, line_of(*charset), {}});
         }
     }
     if (!has_font(reader.manifest)) {
