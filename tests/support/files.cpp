@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -12,7 +13,18 @@ Bytes read_bytes(const std::filesystem::path& path) {
     if (!in) {
         throw std::runtime_error("cannot read " + path.string());
     }
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A block at a time: a byte at a time through the stream's iterators
+    // takes tens of milliseconds a ROM image in a debug build, and the fault
+    // walks read thousands of them. Blocks read FIFOs and devices as well.
+    Bytes bytes;
+    std::array<char, 65536> block{};
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
+    }
+    if (in.bad()) {
+        throw std::runtime_error("cannot read the whole of " + path.string());
+    }
+    return bytes;
 }
 
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
