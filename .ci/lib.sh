@@ -60,7 +60,10 @@ skipped() {
 # repository are hashed relative to it, so that two clones share results.
 : "${CCACHE_DIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/ccache}"
 : "${CCACHE_BASEDIR:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
-export CCACHE_DIR CCACHE_BASEDIR
+# The tests' precompiled headers are cached only when ccache is told that
+# the macros and time stamps they hold do not change their meaning.
+: "${CCACHE_SLOPPINESS:=pch_defines,time_macros}"
+export CCACHE_DIR CCACHE_BASEDIR CCACHE_SLOPPINESS
 
 # The tests that the CTest output in file $1 lists as skipped, one name a
 # line, but for those whose names match the extended regular expression $2

@@ -55,11 +55,25 @@ void encode_background(const Manifest& manifest, Build& build, std::size_t asset
     BackgroundBuild& background = build.backgrounds[*manifest.assets[asset].background];
     const kit::BackgroundSettings settings = settings_of(manifest, asset, build.banks[asset]);
     const auto code = static_cast<int>(first_code(manifest, build, asset));
+    std::vector<kit::TilePlace> places;
+    places.reserve(background.homes.size());
+    for (const TileHome& home : background.homes) {
+        const std::int64_t held = first_code(manifest, build, home.asset);
+        places.push_back(
+            {static_cast<std::uint16_t>(held + static_cast<std::int64_t>(home.cell)), home.flips});
+    }
+    kit::store_tiles(background.added, kit::tile_kind, manifest.orientation,
+                     static_cast<std::size_t>(build.placed[asset].start),
+                     space_of_asset(manifest, build, asset));
+    if (background.layer_count > 1) {
+        std::vector<std::vector<std::uint8_t>> maps = layer_maps(background, settings, places);
+        background.map = std::move(maps.front());
+        background.layer_maps.assign(std::make_move_iterator(maps.begin() + 1),
+                                     std::make_move_iterator(maps.end()));
+        return;
+    }
     kit::map_background_cells(background.picture, kit::tile_kind, background.colours, settings,
-                              background.layout, code, background.mapping);
-    kit::store_background_tiles(background.mapping, kit::tile_kind, manifest.orientation,
-                                static_cast<std::size_t>(build.placed[asset].start),
-                                space_of_asset(manifest, build, asset));
+                              background.layout, code, background.mapping, places);
     background.map = kit::layer_map_bytes(background.mapping.entries, kit::EntryKind::background);
 }
 
@@ -104,9 +118,10 @@ std::span<const std::uint8_t> palette_of(const Manifest& manifest, const Build& 
 
 std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build) {
     build.cells.assign(manifest.assets.size(), 0);
+    share_background_tiles(manifest, build);
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         if (const BackgroundBuild* background = background_of(manifest, build, i)) {
-            build.cells[i] = static_cast<std::int64_t>(kit::tile_count(background->mapping.tiles));
+            build.cells[i] = static_cast<std::int64_t>(kit::tile_count(background->added));
             continue;
         }
         if (const ObjectBuild* object = object_of(manifest, build, i)) {

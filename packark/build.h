@@ -75,6 +75,7 @@ struct Output {
     std::size_t index;         // which chip, file of a space, map or background, or the asset of a
                                // palette
     AssetKind cells = nullptr; // of a space's file: the kind whose space it holds
+    std::size_t layer = 0;     // of a background's map: which of its layers, from 0
 };
 
 // A chip file of a profile: its name in the chips' folder, and which
@@ -114,12 +115,27 @@ constexpr std::size_t all_spaces() {
 // The spaces of `bytes`, all_spaces() long, in the registry's order.
 RomBuffers rom_buffers(std::span<std::uint8_t> bytes, std::array<kit::ChipBytes, 4> chips);
 
+// Where a background's tile is stored: the `cell`th cell of the asset
+// `asset` (another one's, or its own among the tiles it adds), mirrored by
+// `flips` into the tile.
+struct TileHome {
+    std::size_t asset = 0;
+    std::size_t cell = 0;
+    kit::Flips flips;
+};
+
 // A background as it is made: its input drawn as a picture, its cells'
 // banks and pens, its tiles and entries, and the map file's bytes.
 struct BackgroundBuild {
     kit::BackgroundPicture picture;
     kit::BackgroundColours colours;
     kit::BackgroundMapping mapping;
+    std::vector<TileHome> homes{}; // per tile of the mapping
+    kit::TileSet added{};          // the tiles it stores, which no asset before held
+    // Of several tile layers of a Tiled map: their pictures one under the
+    // other make `picture`, and each layer after the first has its map here.
+    int layer_count = 1;
+    std::vector<std::vector<std::uint8_t>> layer_maps{};
     kit::MapGrid layout{};
     std::vector<std::uint8_t> map;
     std::vector<std::uint8_t> attributes; // the attributes file's bytes, a byte a map entry
@@ -134,6 +150,10 @@ struct ObjectBuild {
     kit::objects::ObjectCut cut;
     std::vector<std::uint8_t> list;
 };
+
+// The grid of a background's layers' maps one under the other: its layout,
+// as many times as it has layers.
+kit::MapGrid stacked_layout(const BackgroundBuild& background);
 
 // The settings a background is made with: its table's, the manifest's way
 // up and palette format, and its first bank.
@@ -236,7 +256,8 @@ enum class BackgroundProblem {
     attributes_of_picture,
     objects_of_picture,
     bad_attribute,
-    objects
+    objects,
+    layers_of_picture
 };
 struct BackgroundFailure {
     std::size_t asset;
@@ -288,6 +309,29 @@ struct CellFailure {
     std::int32_t image_height;
 };
 std::optional<CellFailure> count_cells(const Manifest& manifest, Build& build);
+
+// Finds a home for every tile of the backgrounds, in manifest order: a cell
+// of a tile asset of its space, or a tile an earlier background stored, that
+// equals it (or mirrors it, as the background's dedup allows); the others
+// are the tiles it adds. An asset whose `share` is false neither reuses nor
+// is reused, and a tile asset off a whole cell is never reused.
+void share_background_tiles(const Manifest& manifest, Build& build);
+
+// The map files of a background of several tile layers, one a layer: its
+// layers' entries, each tile of theirs shown as `places` shows the
+// background's tile that equals it.
+std::vector<std::vector<std::uint8_t>> layer_maps(const BackgroundBuild& background,
+                                                  const kit::BackgroundSettings& settings,
+                                                  std::span<const kit::TilePlace> places);
+
+// The lowest and the highest code that a background's map names among the
+// tiles it reuses and adds; none when it reuses no tile of another asset.
+struct CodeSpan {
+    std::int64_t first;
+    std::int64_t last;
+};
+std::optional<CodeSpan> shared_code_span(const Manifest& manifest, const Build& build,
+                                         std::size_t asset);
 
 struct PlacementFailure {
     PlacementOutcome outcome; // `request` and `other` are asset indices

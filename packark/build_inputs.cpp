@@ -165,7 +165,68 @@ std::optional<BackgroundFailure> make_level_data(const Background& table,
     return std::nullopt;
 }
 
+// A picture cut to its whole cells' rows, so that one put under it starts
+// on a cell.
+void keep_whole_rows(kit::BackgroundPicture& picture, int cell_size) {
+    kit::Image& image = picture.image;
+    const std::int32_t rows = image.height / cell_size * cell_size;
+    const std::size_t pixels = image.stride * static_cast<std::size_t>(rows);
+    image.height = rows;
+    image.pixels.resize(std::min(image.pixels.size(), pixels));
+    image.rgba.resize(std::min(image.rgba.size(), 4 * pixels));
+}
+
+// Puts the picture `below` under `picture`: both of one width, drawn from
+// one tileset.
+void put_under(kit::BackgroundPicture& picture, const kit::BackgroundPicture& below) {
+    kit::Image& image = picture.image;
+    image.height += below.image.height;
+    image.pixels.insert(image.pixels.end(), below.image.pixels.begin(), below.image.pixels.end());
+    image.rgba.insert(image.rgba.end(), below.image.rgba.begin(), below.image.rgba.end());
+    picture.empty.insert(picture.empty.end(), below.empty.begin(), below.empty.end());
+}
+
+// The further tile layers a background names, each drawn as the first was
+// and turned as it was, one under the other beneath the first.
+std::optional<BackgroundFailure> stack_layers(const Asset& asset, const Background& table,
+                                              int rotation, BackgroundBuild& background) {
+    if (table.layers.size() < 2) {
+        return std::nullopt;
+    }
+    const int cell_size = kit::tile_kind.cell_size;
+    keep_whole_rows(background.picture, cell_size);
+    for (std::size_t k = 1; k < table.layers.size(); ++k) {
+        kit::BackgroundPicture layer;
+        const kit::BackgroundInputOutcome input =
+            kit::load_background_input(asset.image.c_str(), layer, table.layers[k]);
+        if (input.status != kit::BackgroundInputStatus::loaded) {
+            return BackgroundFailure{0, BackgroundProblem::input, input};
+        }
+        if (rotation == 270) {
+            std::vector<std::uint8_t> none;
+            turn_picture(layer, none, cell_size);
+        }
+        keep_whole_rows(layer, cell_size);
+        put_under(background.picture, layer);
+    }
+    background.layer_count = static_cast<int>(table.layers.size());
+    return std::nullopt;
+}
+
+// The layers of a map that a background converts besides the first.
+std::vector<std::string> without_converted(std::vector<std::string> others,
+                                           const Background& table) {
+    std::erase_if(others, [&](const std::string& name) {
+        return std::find(table.layers.begin(), table.layers.end(), name) != table.layers.end();
+    });
+    return others;
+}
+
 } // namespace
+
+kit::MapGrid stacked_layout(const BackgroundBuild& background) {
+    return {background.layout.columns, background.layout.rows * background.layer_count};
+}
 
 kit::BackgroundSettings settings_of(const Manifest& manifest, std::size_t asset, int first_bank) {
     const Background& background = manifest.backgrounds[*manifest.assets[asset].background];
@@ -207,13 +268,18 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
             continue;
         }
         BackgroundBuild& background = build.backgrounds[*asset.background];
+        const Background& table = manifest.backgrounds[*asset.background];
         const kit::BackgroundInputOutcome input = kit::load_background_input(
-            asset.image.c_str(), background.picture, manifest.backgrounds[*asset.background].layer);
+            asset.image.c_str(), background.picture,
+            table.layers.empty() ? std::string_view(table.layer) : table.layers.front());
         if (input.status != kit::BackgroundInputStatus::loaded) {
             return BackgroundFailure{i, BackgroundProblem::input, input};
         }
-        std::vector<std::string> others = layers_not_converted(
-            background.picture, !manifest.backgrounds[*asset.background].objects.empty());
+        if (!table.layers.empty() && !background.picture.from_map) {
+            return BackgroundFailure{i, BackgroundProblem::layers_of_picture};
+        }
+        std::vector<std::string> others = without_converted(
+            layers_not_converted(background.picture, !table.objects.empty()), table);
         if (!others.empty()) {
             build.layer_notes.emplace_back(asset.image, std::move(others));
         }
@@ -226,13 +292,19 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
         if (manifest.rotation == 270) {
             turn_picture(background.picture, background.attributes, kind.cell_size);
         }
+        if (std::optional<BackgroundFailure> failure =
+                stack_layers(asset, table, manifest.rotation, background)) {
+            failure->asset = i;
+            return failure;
+        }
         const kit::Image& image = background.picture.image;
         if (!kit::width_fits_cells(image, kind.cell_size)) {
             return BackgroundFailure{i, BackgroundProblem::width};
         }
         const kit::BackgroundSettings settings = settings_of(manifest, i, 0);
         note_clear_pixels(asset.image, background.picture, settings, build);
-        const kit::MapGrid cells = kit::picture_grid(image.width, image.height, kind.cell_size);
+        kit::MapGrid cells = kit::picture_grid(image.width, image.height, kind.cell_size);
+        cells.rows /= background.layer_count;
         if (cells.columns * cells.rows == 0) {
             return BackgroundFailure{i, BackgroundProblem::no_cell};
         }
@@ -249,7 +321,7 @@ std::optional<BackgroundFailure> load_backgrounds(const Manifest& manifest, Buil
         // The tiles are counted now, to be placed; the entries are made
         // again once the first code and bank are known.
         kit::map_background_cells(background.picture, kind, background.colours, settings,
-                                  background.layout, 0, background.mapping);
+                                  stacked_layout(background), 0, background.mapping);
         if (!background.attributes.empty()) {
             background.attributes = kit::lay_out_cell_bytes(
                 background.attributes, cells, background.layout, settings.orientation);

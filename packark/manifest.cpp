@@ -68,10 +68,16 @@ std::string section_label(AssetKind kind) {
     return std::string("[") + kind->space_command + "]";
 }
 
+// A table's `share`, true unless it says false.
+bool shared(Reader& reader, const toml::table& table) {
+    return table.get("share") == nullptr || switch_of(reader, table, "share");
+}
+
 void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::string_view label) {
     if (kind == &kit::tile_kind) {
         check_keys(reader, table,
-                   {"name", "image", "at", "palette", "palette_from", "bank", "chip"}, label);
+                   {"name", "image", "at", "palette", "palette_from", "bank", "chip", "share"},
+                   label);
     } else {
         check_keys(reader, table, {"name", "image", "at", "palette", "palette_from", "bank"},
                    label);
@@ -79,6 +85,7 @@ void read_asset(Reader& reader, const toml::table& table, AssetKind kind, std::s
     Asset asset;
     if (kind == &kit::tile_kind) {
         asset.chip = tile_chip(reader, table);
+        asset.share = shared(reader, table);
     }
     asset.kind = kind;
     asset.line = line_of(table);
@@ -115,10 +122,12 @@ void read_background(Reader& reader, const toml::table& table) {
     constexpr std::string_view label = "[[background]]";
     check_keys(reader, table,
                {"name", "source", "output", "at", "bank", "banks", "palette", "layout", "dedup",
-                "pack", "blank", "chip", "layer", "attributes", "objects"},
+                "pack", "blank", "chip", "layer", "layers", "outputs", "attributes", "objects",
+                "share"},
                label);
     Asset asset;
     asset.chip = tile_chip(reader, table);
+    asset.share = shared(reader, table);
     asset.kind = &kit::tile_kind;
     asset.line = line_of(table);
     asset.name = asset_name(reader, table, label, nullptr);
@@ -133,7 +142,7 @@ void read_background(Reader& reader, const toml::table& table) {
     asset.bank = asset_bank(reader, table, palette_banks);
     asset.background = reader.manifest.backgrounds.size();
     Background background;
-    background.output = file_name(reader, table, "output", label, true);
+    read_layers(reader, table, label, background);
     background.palette = file_name(reader, table, "palette", label, false);
     background.layout = word_of(reader, table, "layout", kit::map_layout_list({.quote = "\""}),
                                 kit::map_layout_named)
@@ -147,9 +156,6 @@ void read_background(Reader& reader, const toml::table& table) {
                              .value_or(palette_banks));
     if (const auto blank = number_in(reader, table, "blank", 0, 65535, "a tile code")) {
         background.blank = static_cast<std::uint16_t>(*blank);
-    }
-    if (const toml::node* layer = table.get("layer")) {
-        background.layer = string_of(reader, *layer, "layer").value_or("");
     }
     read_level_data(reader, table, background);
     if (files_of(reader.manifest, &kit::tile_kind).files.empty() && !reader.manifest.profile) {

@@ -46,6 +46,10 @@ struct Asset {
     // whose `image` is the picture or the Tiled map.
     std::optional<std::size_t> background{};
     std::size_t chip = 0; // of a tile asset with a profile: which tile-layer chip, from 0
+    // Of a tile asset or a background: whether its tiles are shared with
+    // the others of its space (a background's tile that one of them holds
+    // is not stored again), and a background's banks with the assets' before.
+    bool share = true;
     // Of an object's sprites: its index among the manifest's objects, whose
     // `image` is the sheet.
     std::optional<std::size_t> object{};
@@ -61,10 +65,15 @@ struct Background {
     bool pack = false;
     int most_banks = kit::palette_banks;
     std::optional<std::uint16_t> blank; // the code of empty cells; none: a clear tile
-    std::string layer;      // a Tiled map's tile layer to convert; empty: the first one shown
-    std::string attributes; // the attributes file to write, or empty
-    std::string property;   // the tile property it holds, a byte a cell
-    std::string objects;    // the objects file to write, or empty
+    std::string layer; // a Tiled map's tile layer to convert; empty: the first one shown
+    // Or several tile layers of the map, each made into a map of its own
+    // (`output` the first layer's, `more_outputs` the others'), all of them
+    // showing one run of tiles and banks.
+    std::vector<std::string> layers;
+    std::vector<std::string> more_outputs;
+    std::string attributes;                     // the attributes file to write, or empty
+    std::string property;                       // the tile property it holds, a byte a cell
+    std::string objects;                        // the objects file to write, or empty
     std::vector<std::string> object_types;      // numbered from 1 in the objects file
     std::vector<std::string> object_properties; // at most 3, a word each
 };
@@ -189,6 +198,9 @@ enum class ManifestProblem {
     custom_alone,     // a [custom] table without profile = "custom"
     no_sprite_roms,   // an object stands in a manifest without a [sprites] table
     frame_and_frames, // an object gives both `frame` and `frames`
+    layer_and_layers, // a background gives both `layer` and `layers`
+    two_outputs,      // a background gives both `output` and `outputs`
+    outputs_alone,    // a background gives `outputs` without `layers`
     picture_lines,    // a [[text]] gives both `picture` and `lines`
     ascii_charset,    // a [[text]] gives both `ascii` and `charset`
     line_past_layer,  // the line `subject` from column `other_line` passes the layer's edge

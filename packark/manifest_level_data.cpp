@@ -65,6 +65,46 @@ void read_objects(Reader& reader, const toml::table& table, Background& backgrou
 
 } // namespace
 
+void read_layers(Reader& reader, const toml::table& table, std::string_view label,
+                 Background& background) {
+    if (const toml::node* layer = table.get("layer")) {
+        background.layer = string_of(reader, *layer, "layer").value_or("");
+    }
+    const toml::node* layers = table.get("layers");
+    const toml::node* outputs = table.get("outputs");
+    if (layers == nullptr) {
+        background.output = file_name(reader, table, "output", label, true);
+        if (outputs != nullptr) {
+            note(reader, {ManifestProblem::outputs_alone, line_of(*outputs), {}});
+        }
+        return;
+    }
+    if (table.get("layer") != nullptr) {
+        note(reader, {ManifestProblem::layer_and_layers, line_of(*layers), {}});
+    }
+    if (table.get("output") != nullptr && outputs != nullptr) {
+        note(reader, {ManifestProblem::two_outputs, line_of(*outputs), {}});
+    }
+    constexpr std::string_view layer_names = "a list of distinct layer names";
+    background.layers = names_of(reader, table, "layers", 65535, layer_names);
+    if (layers->as_array() != nullptr && layers->as_array()->empty()) {
+        note_wrong_type(reader, *layers, "layers", layer_names);
+    }
+    if (outputs == nullptr) {
+        note(reader, {ManifestProblem::missing_key, line_of(table), "outputs", std::string(label)});
+        return;
+    }
+    const std::size_t count = std::max<std::size_t>(background.layers.size(), 1);
+    const std::string expected = "a list of " + std::to_string(count) +
+                                 (count == 1 ? " file name" : " file names") +
+                                 ", one for each of layers";
+    std::vector<std::string> names = file_names(reader, table, "outputs", count, expected);
+    if (!names.empty()) {
+        background.output = names.front();
+        background.more_outputs.assign(names.begin() + 1, names.end());
+    }
+}
+
 void read_level_data(Reader& reader, const toml::table& table, Background& background) {
     if (const toml::node* node = table.get("attributes")) {
         if (const toml::table* attributes = table_of(reader, *node, "attributes")) {

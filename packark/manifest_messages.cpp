@@ -80,6 +80,18 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     case ManifestProblem::frame_and_frames:
         text += "an object's frames come from frame or from frames, not from both";
         break;
+    case ManifestProblem::layer_and_layers:
+        text += "a background converts the tile layer named by layer or those named by layers, "
+                "not both";
+        break;
+    case ManifestProblem::two_outputs:
+        text += "a background's maps go to output or, one a layer of layers, to outputs, not to "
+                "both";
+        break;
+    case ManifestProblem::outputs_alone:
+        text += "outputs holds the maps of the tile layers that layers names, and the "
+                "background names none";
+        break;
     case ManifestProblem::picture_lines:
         text += "a text map comes from picture or from lines, not from both";
         break;

@@ -124,6 +124,10 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
     }
     for (std::size_t i = 0; i < manifest.backgrounds.size(); ++i) {
         outputs.push_back({manifest.backgrounds[i].output, OutputKind::background_map, i});
+        for (std::size_t k = 0; k < manifest.backgrounds[i].more_outputs.size(); ++k) {
+            outputs.push_back({manifest.backgrounds[i].more_outputs[k], OutputKind::background_map,
+                               i, nullptr, k + 1});
+        }
         if (!manifest.backgrounds[i].palette.empty()) {
             outputs.push_back({manifest.backgrounds[i].palette, OutputKind::background_palette, i});
         }
@@ -266,7 +270,8 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
     case OutputKind::map:
         return build.maps[output.index];
     case OutputKind::background_map:
-        return build.backgrounds[output.index].map;
+        return output.layer == 0 ? build.backgrounds[output.index].map
+                                 : build.backgrounds[output.index].layer_maps[output.layer - 1];
     case OutputKind::background_palette:
         return build.backgrounds[output.index].colours.palette;
     case OutputKind::background_attributes:

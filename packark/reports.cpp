@@ -94,6 +94,10 @@ std::string constants(const Manifest& manifest, const Build& build,
         text += line(stem + "_" + code + "S", build.cells[i]);
         if (asset.background) {
             const BackgroundBuild& background = build.backgrounds[*asset.background];
+            if (const std::optional<CodeSpan> span = shared_code_span(manifest, build, i)) {
+                text += line(stem + "_TILESET_FIRST", span->first);
+                text += line(stem + "_TILESET_TILES", span->last - span->first + 1);
+            }
             text += line(stem + "_FIRST_BANK", build.banks[i]);
             text += line(stem + "_BANKS", background.colours.bank_count);
             text += line(stem + "_WIDTH", background.layout.columns);
@@ -197,8 +201,14 @@ std::string background_text(const Manifest& manifest, const Build& build, std::s
     } else {
         text = formatted_line("  banks %d to %d", first, first + count - 1);
     }
-    text += formatted_line(", map %dx%d in ", background.layout.columns, background.layout.rows);
-    return text + manifest.backgrounds[index].output;
+    const Background& table = manifest.backgrounds[index];
+    text += formatted_line(table.more_outputs.empty() ? ", map %dx%d in " : ", maps %dx%d in ",
+                           background.layout.columns, background.layout.rows);
+    text += table.output;
+    for (std::size_t k = 0; k < table.more_outputs.size(); ++k) {
+        text += (k + 1 == table.more_outputs.size() ? " and " : ", ") + table.more_outputs[k];
+    }
+    return text;
 }
 
 // What the listing adds for an object: its banks, frames and entries,
@@ -246,10 +256,16 @@ std::string listing(const Manifest& manifest, const Build& build) {
         const Extent& extent = build.placed[i];
         const CodeRange codes =
             codes_of(extent.start, build.cells[i], static_cast<std::int64_t>(info.cell_bytes));
-        text += formatted_line("%-*s  %-10s  %5" PRId64 " to %-5" PRId64 "  bytes %7" PRId64
-                               " to %-7" PRId64 "  ",
-                               width, asset.name.c_str(), info.plural, codes.first, codes.last,
-                               extent.start, extent.start + extent.bytes - 1);
+        if (build.cells[i] == 0) {
+            // A background all of whose tiles other assets hold.
+            text += formatted_line("%-*s  %-10s  %-40s  ", width, asset.name.c_str(), info.plural,
+                                   "none of its own");
+        } else {
+            text += formatted_line("%-*s  %-10s  %5" PRId64 " to %-5" PRId64 "  bytes %7" PRId64
+                                   " to %-7" PRId64 "  ",
+                                   width, asset.name.c_str(), info.plural, codes.first, codes.last,
+                                   extent.start, extent.start + extent.bytes - 1);
+        }
         text += asset.image;
         if (asset.background) {
             text += background_text(manifest, build, i);

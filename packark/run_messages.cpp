@@ -173,9 +173,12 @@ bool report_level_data(const BackgroundFailure& failure, const Asset& asset,
     switch (failure.problem) {
     case BackgroundProblem::attributes_of_picture:
     case BackgroundProblem::objects_of_picture:
+    case BackgroundProblem::layers_of_picture:
         std::fprintf(kit::message_stream(), "%s is a picture, not a Tiled map: %s.\n", name.c_str(),
                      failure.problem == BackgroundProblem::objects_of_picture
                          ? "objects reads a map's object layers"
+                     : failure.problem == BackgroundProblem::layers_of_picture
+                         ? "layers reads a map's tile layers"
                          : "attributes reads a map's tile properties");
         return true;
     case BackgroundProblem::bad_attribute:

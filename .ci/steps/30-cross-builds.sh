@@ -15,6 +15,11 @@
 # a preloaded library or a shell that runs programs without the build's
 # emulator, which a cross build's programs need), each with its reason. A
 # skip of any other test says "skipped: ..." and fails.
+#
+# The folder swap of the race suite makes 10 runs a case in the s390x and
+# i686 suites (KIT_SWAP_RUNS in their test presets), where each run starts
+# under an emulator or on a 32-bit build of the same POSIX file layer; the
+# native suite makes 40 and the races step 200.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/lib.sh
@@ -36,7 +41,7 @@ launcher_skips='PackarkRun\.RunsAtOnceOnOneRomTakeTurns|PackarkRun\.TheCHeaderCo
 # inputs with (Pillow, ImageMagick, netpbm, Tiled, MAME) run on the build machine,
 # outside wine; Windows has no FIFOs, sockets, full device, permission bits
 # or links as POSIX has them; its names hold no control characters.
-wine_skips='Pillow\.|ImageMagick\.|Netpbm\.|RealWriters\.|RealReaders\.|MapLaws\.|ScenarkTiled\.|ScenarkLevelData\.|ScenarkRun\.PacksTheColoursOfAPictureOfColours'
+wine_skips='Pillow\.|PackarkTiled\.|ImageMagick\.|Netpbm\.|RealWriters\.|RealReaders\.|MapLaws\.|ScenarkTiled\.|ScenarkLevelData\.|ScenarkRun\.PacksTheColoursOfAPictureOfColours'
 wine_skips+='|MameJudge\.|Scene\.|Objark\.(AsepriteSheetInEitherForm|MirroredFramesFollowTheirFrames)|ObjectsView\.SheetThrough'
 wine_skips+='|Fifo|Socket|OnAFullDevice|IsALoopOfLinks|Replacement\.'
 wine_skips+='|WriteFile\.(ReplacesTheFileALinkPointsTo|AReplacedFileKeepsItsPermissionBits|DevicesAreWrittenDirectly)'

@@ -8,7 +8,8 @@ namespace kit {
 
 void map_background_cells(const BackgroundPicture& picture, const CellKind& kind,
                           const BackgroundColours& colours, const BackgroundSettings& settings,
-                          MapGrid layout, int first_code, BackgroundMapping& mapping) {
+                          MapGrid layout, int first_code, BackgroundMapping& mapping,
+                          std::span<const TilePlace> places) {
     const MapGrid grid = picture_grid(picture.image.width, picture.image.height, kind.cell_size);
     const std::size_t size = cell_pixels(kind);
     mapping.tiles = {};
@@ -17,8 +18,15 @@ void map_background_cells(const BackgroundPicture& picture, const CellKind& kind
     mapping.reused = 0;
     mapping.flipped = 0;
     const auto entry_of = [&](const TileMatch& match, int bank) {
+        const auto tile_bank = static_cast<std::uint8_t>(bank + settings.first_bank);
+        if (match.tile < places.size()) {
+            const TilePlace& place = places[match.tile];
+            return LayerEntry{place.code,
+                              tile_bank,
+                              {match.flips.x != place.flips.x, match.flips.y != place.flips.y}};
+        }
         return LayerEntry{static_cast<std::uint16_t>(first_code + static_cast<int>(match.tile)),
-                          static_cast<std::uint8_t>(bank + settings.first_bank), match.flips};
+                          tile_bank, match.flips};
     };
     std::vector<LayerEntry> cells(static_cast<std::size_t>(mapping.cells));
     bool any_empty = false;
@@ -75,14 +83,19 @@ std::vector<std::uint8_t> lay_out_cell_bytes(std::span<const std::uint8_t> bytes
     return laid;
 }
 
+void store_tiles(const TileSet& tiles, const CellKind& kind, Orientation orientation,
+                 std::size_t start, std::span<std::uint8_t> rom) {
+    const std::size_t count = tile_count(tiles);
+    for (std::size_t t = 0; t < count; ++t) {
+        encode_cell(kind, orientation, tile_pixels(tiles, t),
+                    rom.subspan(start + t * kind.cell_bytes, kind.cell_bytes));
+    }
+}
+
 void store_background_tiles(const BackgroundMapping& mapping, const CellKind& kind,
                             Orientation orientation, std::size_t start,
                             std::span<std::uint8_t> rom) {
-    const std::size_t tiles = tile_count(mapping.tiles);
-    for (std::size_t t = 0; t < tiles; ++t) {
-        encode_cell(kind, orientation, tile_pixels(mapping.tiles, t),
-                    rom.subspan(start + t * kind.cell_bytes, kind.cell_bytes));
-    }
+    store_tiles(mapping.tiles, kind, orientation, start, rom);
 }
 
 } // namespace kit

@@ -64,6 +64,24 @@ void report_tiled(const TiledOutcome& tiled, const std::string& file) {
                      "and its groups' to 0.\n",
                      n, d);
         return;
+    case TiledStatus::layer_parallax:
+        std::fprintf(kit::message_stream(),
+                     "%s: the layer %s scrolls by the parallax factors %s; set its factors and "
+                     "its groups' to 1.\n",
+                     n, d, printable_name(tiled.value).c_str());
+        return;
+    case TiledStatus::layer_opacity:
+        std::fprintf(kit::message_stream(),
+                     "%s: the layer %s is drawn with opacity %s; set its opacity and its groups' "
+                     "to 1.\n",
+                     n, d, printable_name(tiled.value).c_str());
+        return;
+    case TiledStatus::layer_tint:
+        std::fprintf(kit::message_stream(),
+                     "%s: the layer %s is drawn tinted %s; remove its tint colour and its "
+                     "groups'.\n",
+                     n, d, printable_name(tiled.value).c_str());
+        return;
     case TiledStatus::bad_size:
         std::fprintf(kit::message_stream(), "%s: a map of %s cells; 1 to %llu cells are read.\n", n,
                      d, static_cast<unsigned long long>(tiled_cell_limit));

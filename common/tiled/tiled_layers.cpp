@@ -1,8 +1,20 @@
 #include "tiled_layers.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+
 namespace kit {
 
 namespace {
+
+// A factor as a message gives it: 0.5, 2, 1e-05.
+std::string shortest_number(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%g", value);
+    return text.data();
+}
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
@@ -46,7 +58,30 @@ TiledOutcome choose_tile_layer(std::span<const TiledLayer> layers, std::string_v
     if (layer.offset_x != 0 || layer.offset_y != 0) {
         return {TiledStatus::layer_offset, layer.name};
     }
+    if (layer.parallax_x != 1 || layer.parallax_y != 1) {
+        return {TiledStatus::layer_parallax, layer.name,
+                shortest_number(layer.parallax_x) + " and " + shortest_number(layer.parallax_y)};
+    }
+    if (layer.opacity < 1) {
+        return {TiledStatus::layer_opacity, layer.name, shortest_number(layer.opacity)};
+    }
+    if (!layer.tint.empty()) {
+        return {TiledStatus::layer_tint, layer.name, layer.tint};
+    }
     return {};
+}
+
+void apply_group(const TiledLayer& around, double parallax_x, double parallax_y, double opacity,
+                 std::string_view tint, TiledLayer& layer) {
+    layer.parallax_x = around.parallax_x * parallax_x;
+    layer.parallax_y = around.parallax_y * parallax_y;
+    layer.opacity = around.opacity * opacity;
+    std::string own(tint);
+    std::transform(own.begin(), own.end(), own.begin(), [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    const bool white = own.empty() || own == "#ffffff" || own == "#ffffffff";
+    layer.tint = white ? around.tint : std::string(tint);
 }
 
 std::vector<std::string> other_layer_names(std::span<const TiledLayer> layers, std::size_t chosen) {

@@ -116,6 +116,9 @@ enum class TiledStatus {
     no_tile_layer,    // no tile layer
     no_layer_named,   // no tile layer of the name asked for (the detail)
     layer_offset,     // the tile layer (the detail) is drawn off the map's grid
+    layer_parallax,   // the tile layer (the detail) scrolls by parallax factors (the value)
+    layer_opacity,    // the tile layer (the detail) is drawn with an opacity (the value) below 1
+    layer_tint,       // the tile layer (the detail) is drawn tinted (the value)
     bad_size,         // a width or height below 1, or too many cells
     unknown_encoding, // data neither CSV nor base64, or a compression other than zlib or gzip
     bad_data,         // data that does not decode to width x height numbers
@@ -129,7 +132,8 @@ enum class TiledStatus {
 
 struct TiledOutcome {
     TiledStatus status = TiledStatus::read;
-    std::string detail; // the value refused, where there is one
+    std::string detail;  // the value refused, where there is one
+    std::string value{}; // of a layer refused: how it is drawn
 };
 
 // Whether the bytes begin, after a UTF-8 byte-order mark and blanks, as

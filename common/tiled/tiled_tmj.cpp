@@ -263,9 +263,13 @@ TiledOutcome read_data(const Json& layer, std::size_t count, std::vector<std::ui
 }
 
 // A number field, 0 when missing or not a number (as Tiled reads it).
-double number_or_zero(const Json& object, const char* key) {
+double number_or(const Json& object, const char* key, double fallback) {
     const auto found = object.find(key);
-    return found != object.end() && found->is_number() ? found->get<double>() : 0.0;
+    return found != object.end() && found->is_number() ? found->get<double>() : fallback;
+}
+
+double number_or_zero(const Json& object, const char* key) {
+    return number_or(object, key, 0.0);
 }
 
 // The layers of `parent`'s "layers", a group's in its place, each with its
@@ -292,6 +296,12 @@ void list_layers(const Json& parent, const TiledLayer& around, std::vector<Tiled
                         (visible == child.end() || !visible->is_boolean() || visible->get<bool>());
         layer.offset_x = around.offset_x + number_or_zero(child, "offsetx");
         layer.offset_y = around.offset_y + number_or_zero(child, "offsety");
+        std::string tint;
+        if (!read_string(child, "tintcolor", tint)) {
+            tint.clear();
+        }
+        apply_group(around, number_or(child, "parallaxx", 1.0), number_or(child, "parallaxy", 1.0),
+                    number_or(child, "opacity", 1.0), tint, layer);
         if (kind == "group") {
             list_layers(child, layer, layers, nodes);
             continue;

@@ -198,6 +198,10 @@ void list_layers(const pugi::xml_node& parent, const TiledLayer& around,
         layer.visible = around.visible && child.attribute("visible").as_int(1) != 0;
         layer.offset_x = around.offset_x + child.attribute("offsetx").as_double();
         layer.offset_y = around.offset_y + child.attribute("offsety").as_double();
+        apply_group(around, child.attribute("parallaxx").as_double(1.0),
+                    child.attribute("parallaxy").as_double(1.0),
+                    child.attribute("opacity").as_double(1.0),
+                    child.attribute("tintcolor").as_string(), layer);
         if (kind == "group") {
             list_layers(child, layer, layers, nodes);
             continue;

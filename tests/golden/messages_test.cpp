@@ -1547,6 +1547,50 @@ std::vector<MessageCase> cases() {
                                 "objects = { output = \"sky.obj\" }\n"))},
          "art.pcx is a picture, not a Tiled map: objects reads a map's object layers.\n",
          1},
+        {"PackarkLayersOfAPicture",
+         "packark",
+         {"set.toml"},
+         {file("art.pcx", art(16, 8)),
+          file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"art.pcx\"\nlayers = [\"back\"]\n"
+                                "outputs = [\"sky.map\"]\n"))},
+         "art.pcx is a picture, not a Tiled map: layers reads a map's tile layers.\n",
+         1},
+        {"PackarkLayerAndLayers",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\nlayer = \"back\"\nlayers = [\"back\"]\n"
+                                "outputs = [\"sky.map\"]\n"))},
+         "set.toml, line 7: a background converts the tile layer named by layer or those named "
+         "by layers, not both.\n",
+         1},
+        {"PackarkOutputAndOutputs",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\noutput = \"sky.map\"\n"
+                                "layers = [\"back\"]\noutputs = [\"sky.map\"]\n"))},
+         "set.toml, line 8: a background's maps go to output or, one a layer of layers, to "
+         "outputs, not to both.\n",
+         1},
+        {"PackarkOutputsWithoutLayers",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\noutput = \"sky.map\"\n"
+                                "outputs = [\"sky.map\"]\n"))},
+         "set.toml, line 7: outputs holds the maps of the tile layers that layers names, and the "
+         "background names none.\n",
+         1},
+        {"PackarkOutputsOfAnotherCount",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("[tiles]\nrom = \"t.rom\"\n[[background]]\nname = \"sky\"\n"
+                                "source = \"m.tmx\"\nlayers = [\"back\", \"front\"]\n"
+                                "outputs = [\"sky.map\"]\n"))},
+         "set.toml, line 7: outputs must be a list of 2 file names, one for each of layers.\n",
+         1},
         {"PackarkAttributeOfAString",
          "packark",
          {"set.toml"},
@@ -1708,6 +1752,33 @@ std::vector<MessageCase> cases() {
                              "</layer></group></map>"))},
          "m.tmx: the layer back is drawn off the map's grid by its offset; set its offset and its "
          "groups' to 0.\n",
+         1},
+        {"ScenarkMapLayerFaded",
+         "scenark",
+         {"0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<group name=\"level\" opacity=\"0.5\"><layer name=\"back\" "
+                             "width=\"1\" height=\"1\"><data encoding=\"csv\">1</data>"
+                             "</layer></group></map>"))},
+         "m.tmx: the layer back is drawn with opacity 0.5; set its opacity and its groups' to 1.\n",
+         1},
+        {"ScenarkMapLayerScrolledByParallax",
+         "scenark",
+         {"0", "m.tmj", "t.rom", "t.map"},
+         {file("m.tmj", text("{\"type\":\"map\",\"orientation\":\"orthogonal\",\"tilewidth\":8,"
+                             "\"tileheight\":8,\"layers\":[{\"type\":\"tilelayer\",\"name\":"
+                             "\"back\",\"parallaxx\":0.5,\"parallaxy\":0.25,\"width\":1,"
+                             "\"height\":1,\"data\":[1]}]}"))},
+         "m.tmj: the layer back scrolls by the parallax factors 0.5 and 0.25; set its factors and "
+         "its groups' to 1.\n",
+         1},
+        {"ScenarkMapLayerTinted",
+         "scenark",
+         {"0", "m.tmx", "t.rom", "t.map"},
+         {file("m.tmx", text("<map orientation=\"orthogonal\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<layer name=\"back\" tintcolor=\"#ff8040\" width=\"1\" "
+                             "height=\"1\"><data encoding=\"csv\">1</data></layer></map>"))},
+         "m.tmx: the layer back is drawn tinted #ff8040; remove its tint colour and its groups'.\n",
          1},
         {"ScenarkAttributesWithoutAProperty",
          "scenark",

@@ -485,3 +485,98 @@ TEST_F(ScenarkTiled, TakesTheLayerTiledShowsOrTheOneNamedAndNamesTheRest) {
     EXPECT_NE(named.output.find("Mapped 108 cells onto 1 tile (107 reused"), std::string::npos)
         << named.output;
 }
+
+namespace {
+
+// How a test draws the converted layer and its group, and a hidden guide
+// layer after them, in the attributes of TMX or the members of JSON.
+struct LayerLook {
+    const char* name;
+    std::string group_tmx;
+    std::string layer_tmx;
+    std::string group_json;
+    std::string layer_json;
+    std::string guide_tmx = {};
+    std::string guide_json = {};
+};
+
+std::string looked_tmx(const LayerLook& look, const std::vector<std::uint32_t>& cells) {
+    const std::string head = tmx("encoding=\"csv\"", "").substr(0, tmx("", "").find(" <layer"));
+    return head + "<group name=\"level\"" + look.group_tmx + "><layer name=\"back\" width=\"12\" " +
+           "height=\"9\"" + look.layer_tmx + "><data encoding=\"csv\">" + csv(cells) +
+           "</data></layer></group>\n<layer name=\"guide\" width=\"12\" height=\"9\" "
+           "visible=\"0\"" +
+           look.guide_tmx + "><data encoding=\"csv\">" + csv(cells) + "</data></layer>\n</map>\n";
+}
+
+std::string looked_json(const LayerLook& look, const std::vector<std::uint32_t>& cells) {
+    std::string data = "[";
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        data += std::to_string(cells[c]) + (c + 1 < cells.size() ? "," : "]");
+    }
+    const std::string layer = "\"width\":12,\"height\":9,\"data\":" + data;
+    return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"width\":12,\"height\":9,"
+           "\"tilewidth\":8,\"tileheight\":8,\"tilesets\":[{\"firstgid\":1,\"image\":"
+           "\"ground.png\",\"imagewidth\":32,\"imageheight\":16,\"tilewidth\":8,"
+           "\"tileheight\":8,\"tilecount\":8,\"columns\":4}],\"layers\":[{\"type\":\"group\","
+           "\"name\":\"level\"" +
+           look.group_json + ",\"layers\":[{\"type\":\"tilelayer\",\"name\":\"back\"," + layer +
+           look.layer_json + "}]},{\"type\":\"tilelayer\",\"name\":\"guide\",\"visible\":false," +
+           layer + look.guide_json + "}]}";
+}
+
+} // namespace
+
+// The board's layer scrolls as one, draws its tiles whole and in its bank's
+// colours: a converted layer that Tiled draws at another pace, faded or
+// tinted, by itself or by its group, is refused, in TMX and JSON alike; a
+// guide layer that is not converted may look as it likes.
+TEST_F(ScenarkTiled, RefusesALayerTiledDrawsScrolledFadedOrTintedUnlessNotConverted) {
+    if (!have("convert")) {
+        GTEST_SKIP() << "ImageMagick's convert is not installed; the tileset image cannot be made";
+    }
+    ASSERT_TRUE(make_tileset_image(dir.path()));
+    const std::vector<std::uint32_t> cells = random_cells();
+    const LayerLook looks[] = {
+        {"the layer's opacity", "", " opacity=\"0.5\"", "", ",\"opacity\":0.5"},
+        {"the group's and the layer's opacity", " opacity=\"0.5\"", " opacity=\"0.5\"",
+         ",\"opacity\":0.5", ",\"opacity\":0.5"},
+        {"the group's parallax", " parallaxx=\"0.5\"", "", ",\"parallaxx\":0.5", ""},
+        {"the layer's tint", "", " tintcolor=\"#ff8040\"", "", ",\"tintcolor\":\"#ff8040\""},
+        {"the group's tint", " tintcolor=\"#80ff8040\"", "", ",\"tintcolor\":\"#80ff8040\"", ""},
+        {"white, whole and at the map's pace", " opacity=\"1\" parallaxx=\"1\"",
+         " tintcolor=\"#FFFFFF\"", ",\"opacity\":1,\"parallaxy\":1",
+         ",\"tintcolor\":\"#ffffffff\""},
+        {"a guide faded, tinted and scrolled", "", "", "", "",
+         " opacity=\"0.3\" tintcolor=\"#ff0000\" parallaxy=\"2\"",
+         ",\"opacity\":0.3,\"tintcolor\":\"#ff0000\",\"parallaxy\":2"},
+    };
+    const char* const refusals[] = {
+        "the layer back is drawn with opacity 0.5; set its opacity and its groups' to 1.\n",
+        "the layer back is drawn with opacity 0.25; set its opacity and its groups' to 1.\n",
+        "the layer back scrolls by the parallax factors 0.5 and 1; set its factors and its "
+        "groups' to 1.\n",
+        "the layer back is drawn tinted #ff8040; remove its tint colour and its groups'.\n",
+        "the layer back is drawn tinted #80ff8040; remove its tint colour and its groups'.\n",
+        nullptr,
+        nullptr,
+    };
+    for (std::size_t k = 0; k < std::size(looks); ++k) {
+        put("m.tmx", text_bytes(looked_tmx(looks[k], cells)));
+        put("m.tmj", text_bytes(looked_json(looks[k], cells)));
+        for (const std::string map : {"m.tmx", "m.tmj"}) {
+            const testkit::RunResult result = run({"--quiet", "0", map, "o.rom", "o.map", "o.pal"});
+            if (refusals[k] == nullptr) {
+                EXPECT_EQ(result.status, 0) << looks[k].name << ", " << map << result.errors;
+                EXPECT_EQ(result.errors, "") << looks[k].name << ", " << map;
+                continue;
+            }
+            EXPECT_EQ(result.status, 1) << looks[k].name << ", " << map;
+            EXPECT_EQ(result.errors, map + ": " + refusals[k]) << looks[k].name;
+            EXPECT_FALSE(std::filesystem::exists(dir / "o.map")) << looks[k].name << ", " << map;
+        }
+        std::filesystem::remove(dir / "o.map");
+        std::filesystem::remove(dir / "o.rom");
+        std::filesystem::remove(dir / "o.pal");
+    }
+}

@@ -37,6 +37,13 @@ class ProgramTest : public ::testing::Test {
 
     void put(const std::string& name, const Bytes& bytes) { write_bytes(dir / name, bytes); }
     Bytes get(const std::string& name) const { return read_bytes(dir / name); }
+    void put_text(const std::string& name, const std::string& text) {
+        put(name, Bytes(text.begin(), text.end()));
+    }
+    std::string get_text(const std::string& name) const {
+        const Bytes bytes = get(name);
+        return std::string(bytes.begin(), bytes.end());
+    }
 
     // Runs each refusal and checks that it prints the banner and its message
     // (on standard error for a program whose messages go there), ends with
