@@ -532,6 +532,26 @@ std::vector<MessageCase> cases() {
                    "lines = [\"A\"]\ncharset = \"AA\"\n"))},
          "set.toml, line 7: charset must be a string of distinct characters.\n",
          1},
+        {"PackarkTextPictureNotOfWholeCharacters",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "picture = \"t.pcx\"\n")),
+          file("art.pcx", art(16, 8)), file("t.pcx", art(12, 8))},
+         "t.pcx is 12 pixels wide, which is not a multiple of 8, the width of a character.\n",
+         1},
+        {"PackarkTextPictureOfNoWholeCell",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "picture = \"t.pcx\"\n")),
+          file("art.pcx", art(16, 8)), file("t.pcx", art(8, 4))},
+         "t.pcx holds no whole cell.\n",
+         1},
         {"PackarkTextWithoutAFont",
          "packark",
          {"set.toml"},
