@@ -48,16 +48,16 @@ fi
 scratch=$(mktemp -d "$scratch_base/kit-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-status=0
-rows=()
-for target in "${targets[@]}"; do
+# Fuzzes target $1 and writes its row of the table to its .row file; ends
+# with status 1 on a finding.
+fuzz_one() {
+  local target=$1 corpus findings log start started result=ok ran execs rate inputs
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
   log="$build/logs/$target.log"
   mkdir -p "$corpus" "$findings" "$build/logs"
   echo "Fuzzing $target for $seconds s"
   started=$(date +%s)
-  result=ok
   start=fuzz/corpus/$target
   if [ -z "$(ls -A "$start" 2>/dev/null)" ]; then
     start=$build/seeds/$target
@@ -73,17 +73,38 @@ for target in "${targets[@]}"; do
       -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$findings/" >"$log" 2>&1; then
     result=FINDING
-    status=1
     tail -n 60 "$log"
   fi
   ran=$(($(date +%s) - started))
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   inputs=$(sed -n 's/.*DONE .* corp: \([0-9]*\)\/.*/\1/p' "$log")
-  rows+=("$(printf '%-9s %-8s %5ss %10s %8s/s %7s' "$target" "$result" "$ran" \
-    "${execs:--}" "${rate:--}" "${inputs:--}")")
+  printf '%-9s %-8s %5ss %10s %8s/s %7s\n' "$target" "$result" "$ran" \
+    "${execs:--}" "${rate:--}" "${inputs:--}" >"$build/logs/$target.row"
+  [ "$result" = ok ]
+}
+
+# The targets run as many at a time as there are cores (KIT_FUZZ_JOBS),
+# each fuzzing on one; their rows are printed in the targets' order.
+jobs=${KIT_FUZZ_JOBS:-$(nproc)}
+rm -f "$build"/logs/*.row
+status=0
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 
 printf '%-9s %-8s %6s %10s %10s %7s\n' target result time inputs rate corpus
-printf '%s\n' "${rows[@]}"
+for target in "${targets[@]}"; do
+  cat "$build/logs/$target.row"
+done
 exit $status

@@ -206,7 +206,7 @@ std::string dat_listing(const Manifest& manifest, std::span<const Output> output
 
 std::string profiles_listing(const std::string& folder) {
     std::string text;
-    for (const std::string& name : profile_names(folder)) {
+    for (const std::string& name : kit::profile_names(folder)) {
         const ProfileLoad load = load_profile(name, folder);
         text += name + "  ";
         if (load.status == ProfileStatus::ok) {

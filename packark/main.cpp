@@ -131,7 +131,7 @@ kit::RunOutcome pack(const packark::Options& options) {
 
 // Lists the kit's board profiles: "NAME  PALETTE  rotation R  DESCRIPTION".
 kit::RunOutcome list_profiles() {
-    const std::string folder = packark::profile_folder();
+    const std::string folder = kit::profile_folder();
     const std::string text = packark::profiles_listing(folder);
     if (text.empty()) {
         std::fprintf(kit::message_stream(), "No board profiles are in %s.\n",

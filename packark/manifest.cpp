@@ -359,7 +359,7 @@ void read_profile(Reader& reader, const toml::table& root) {
         if (custom != nullptr) {
             note(reader, {ManifestProblem::custom_alone, line_of(*custom), {}});
         }
-        ProfileLoad load = load_profile(*name, profile_folder());
+        ProfileLoad load = load_profile(*name, kit::profile_folder());
         if (load.status == ProfileStatus::unknown) {
             note(reader, {ManifestProblem::unknown_profile, line_of(*node), *name});
             return;

@@ -5,23 +5,10 @@
 #include "access.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
 
 namespace packark {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A chip file's name stands beside the others in the chips' folder: a
 // plain name of letters, digits, '.', '_' and '-', not "." or "..".
@@ -32,12 +19,6 @@ bool is_chip_name(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return is_letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     });
-}
-
-// A profile's name is a file of the folder: the chip names' rule, without
-// dots.
-bool is_profile_name(std::string_view name) {
-    return is_chip_name(name) && name.find('.') == std::string_view::npos;
 }
 
 void note_chips(Reader& reader, const toml::node& node, std::string_view label,
@@ -204,27 +185,6 @@ void read_profile_words(Reader& reader, const toml::table& table, Profile& profi
     }
 }
 
-fs::path program_folder() {
-#ifdef _WIN32
-    std::wstring path(MAX_PATH, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0 || length >= path.size()) {
-        return {};
-    }
-    path.resize(length);
-    return fs::path(path).parent_path();
-#else
-    std::error_code error;
-    const fs::path path = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : path.parent_path();
-#endif
-}
-
-std::string utf8_of(const fs::path& path) {
-    const std::u8string text = path.generic_u8string();
-    return std::string(text.begin(), text.end());
-}
-
 } // namespace
 
 std::size_t region_size(const ProfileRegion& region) {
@@ -256,33 +216,6 @@ void read_profile_table(Reader& reader, const toml::table& table, std::string_vi
     }
 }
 
-std::string profile_folder() {
-    if (const char* named = std::getenv("KIT_PROFILES"); named != nullptr && *named != '\0') {
-        return named;
-    }
-    std::error_code error;
-    const fs::path beside = program_folder().parent_path() / "share" / "taito-f2-kit" / "profiles";
-    if (!beside.empty() && fs::is_directory(beside, error)) {
-        return utf8_of(beside);
-    }
-    return KIT_PROFILE_DIR;
-}
-
-std::vector<std::string> profile_names(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator entry(kit::path_of_name(folder.c_str()), error), end;
-         !error && entry != end; entry.increment(error)) {
-        const fs::path path = entry->path();
-        const std::string stem = utf8_of(path.stem());
-        if (path.extension() == ".toml" && is_profile_name(stem)) {
-            names.push_back(stem);
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A syntax error of a profile file, at its line and column.
 ManifestError profile_syntax_error(std::uint32_t line, std::uint32_t column,
                                    std::string_view description) {
@@ -310,7 +243,7 @@ void read_profile_text(Reader& reader, const std::string& text, Profile& profile
 
 ProfileLoad load_profile(std::string_view name, const std::string& folder) {
     ProfileLoad load;
-    if (!is_profile_name(name) || name == "custom") {
+    if (!kit::is_profile_name(name) || name == "custom") {
         return load;
     }
     const std::string file = folder + "/" + std::string(name) + ".toml";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "profile.h"
+#include "profile_folder.h"
 
 #include <optional>
 #include <string>
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace packark {
-
-// The folder of the kit's profiles: the one KIT_PROFILES names, else
-// share/taito-f2-kit/profiles beside the folder of the program, else the
-// one the kit was installed with.
-std::string profile_folder();
-
-// The names of the kit's profiles, in order: each NAME.toml of the folder.
-std::vector<std::string> profile_names(const std::string& folder);
 
 enum class ProfileStatus { ok, unknown, refused };
 

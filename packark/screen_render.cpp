@@ -23,7 +23,8 @@ constexpr std::size_t rowscroll_bytes = 512;
 constexpr std::uint64_t objects_byte_limit = 1u << 20;
 
 void refuse(const Manifest& manifest, TextPlace place, const std::string& text) {
-    std::fputs(describe(ScreenError{place, text}, manifest.name).c_str(), kit::message_stream());
+    std::fputs(kit::describe(ScreenError{place, text}, manifest.name).c_str(),
+               kit::message_stream());
 }
 
 // A part of exactly `length` bytes; another length is refused at its key,
@@ -111,8 +112,15 @@ std::span<const std::uint8_t> tile_space(const Manifest& manifest, const Build& 
     return build.roms.spaces[kind_index(&kit::tile_kind)];
 }
 
-kit::Setup setup_of(const ScreenTable& screen) {
+// A set built for a board's profile shows its layers and sprites where that
+// board does; without one, where the common board does.
+kit::Setup setup_of(const Manifest& manifest, const ScreenTable& screen) {
     kit::Setup setup;
+    if (manifest.profile) {
+        setup.board = kit::board_numbers(manifest.profile->layer_offsets[0],
+                                         manifest.profile->layer_offsets[1],
+                                         manifest.profile->hidden_sprite_pixels);
+    }
     setup.flip_screen = screen.flip_screen;
     setup.double_width = screen.double_width;
     setup.bg1_below_bg0 = screen.bg1_below_bg0;
@@ -172,7 +180,7 @@ bool render_screens(const Manifest& manifest, const Build& build,
         if (!parts_of(manifest, build, screen, parts)) {
             return false;
         }
-        const kit::Screen composed = kit::compose(parts, setup_of(screen));
+        const kit::Screen composed = kit::compose(parts, setup_of(manifest, screen));
         ScreenPicture out{screen.output,
                           kit::encode_screen(composed.composed, palette, 1,
                                              manifest.rotation == 270, screen.format)};

@@ -6,44 +6,28 @@
 #include "console.h"
 #include "messages.h"
 #include "names.h"
-#include "toml_guard.h"
+#include "scene_table.h"
 #include "toml_words.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
-
-// The parser's failures come back as values, never thrown.
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.hpp>
 
 namespace packark {
 
 namespace {
 
-using Keys = std::initializer_list<std::string_view>;
-
-TextPlace place_of(const toml::node& node) {
-    return {node.source().begin.line, node.source().begin.column};
-}
+using kit::place_of;
 
 // What the reader has found so far: the manifest whose backgrounds the
 // screens name, the folder its file names are relative to, and the first
 // refusal.
-struct ScreenReader {
+struct ScreenReader : kit::TableReader {
+    ScreenReader(const Manifest& read_from, std::string manifest_folder)
+        : kit::TableReader("screen.", false), manifest(read_from),
+          folder(std::move(manifest_folder)) {}
+
     const Manifest& manifest;
     std::string folder;
-    std::optional<ScreenError> error{};
-
-    bool refuse(TextPlace place, std::string text) {
-        if (!error) {
-            error = ScreenError{place, std::move(text)};
-        }
-        return false;
-    }
-    bool refuse(const toml::node& node, std::string text) {
-        return refuse(place_of(node), std::move(text));
-    }
 };
 
 std::string folder_of(const std::string& name) {
@@ -58,54 +42,6 @@ std::string file_name(const ScreenReader& reader, const std::string& name) {
         return name;
     }
     return reader.folder + "/" + name;
-}
-
-bool check_keys(ScreenReader& reader, const toml::table& table, std::string_view table_name,
-                Keys keys) {
-    for (const auto& [key, node] : table) {
-        bool known = false;
-        for (const std::string_view k : keys) {
-            known = known || key.str() == k;
-        }
-        if (!known) {
-            return reader.refuse(
-                key.source().begin.line == 0
-                    ? place_of(node)
-                    : TextPlace{key.source().begin.line, key.source().begin.column},
-                kit::printable_text(key.str()) + " is not a key of " + std::string(table_name));
-        }
-    }
-    return true;
-}
-
-void take_bool(ScreenReader& reader, const toml::table& table, std::string_view key, bool& value) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) {
-        return;
-    }
-    if (const auto* flag = node->as_boolean()) {
-        value = flag->get();
-    } else {
-        reader.refuse(*node, std::string(key) + " must be true or false");
-    }
-}
-
-bool take_number(ScreenReader& reader, const toml::node& node, std::string_view key, int least,
-                 int most, int& value) {
-    const auto* number = node.as_integer();
-    if (number == nullptr || number->get() < least || number->get() > most) {
-        return reader.refuse(node, std::string(key) + " must be a whole number from " +
-                                       std::to_string(least) + " to " + std::to_string(most));
-    }
-    value = static_cast<int>(number->get());
-    return true;
-}
-
-void take_number(ScreenReader& reader, const toml::table& table, std::string_view key, int least,
-                 int most, int& value) {
-    if (const toml::node* node = table.get(key)) {
-        take_number(reader, *node, key, least, most, value);
-    }
 }
 
 // A string under `key` that is not empty, or none (refused if it is there).
@@ -125,32 +61,6 @@ const toml::value<std::string>* take_string(ScreenReader& reader, const toml::ta
         return nullptr;
     }
     return text;
-}
-
-const toml::table* table_of(ScreenReader& reader, const toml::table& root, std::string_view key) {
-    const toml::node* node = root.get(key);
-    if (node == nullptr) {
-        return nullptr;
-    }
-    if (const auto* table = node->as_table()) {
-        return table;
-    }
-    reader.refuse(*node, std::string(key) + " must be a table ([screen." + std::string(key) + "])");
-    return nullptr;
-}
-
-void take_scroll(ScreenReader& reader, const toml::table& table, int& x, int& y) {
-    const toml::node* node = table.get("scroll");
-    if (node == nullptr) {
-        return;
-    }
-    const auto* list = node->as_array();
-    if (list == nullptr || list->size() != 2) {
-        reader.refuse(*node, "scroll must be a list of two whole numbers, [x, y]");
-        return;
-    }
-    take_number(reader, *list->get(0), "scroll", -32768, 65535, x);
-    take_number(reader, *list->get(1), "scroll", -32768, 65535, y);
 }
 
 // The background a tile layer shows, by its asset's name; its map must be
@@ -193,7 +103,7 @@ void read_layer(ScreenReader& reader, const toml::table& screen, std::string_vie
     const std::string label = "[screen." + std::string(key) + "]";
     check_keys(reader, *table, label, {"map", "scroll", "rowscroll"});
     take_background(reader, *table, label, double_width, layer);
-    take_scroll(reader, *table, layer.scroll_x, layer.scroll_y);
+    kit::take_scroll(reader, *table, layer.scroll_x, layer.scroll_y);
     if (const auto* rowscroll = take_string(reader, *table, "rowscroll", "a file name")) {
         layer.rowscroll = file_name(reader, rowscroll->get());
         layer.rowscroll_place = place_of(*rowscroll);
@@ -212,36 +122,12 @@ void read_text(ScreenReader& reader, const toml::table& screen, ScreenText& text
     } else if (table->get("map") == nullptr) {
         reader.refuse(place_of(*table), "[screen.text] has no map");
     }
-    take_scroll(reader, *table, text.scroll_x, text.scroll_y);
+    kit::take_scroll(reader, *table, text.scroll_x, text.scroll_y);
     text.given = true;
     if (files_of(reader.manifest, &kit::character_kind).files.empty()) {
         reader.refuse(place_of(*table),
                       "the text layer draws from the font, and the manifest has no [font]");
     }
-}
-
-void read_priority(ScreenReader& reader, const toml::table& screen,
-                   std::optional<kit::Priority>& levels) {
-    const toml::table* table = table_of(reader, screen, "priority");
-    if (table == nullptr) {
-        return;
-    }
-    check_keys(reader, *table, "[screen.priority]", {"bg0", "bg1", "text", "sprites"});
-    kit::Priority priority;
-    take_number(reader, *table, "bg0", 0, 15, priority.bg0);
-    take_number(reader, *table, "bg1", 0, 15, priority.bg1);
-    take_number(reader, *table, "text", 0, 15, priority.text);
-    if (const toml::node* node = table->get("sprites")) {
-        const auto* list = node->as_array();
-        if (list == nullptr || list->size() != 4) {
-            reader.refuse(*node, "sprites must be a list of four levels, [g0, g1, g2, g3]");
-        } else {
-            for (std::size_t g = 0; g < 4; ++g) {
-                take_number(reader, *list->get(g), "sprites", 0, 15, priority.sprites[g]);
-            }
-        }
-    }
-    levels = priority;
 }
 
 // What a placed frame is of: `object`, one of the set's objects by name, or
@@ -293,13 +179,7 @@ void read_sprites(ScreenReader& reader, const toml::table& screen, ScreenTable& 
         check_keys(reader, entry, "[[screen.sprite]]", {"object", "objects", "frame", "x", "y"});
         ScreenSprite sprite;
         take_object(reader, entry, sprite);
-        sprite.frame_place = place_of(entry);
-        if (const toml::node* frame = entry.get("frame")) {
-            sprite.frame_place = place_of(*frame);
-        }
-        take_number(reader, entry, "frame", 0, 65535, sprite.frame);
-        take_number(reader, entry, "x", -2048, 4095, sprite.x);
-        take_number(reader, entry, "y", -2048, 4095, sprite.y);
+        kit::take_placement(reader, entry, sprite.frame, sprite.frame_place, sprite.x, sprite.y);
         table.sprites.push_back(std::move(sprite));
     }
     if (files_of(reader.manifest, &kit::sprite_kind).files.empty() && !reader.manifest.profile) {
@@ -336,7 +216,7 @@ void read_screen(ScreenReader& reader, const toml::table& table, ScreenTable& sc
     read_layer(reader, table, "bg1", screen.double_width, screen.bg1);
     read_text(reader, table, screen.text);
     read_sprites(reader, table, screen);
-    read_priority(reader, table, screen.priority);
+    screen.priority = kit::read_priority(reader, table);
     if (reader.manifest.palette.file.empty()) {
         reader.refuse(place_of(table), "a screen shows the colours of the palette RAM image, "
                                        "and the manifest has no [palette]");
@@ -350,20 +230,15 @@ std::optional<ScreenError> read_screens(std::string_view text, const Manifest& m
     screens.clear();
     // The text the manifest's reader took, read again: checked again, in
     // case the file changed between the two reads.
-    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
-        return ScreenError{{slip->line, slip->column}, kit::toml_syntax_text(slip->description)};
-    }
-    toml::parse_result parsed = toml::parse(text);
-    if (!parsed) {
-        const toml::parse_error& error = parsed.error();
-        return ScreenError{{error.source().begin.line, error.source().begin.column},
-                           kit::toml_syntax_text(error.description())};
+    toml::parse_result parsed;
+    if (std::optional<ScreenError> error = kit::parse_table_text(text, parsed)) {
+        return error;
     }
     const toml::node* node = parsed.table().get("screen");
     if (node == nullptr) {
         return std::nullopt;
     }
-    ScreenReader reader{manifest, folder_of(manifest.name)};
+    ScreenReader reader(manifest, folder_of(manifest.name));
     const toml::array* list = node->as_array();
     if (list == nullptr || !list->is_array_of_tables()) {
         reader.refuse(*node, "screen must be a list of tables ([[screen]])");
@@ -379,15 +254,10 @@ std::optional<ScreenError> read_screens(std::string_view text, const Manifest& m
 
 bool read_manifest_screens(const Manifest& manifest, std::vector<ScreenTable>& screens) {
     if (const std::optional<ScreenError> error = read_screens(manifest.text, manifest, screens)) {
-        std::fputs(describe(*error, manifest.name).c_str(), kit::message_stream());
+        std::fputs(kit::describe(*error, manifest.name).c_str(), kit::message_stream());
         return false;
     }
     return true;
-}
-
-std::string describe(const ScreenError& error, std::string_view manifest_name) {
-    return kit::printable_name(manifest_name) + ", line " + std::to_string(error.place.line) +
-           ", column " + std::to_string(error.place.column) + ": " + error.text + ".\n";
 }
 
 } // namespace packark

@@ -10,6 +10,7 @@
 #include "manifest.h"
 
 #include "compose.h"
+#include "scene_table.h"
 #include "screen_picture.h"
 
 #include <cstdint>
@@ -21,10 +22,7 @@
 namespace packark {
 
 // Where a value stands in the manifest's text, counted from 1.
-struct TextPlace {
-    std::uint32_t line = 0;
-    std::uint32_t column = 0;
-};
+using TextPlace = kit::TablePlace;
 
 // A tile layer: the background whose map it shows, and optionally a file of
 // its row scroll words.
@@ -74,11 +72,9 @@ struct ScreenTable {
     std::optional<kit::Priority> priority;
 };
 
-// A refusal: where, and the sentence that says what is wrong (no full stop).
-struct ScreenError {
-    TextPlace place;
-    std::string text;
-};
+// A refusal: where, and the sentence that says what is wrong (no full
+// stop); kit::describe gives its line.
+using ScreenError = kit::TableError;
 
 // Reads the [[screen]] tables of the manifest's text, already read into
 // `manifest`, whose backgrounds they name. Prints nothing.
@@ -88,9 +84,6 @@ std::optional<ScreenError> read_screens(std::string_view text, const Manifest& m
 // Reads the [[screen]] tables of the manifest's text, as the run read it once;
 // prints why not and returns false.
 bool read_manifest_screens(const Manifest& manifest, std::vector<ScreenTable>& screens);
-
-// "NAME, line L, column C: TEXT.", a line feed at the end.
-std::string describe(const ScreenError& error, std::string_view manifest_name);
 
 // A screen's picture, ready to write.
 struct ScreenPicture {

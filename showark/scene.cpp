@@ -1,46 +1,31 @@
 #include "scene.h"
 
 #include "names.h"
-#include "toml_guard.h"
+#include "scene_table.h"
 #include "toml_words.h"
 
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.hpp>
-
-#include <initializer_list>
+#include <filesystem>
 
 namespace showark {
 
 namespace {
 
-using Keys = std::initializer_list<std::string_view>;
+using kit::place_of;
 
-Place place_of(const toml::node& node) {
-    return {node.source().begin.line, node.source().begin.column};
-}
+// What the reader has found so far: the scene being filled, the folder its
+// file names are relative to, and the first refusal.
+struct Reader : kit::TableReader {
+    Reader(Scene& read_into, std::string scene_folder)
+        : kit::TableReader("", true), scene(read_into), folder(std::move(scene_folder)) {}
+
+    Scene& scene;
+    std::string folder;
+};
 
 std::string utf8_string(const std::filesystem::path& path) {
     const std::u8string text = path.generic_u8string();
     return {text.begin(), text.end()};
 }
-
-// What the reader has found so far: the scene being filled, the folder its
-// file names are relative to, and the first refusal.
-struct Reader {
-    Scene& scene;
-    std::string folder;
-    std::optional<SceneError> error{};
-
-    bool refuse(Place place, std::string text) {
-        if (!error) {
-            error = SceneError{place, std::move(text)};
-        }
-        return false;
-    }
-    bool refuse(const toml::node& node, std::string text) {
-        return refuse(place_of(node), std::move(text));
-    }
-};
 
 // A name as the program opens it: relative to the scene's folder unless it
 // starts from a root.
@@ -49,54 +34,6 @@ std::string file_name(const Reader& reader, const std::string& name) {
         return name;
     }
     return reader.folder + "/" + name;
-}
-
-bool check_keys(Reader& reader, const toml::table& table, std::string_view table_name, Keys keys) {
-    for (const auto& [key, node] : table) {
-        bool known = false;
-        for (const std::string_view k : keys) {
-            known = known || key.str() == k;
-        }
-        if (!known) {
-            return reader.refuse(key.source().begin.line == 0
-                                     ? place_of(node)
-                                     : Place{key.source().begin.line, key.source().begin.column},
-                                 kit::printable_text(key.str()) + " is not a key of " +
-                                     std::string(table_name));
-        }
-    }
-    return true;
-}
-
-void take_bool(Reader& reader, const toml::table& table, std::string_view key, bool& value) {
-    const toml::node* node = table.get(key);
-    if (node == nullptr) {
-        return;
-    }
-    if (const auto* flag = node->as_boolean()) {
-        value = flag->get();
-    } else {
-        reader.refuse(*node, std::string(key) + " must be true or false");
-    }
-}
-
-// A number from `least` to `most`.
-bool take_number(Reader& reader, const toml::node& node, std::string_view key, int least, int most,
-                 int& value) {
-    const auto* number = node.as_integer();
-    if (number == nullptr || number->get() < least || number->get() > most) {
-        return reader.refuse(node, std::string(key) + " must be a whole number from " +
-                                       std::to_string(least) + " to " + std::to_string(most));
-    }
-    value = static_cast<int>(number->get());
-    return true;
-}
-
-void take_number(Reader& reader, const toml::table& table, std::string_view key, int least,
-                 int most, int& value) {
-    if (const toml::node* node = table.get(key)) {
-        take_number(reader, *node, key, least, most, value);
-    }
 }
 
 void take_file(Reader& reader, const toml::table& table, std::string_view key, SceneFile& file) {
@@ -137,19 +74,6 @@ void take_files(Reader& reader, const toml::table& table, std::string_view key,
     }
 }
 
-// A table under `key`, or none; another value is refused.
-const toml::table* table_of(Reader& reader, const toml::table& root, std::string_view key) {
-    const toml::node* node = root.get(key);
-    if (node == nullptr) {
-        return nullptr;
-    }
-    if (const auto* table = node->as_table()) {
-        return table;
-    }
-    reader.refuse(*node, std::string(key) + " must be a table ([" + std::string(key) + "])");
-    return nullptr;
-}
-
 // A file that a table must name.
 void need_file(Reader& reader, const toml::table& table, std::string_view table_name,
                std::string_view key, const SceneFile& file) {
@@ -157,23 +81,6 @@ void need_file(Reader& reader, const toml::table& table, std::string_view table_
         reader.refuse(place_of(table),
                       "[" + std::string(table_name) + "] has no " + std::string(key));
     }
-}
-
-void take_scroll(Reader& reader, const toml::table& table, SceneLayer& layer) {
-    const toml::node* node = table.get("scroll");
-    if (node == nullptr) {
-        return;
-    }
-    const auto* list = node->as_array();
-    if (list == nullptr || list->size() != 2 || !list->get(0)->is_integer() ||
-        !list->get(1)->is_integer()) {
-        reader.refuse(*node, "scroll must be a list of two whole numbers, [x, y]");
-        return;
-    }
-    // The scroll registers hold 16 bits; only the map's width and height
-    // count, so any 16-bit number, signed or not, is taken.
-    take_number(reader, *list->get(0), "scroll", -32768, 65535, layer.scroll_x);
-    take_number(reader, *list->get(1), "scroll", -32768, 65535, layer.scroll_y);
 }
 
 void read_layer(Reader& reader, const toml::table& root, std::string_view key, bool text,
@@ -191,7 +98,7 @@ void read_layer(Reader& reader, const toml::table& root, std::string_view key, b
     }
     take_file(reader, *table, "map", layer.map);
     need_file(reader, *table, key, "map", layer.map);
-    take_scroll(reader, *table, layer);
+    kit::take_scroll(reader, *table, layer.scroll_x, layer.scroll_y);
     if (text) {
         return;
     }
@@ -219,11 +126,12 @@ void read_top(Reader& reader, const toml::table& root) {
                 "tiles", "sprites", "font", "bg0", "bg1", "text", "sprite", "priority"});
     if (const toml::node* node = root.get("board")) {
         const auto* word = node->as_string();
-        reader.refuse(*node, word == nullptr
-                                 ? std::string("board must be a board's name in quotes")
-                                 : "\"" + kit::printable_text(word->get()) +
-                                       "\" is not a board showark knows; without board it "
-                                       "shows the common board");
+        if (word == nullptr || word->get().empty()) {
+            reader.refuse(*node, "board must be a board's name in quotes");
+        } else {
+            scene.board = word->get();
+            scene.board_place = place_of(*node);
+        }
     }
     if (const toml::node* node = root.get("orientation")) {
         const auto* word = node->as_string();
@@ -296,38 +204,9 @@ void read_objects(Reader& reader, const toml::table& root) {
         PlacedObject object;
         take_file(reader, table, "objects", object.objects);
         need_file(reader, table, "sprite", "objects", object.objects);
-        object.frame_place = place_of(table);
-        if (const toml::node* frame = table.get("frame")) {
-            object.frame_place = place_of(*frame);
-        }
-        take_number(reader, table, "frame", 0, 65535, object.frame);
-        take_number(reader, table, "x", -2048, 4095, object.x);
-        take_number(reader, table, "y", -2048, 4095, object.y);
+        kit::take_placement(reader, table, object.frame, object.frame_place, object.x, object.y);
         reader.scene.objects.push_back(object);
     }
-}
-
-void read_priority(Reader& reader, const toml::table& root) {
-    const toml::table* table = table_of(reader, root, "priority");
-    if (table == nullptr) {
-        return;
-    }
-    check_keys(reader, *table, "[priority]", {"bg0", "bg1", "text", "sprites"});
-    kit::Priority priority;
-    take_number(reader, *table, "bg0", 0, 15, priority.bg0);
-    take_number(reader, *table, "bg1", 0, 15, priority.bg1);
-    take_number(reader, *table, "text", 0, 15, priority.text);
-    if (const toml::node* node = table->get("sprites")) {
-        const auto* list = node->as_array();
-        if (list == nullptr || list->size() != 4) {
-            reader.refuse(*node, "sprites must be a list of four levels, [g0, g1, g2, g3]");
-        } else {
-            for (std::size_t g = 0; g < 4; ++g) {
-                take_number(reader, *list->get(g), "sprites", 0, 15, priority.sprites[g]);
-            }
-        }
-    }
-    reader.scene.priority = priority;
 }
 
 // The parts a scene's layers and sprites draw from must be named.
@@ -361,15 +240,10 @@ void check_parts(Reader& reader, const toml::table& root) {
 std::optional<SceneError> read_scene(std::string_view text, const std::string& name, Scene& scene) {
     scene = Scene{};
     scene.name = name;
-    Reader reader{scene, utf8_string(kit::path_of_name(name.c_str()).parent_path())};
-    if (const std::optional<kit::TomlSlip> slip = kit::find_brace_in_list(text)) {
-        return SceneError{{slip->line, slip->column}, kit::toml_syntax_text(slip->description)};
-    }
-    toml::parse_result parsed = toml::parse(text);
-    if (!parsed) {
-        const toml::parse_error& error = parsed.error();
-        return SceneError{{error.source().begin.line, error.source().begin.column},
-                          kit::toml_syntax_text(error.description())};
+    Reader reader(scene, utf8_string(kit::path_of_name(name.c_str()).parent_path()));
+    toml::parse_result parsed;
+    if (std::optional<SceneError> error = kit::parse_table_text(text, parsed)) {
+        return error;
     }
     const toml::table& root = parsed.table();
     read_top(reader, root);
@@ -378,16 +252,11 @@ std::optional<SceneError> read_scene(std::string_view text, const std::string& n
     read_layer(reader, root, "bg1", false, scene.bg1);
     read_layer(reader, root, "text", true, scene.text);
     read_objects(reader, root);
-    read_priority(reader, root);
+    reader.scene.priority = kit::read_priority(reader, root);
     if (!reader.error) {
         check_parts(reader, root);
     }
     return reader.error;
-}
-
-std::string describe(const SceneError& error, std::string_view scene_name) {
-    return kit::printable_name(scene_name) + ", line " + std::to_string(error.place.line) +
-           ", column " + std::to_string(error.place.column) + ": " + error.text + ".\n";
 }
 
 } // namespace showark

@@ -9,6 +9,7 @@
 #include "layer_map.h"
 #include "orientation.h"
 #include "palette_format.h"
+#include "scene_table.h"
 #include "screen_parts.h"
 
 #include <array>
@@ -21,10 +22,7 @@
 namespace showark {
 
 // Where a value stands in the scene's text, counted from 1.
-struct Place {
-    std::uint32_t line = 0;
-    std::uint32_t column = 0;
-};
+using Place = kit::TablePlace;
 
 // A file the scene names, as the program opens it, and where it names it.
 struct SceneFile {
@@ -51,7 +49,9 @@ struct PlacedObject {
 };
 
 struct Scene {
-    std::string name; // the scene file, as given
+    std::string name;  // the scene file, as given
+    std::string board; // a profile's name; empty: the common board
+    Place board_place;
     kit::Orientation orientation = kit::Orientation::flipped;
     bool flip_screen = false;
     bool double_width = false;
@@ -70,17 +70,11 @@ struct Scene {
 };
 
 // A refusal: where, and the sentence that says what is wrong (no full
-// stop).
-struct SceneError {
-    Place place;
-    std::string text;
-};
+// stop); kit::describe gives its line.
+using SceneError = kit::TableError;
 
 // Reads the scene from its text; `name` is the scene file, whose folder
 // the file names are relative to. Prints nothing.
 std::optional<SceneError> read_scene(std::string_view text, const std::string& name, Scene& scene);
-
-// "NAME, line L, column C: TEXT.", a line feed at the end.
-std::string describe(const SceneError& error, std::string_view scene_name);
 
 } // namespace showark

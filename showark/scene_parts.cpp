@@ -1,13 +1,16 @@
 #include "scene_parts.h"
 
 #include "access.h"
+#include "board_profile.h"
 #include "cell_kind.h"
 #include "console.h"
 #include "messages.h"
 #include "names.h"
 #include "object_list.h"
+#include "profile_folder.h"
 #include "sprite_entry.h"
 #include "sprite_list.h"
+#include "toml_words.h"
 
 #include <cstdio>
 #include <new>
@@ -23,7 +26,7 @@ constexpr std::size_t sprite_ram_bytes = 2 * kit::sprite_list_bytes;
 constexpr std::size_t rowscroll_bytes = 512;
 
 void refuse(const Scene& scene, Place place, const std::string& text) {
-    std::fputs(describe(SceneError{place, text}, scene.name).c_str(), kit::message_stream());
+    std::fputs(kit::describe(SceneError{place, text}, scene.name).c_str(), kit::message_stream());
 }
 
 std::string shown(const std::string& name) {
@@ -166,6 +169,26 @@ bool lay_out_objects(const Scene& scene, kit::Parts& parts) {
     return true;
 }
 
+// The board's numbers from the kit's profile the scene names.
+bool read_board(const Scene& scene, kit::BoardNumbers& board) {
+    const kit::BoardLoad load = kit::load_board(scene.board, kit::profile_folder());
+    switch (load.status) {
+    case kit::BoardStatus::ok:
+        board = load.numbers;
+        return true;
+    case kit::BoardStatus::unknown:
+        refuse(scene, scene.board_place,
+               "\"" + kit::printable_text(scene.board) +
+                   "\" is not a board profile (packark --profiles lists them)");
+        return false;
+    case kit::BoardStatus::refused:
+        refuse(scene, scene.board_place,
+               "the profile " + scene.board + " is refused: " + kit::printable_name(load.message));
+        return false;
+    }
+    return false;
+}
+
 kit::Setup setup_of(const Scene& scene) {
     kit::Setup setup;
     setup.flip_screen = scene.flip_screen;
@@ -196,7 +219,7 @@ bool read_scene_file(const char* name, Scene& scene) {
     }
     const std::string text(bytes.begin(), bytes.end());
     if (const std::optional<SceneError> error = read_scene(text, name, scene)) {
-        std::fputs(describe(*error, name).c_str(), kit::message_stream());
+        std::fputs(kit::describe(*error, name).c_str(), kit::message_stream());
         return false;
     }
     return true;
@@ -205,6 +228,9 @@ bool read_scene_file(const char* name, Scene& scene) {
 bool load_parts(const Scene& scene, LoadedScene& loaded) {
     kit::Parts& parts = loaded.parts;
     loaded.setup = setup_of(scene);
+    if (!scene.board.empty() && !read_board(scene, loaded.setup.board)) {
+        return false;
+    }
     if (!read_palette(scene, loaded.palette)) {
         return false;
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes each target for 8 seconds, about a minute and a half in all, each
-# starting from the corpus the repository keeps in fuzz/corpus/TARGET; any
+# Fuzzes each target for 8 seconds, as many at once as there are cores
+# (about 50 s in all on two), each starting from the corpus the repository keeps in fuzz/corpus/TARGET; any
 # finding fails the step. A longer run is fuzz/run.sh SECONDS.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

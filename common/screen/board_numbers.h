@@ -30,6 +30,31 @@ struct BoardNumbers {
     int flip_sprite_y = 224;
 };
 
+// The numbers of a board whose tile layers stand `offset_x` pixels right
+// and `offset_y` down of where the layers of a board of offset 0 stand (the
+// emulators' layer offsets: 3, 0 on the common board) and whose sprites hide
+// `hidden_pixels` at the screen's left edge, plain and flipped alike.
+constexpr BoardNumbers board_numbers(int offset_x, int offset_y, int hidden_pixels) {
+    BoardNumbers board;
+    board.layer_x = 16 + offset_x;
+    board.layer_y = 8 + offset_y;
+    board.flip_layer_x = 335 - offset_x;
+    board.flip_layer_y = 247 - offset_y;
+    board.flip_text_x = 342 - offset_x;
+    board.rowscroll_line = 8 + offset_y;
+    board.flip_bg0_rowscroll = 247 - offset_y;
+    board.flip_bg1_rowscroll = 24 + offset_y;
+    board.hidden_pixels = hidden_pixels;
+    board.flip_sprite_x = 400 - hidden_pixels;
+    return board;
+}
+
 inline constexpr BoardNumbers common_board{};
+
+static_assert(board_numbers(3, 0, 3).layer_x == common_board.layer_x &&
+                  board_numbers(3, 0, 3).flip_layer_x == common_board.flip_layer_x &&
+                  board_numbers(3, 0, 3).flip_text_x == common_board.flip_text_x &&
+                  board_numbers(3, 0, 3).flip_sprite_x == common_board.flip_sprite_x,
+              "the common board's numbers are those of offsets 3, 0 and 3 hidden pixels");
 
 } // namespace kit

@@ -16,7 +16,9 @@ palette RAM image the emulator is given), and
   shows the background's picture pixel for pixel; another writes one
   sprite into the sprite RAM, and the snapshot shows that sprite of the
   sprite asset's picture pixel for pixel. A turned monitor's snapshot is
-  turned as MAME shows it, and the art shows upright.
+  turned as MAME shows it, and the art shows upright;
+- where the first chip's background shows measures the board's layer
+  offsets, which must be the profile's layer_offsets.
 
     judge.py BUILD_FOLDER WORK_FOLDER
 
@@ -399,7 +401,32 @@ def judge_profile(profile, build, work, failures):
                "%s: the snapshot shows tile-layer chip %d's background pixel for pixel%s"
                % (profile, layer + 1, "" if where is None else " at %d,%d" % where),
                shots[0], failures)
+        if where is not None and layer == 0:
+            judge_layer_offsets(profile, board, where, failures)
     judge_sprites(profile, board, folder, palette_format, failures)
+
+
+def profile_layer_offsets(profile):
+    """The layer_offsets the kit's profile file names, (0, 0) without."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    text = open(os.path.join(here, "..", "..", "profiles", profile + ".toml")).read()
+    found = re.search(r"^layer_offsets\s*=\s*\[\s*(-?\d+)\s*,\s*(-?\d+)\s*\]", text, re.M)
+    return (int(found.group(1)), int(found.group(2))) if found else (0, 0)
+
+
+def judge_layer_offsets(profile, board, where, failures):
+    """The background's map place (32, 24), the box's corner, shows at
+    x = 32 - 16 - offset x, y = 24 - 8 - offset y of the screen (scroll 0);
+    on MAME's turned snapshot of a ROT270 board, screen (x, y) stands at
+    (y, 319 - x), and the turned art's box corner is map place (63, 24)."""
+    if board.get("rotation", 0) == 270:
+        measured = (63 - 16 - (319 - where[1]), 24 - 8 - where[0])
+    else:
+        measured = (32 - 16 - where[0], 24 - 8 - where[1])
+    named = profile_layer_offsets(profile)
+    report(measured == named,
+           "%s: the layers stand at the profile's layer_offsets %d,%d (measured %d,%d)"
+           % ((profile,) + named + measured), "", failures)
 
 
 def sprite_rows(folder, palette_format, turned):

@@ -30,8 +30,9 @@ namespace fs = std::filesystem;
 // A copy of examples/ and samples/ side by side, as in the repository.
 void copy_example_tree(const fs::path& root) {
     fs::create_directories(root / "examples");
-    for (const char* name : {"Makefile", "assets.toml", "expected.sha256", "upright.toml",
-                             "upright.sha256", "screen.toml"}) {
+    for (const char* name :
+         {"Makefile", "assets.toml", "expected.sha256", "upright.toml", "upright.sha256",
+          "screen.toml", "stage.toml", "stage-screen.toml", "stage.sha256"}) {
         fs::copy_file(fs::path(KIT_EXAMPLES_DIR) / name, root / "examples" / name);
     }
     fs::copy(KIT_SAMPLES_DIR, root / "samples");
@@ -186,8 +187,9 @@ TEST(ExampleBuild, TheMakefilesChainAndPackarkWriteTheSameFiles) {
     }
     // The Makefile's own comparison of the two ways agrees.
     EXPECT_TRUE(run_make(examples, "packark-check"));
-    // The upright set, its text screen and pictures: scenark's runs give
-    // packark's files, and every file has its digest.
+    // The upright set, its text screen and pictures, and the stage:
+    // scenark's runs give packark's files, showark draws packark's screens,
+    // and every file has its digest.
     EXPECT_TRUE(run_make(examples, "upright-check"));
 #endif
 }

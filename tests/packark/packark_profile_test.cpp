@@ -4,6 +4,7 @@
 // set's listings, read back with an XML parser and by a data file's rules.
 #include "files.h"
 #include "pcx_writer.h"
+#include "profiles_folder.h"
 #include "program_test.h"
 #include "run.h"
 #include "sha1.h"
@@ -34,27 +35,7 @@ Bytes art(int width, int height, int seed) {
     return testkit::pcx_16(width, height, pixels, colours);
 }
 
-// The kit's profiles folder of the build, or another a test names.
-class ProfilesFolder {
-  public:
-    explicit ProfilesFolder(const std::string& folder) { set(folder.c_str()); }
-    ~ProfilesFolder() { set(nullptr); }
-    ProfilesFolder(const ProfilesFolder&) = delete;
-    ProfilesFolder& operator=(const ProfilesFolder&) = delete;
-
-  private:
-    static void set(const char* folder) {
-#ifdef _WIN32
-        _putenv_s("KIT_PROFILES", folder == nullptr ? "" : folder);
-#else
-        if (folder == nullptr) {
-            unsetenv("KIT_PROFILES");
-        } else {
-            setenv("KIT_PROFILES", folder, 1);
-        }
-#endif
-    }
-};
+using testkit::ProfilesFolder;
 
 class PackarkProfile : public testkit::ProgramTest {
   protected:

@@ -280,6 +280,41 @@ TEST_F(PackarkScreen, DrawsWhatShowarkDrawsFromTheSameSet) {
     EXPECT_NE(plain, Bytes{});
 }
 
+// A set built for a board's profile shows its screens where that board
+// shows layers and sprites: finalb's layers stand 2 pixels left of the
+// common board's (offsets 1, 0 against 3, 0) and its sprites 2 pixels
+// right (1 hidden pixel against 3), so that its screen is the common
+// board's with the scrolls 2 more and the sprite 2 further right.
+TEST_F(PackarkScreen, AProfilesBoardPlacesTheLayersAndSprites) {
+    put_set();
+    const auto set_of = [](const std::string& top, const std::string& tiles,
+                           const std::string& sprites, int scroll, int x) {
+        return top + "orientation = \"upright\"\npalette_format = \"rgbx444\"\n[tiles]\n" + tiles +
+               "[[background]]\nname = \"sky\"\nsource = \"sky.pcx\"\noutput = \"sky.map\"\n"
+               "layout = \"64x64\"\n[sprites]\n" +
+               sprites +
+               "[[object]]\nname = \"ship\"\nsheet = \"ship.pcx\"\noutput = \"ship.obj\"\n"
+               "[font]\nfile = \"font.chr\"\nimage = \"font.pcx\"\nbank = 1\n"
+               "[palette]\nfile = \"palette.bin\"\n[[screen]]\noutput = \"shot.png\"\n"
+               "[screen.bg0]\nmap = \"sky\"\nscroll = [" +
+               std::to_string(scroll) + ", 8]\n[screen.text]\nmap = \"title.txt\"\nscroll = [" +
+               std::to_string(scroll + 2) +
+               ", 30]\n[[screen.sprite]]\nobject = \"ship\"\nx = " + std::to_string(x) +
+               "\ny = 150\n";
+    };
+    put_text("board.toml", set_of("profile = \"finalb\"\nchips = \"roms\"\n", "", "", 10, 60));
+    ASSERT_EQ(run({"--quiet", "--screens", "board.toml"}).status, 0);
+    const Bytes board = get("shot.png");
+    put_text("common.toml",
+             set_of("", "rom = \"t.rom\"\n", "roms = [\"s1.rom\", \"s2.rom\"]\n", 12, 62));
+    ASSERT_EQ(run({"--quiet", "--screens", "common.toml"}).status, 0);
+    EXPECT_TRUE(testkit::same_bytes(board, get("shot.png")));
+    put_text("common.toml",
+             set_of("", "rom = \"t.rom\"\n", "roms = [\"s1.rom\", \"s2.rom\"]\n", 10, 60));
+    ASSERT_EQ(run({"--quiet", "--screens", "common.toml"}).status, 0);
+    EXPECT_FALSE(testkit::same_bytes(board, get("shot.png")));
+}
+
 TEST_F(PackarkScreen, WithoutScreensTheTablesAreCheckedAndNothingIsDrawn) {
     put_set();
     const testkit::RunResult result = run({"--quiet", "game.toml"});

@@ -1,14 +1,21 @@
 // Showark's refusals: each gives its one line on standard error with status
 // 1 and changes no file; a mistake in the scene is named with its file,
 // line and column.
+#include "profiles_folder.h"
 #include "run.h"
 #include "scene_art.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
+namespace fs = std::filesystem;
 using namespace showtest;
+
+using testkit::ProfilesFolder;
 
 TEST(ShowarkRefusals, EachMistakeIsNamedAndNothingIsWritten) {
     const testkit::TempDir dir;
@@ -69,6 +76,39 @@ TEST(ShowarkRefusals, EachMistakeIsNamedAndNothingIsWritten) {
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
         EXPECT_EQ(testkit::snapshot(dir.path()), before);
     }
+}
+
+// A scene's board is one of the kit's profiles, read from the folder
+// KIT_PROFILES names; a profile whose numbers cannot place the layers is
+// refused with its file and line.
+TEST(ShowarkRefusals, ABoardsProfileIsReadFromTheKitsFolder) {
+    const testkit::TempDir dir;
+    testkit::write_bytes(dir / "palette.bin", place_palette());
+    fs::create_directory(dir / "boards");
+    const std::string bad = "layer_offsets = [1]\n";
+    testkit::write_bytes(dir / "boards" / "bad.toml", Bytes(bad.begin(), bad.end()));
+    const std::string good = "layer_offsets = [1, 0]\nhidden_sprite_pixels = 1\n";
+    testkit::write_bytes(dir / "boards" / "good.toml", Bytes(good.begin(), good.end()));
+    const ProfilesFolder folder((dir / "boards").string());
+    const auto run_with = [&](const std::string& board) {
+        const std::string scene = "board = \"" + board + "\"\n[palette]\nfile = \"palette.bin\"\n";
+        testkit::write_bytes(dir / "scene.toml", Bytes(scene.begin(), scene.end()));
+        return testkit::run_program(SHOWARK_PATH, {"scene.toml", "out.png"}, dir.path());
+    };
+    const testkit::RunResult refused = run_with("bad");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("scene.toml, line 1, column 9: the profile bad is refused: " +
+                                  (dir / "boards").string() +
+                                  "/bad.toml, line 1: layer_offsets must be a list of 2 numbers "
+                                  "(x, y).\n"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+    EXPECT_EQ(run_with("good").status, 0);
+    const testkit::RunResult missing = run_with("growl");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.errors.find("\"growl\" is not a board profile"), std::string::npos)
+        << missing.errors;
 }
 
 } // namespace
