@@ -6,7 +6,7 @@
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
-# The targets are named without "_fuzz": pcx png tiled bank_pack aseprite, and one for
+# The targets are named without "_fuzz": pcx png tiled bank_pack aseprite scene, and one for
 # each program built (chipark blitark runark fieldark twinark viewark
 # packark); by default every target that was built.
 #

@@ -124,13 +124,13 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
                 "art (rotate = 270)";
         break;
     case ManifestProblem::not_ascii:
-        text += "a character outside strings and comments is not ASCII";
+        text += kit::toml_character_text(kit::TomlCharacter::outside_strings);
         break;
     case ManifestProblem::bad_table_name:
         text += "a table's name must be a key (letters, digits, '_' and '-') or a string in quotes";
         break;
     case ManifestProblem::not_ascii_escape:
-        text += "a character that is not ASCII follows a backslash in a multi-line string";
+        text += kit::toml_character_text(kit::TomlCharacter::after_backslash);
         break;
     case ManifestProblem::too_many_items:
         text += "the manifest holds more than " + std::to_string(most_manifest_items) +

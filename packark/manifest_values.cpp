@@ -97,6 +97,8 @@ ManifestProblem manifest_problem(kit::ProfileProblem problem) {
         return ManifestProblem::bad_chips;
     case kit::ProfileProblem::bad_chip_name:
         return ManifestProblem::bad_chip_name;
+    case kit::ProfileProblem::character:
+        return ManifestProblem::not_ascii;
     }
     return ManifestProblem::syntax;
 }

@@ -34,6 +34,14 @@ struct Cursor {
     }
 };
 
+// A multi-line string may end in one or two quotes of its own before its
+// closing three: `"""a""""` holds `a"`.
+void skip_closing_quotes(Cursor& cursor, bool multiline, char quote) {
+    for (int extra = 0; multiline && extra < 2 && cursor.peek() == quote; ++extra) {
+        cursor.step();
+    }
+}
+
 // Steps over a string that starts at the cursor: basic ("...") with its
 // escapes, literal ('...'), or either kind of multi-line string. A string
 // left open runs to the end; the parser then says so itself.
@@ -48,6 +56,7 @@ void skip_string(Cursor& cursor) {
             cursor.step(2);
         } else if (multiline ? cursor.starts(triple) : c == quote) {
             cursor.step(multiline ? 3 : 1);
+            skip_closing_quotes(cursor, multiline, quote);
             return;
         } else if (!multiline && c == '\n') {
             return;
@@ -65,6 +74,48 @@ void skip_comment(Cursor& cursor) {
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool is_ascii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+// Steps over a string as skip_string does, and gives the place of a
+// character that is not ASCII after a backslash of a multi-line basic
+// string: an escape's, or the first after the blanks and line breaks a
+// line-ending backslash takes away.
+std::optional<TomlCharacterSlip> scan_string(Cursor& cursor) {
+    if (!cursor.starts("\"\"\"")) {
+        skip_string(cursor);
+        return std::nullopt;
+    }
+    cursor.step(3);
+    while (!cursor.ended()) {
+        if (cursor.starts("\"\"\"")) {
+            cursor.step(3);
+            skip_closing_quotes(cursor, true, '"');
+            return std::nullopt;
+        }
+        if (cursor.peek() != '\\') {
+            cursor.step();
+            continue;
+        }
+        cursor.step();
+        const bool escape = !cursor.ended() && !is_blank(cursor.peek());
+        while (!cursor.ended() && is_blank(cursor.peek())) {
+            cursor.step();
+        }
+        if (!cursor.ended() && !is_ascii(cursor.peek())) {
+            return TomlCharacterSlip{cursor.line, cursor.column, TomlCharacter::after_backslash};
+        }
+        // An escape's character is stepped over (`\"` does not close the
+        // string); after a line-ending backslash, a backslash may start
+        // the next.
+        if (escape) {
+            cursor.step();
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -118,6 +169,110 @@ std::optional<TomlSlip> find_brace_in_list(std::string_view text) {
             open.pop_back();
         } else if (c == ',' && !open.empty() && open.back() == '[') {
             value_next = true;
+        }
+        cursor.step();
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// What the parser reads next, as far as the characters it classifies go.
+enum class Reading { key, bare_key, value, bare_value, after, header };
+
+// Where the scan of a text for characters the parser is not given stands:
+// what the parser reads next, and the lists ('[') and inline tables ('{')
+// open around it.
+struct CharacterScan {
+    Reading reading = Reading::key;
+    std::vector<char> open;
+};
+
+bool is_bare_key_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// A character that ends a value, a key or a table's name, or opens one:
+// what it makes the parser read next.
+void take_punctuation(CharacterScan& scan, char c) {
+    const char inner = scan.open.empty() ? '\0' : scan.open.back();
+    if (c == '[' && scan.reading == Reading::value) {
+        scan.open.push_back('[');
+    } else if (c == '[' && scan.reading == Reading::key && scan.open.empty()) {
+        scan.reading = Reading::header;
+    } else if (c == '{' && scan.reading == Reading::value) {
+        scan.open.push_back('{');
+        scan.reading = Reading::key;
+    } else if ((c == ']' && inner == '[') || (c == '}' && inner == '{')) {
+        scan.open.pop_back();
+        scan.reading = Reading::after;
+    } else if (c == ']' && scan.reading == Reading::header) {
+        scan.reading = Reading::after;
+    } else if (c == ',') {
+        scan.reading = inner == '{' ? Reading::key : Reading::value;
+    } else if (c == '=') {
+        scan.reading = Reading::value;
+    } else if (c == '.' && scan.reading != Reading::after) {
+        scan.reading = scan.reading == Reading::header ? Reading::header : Reading::key;
+    }
+}
+
+} // namespace
+
+// The parser reads a bare value (a number, a date, true) up to a blank, a
+// comment, ']', '}' or ',', quotes and brackets included, and classifies
+// each of its characters; a quote opens a string only where a key, a value
+// or a part of a table's name starts.
+std::optional<TomlCharacterSlip> find_non_ascii(std::string_view text) {
+    Cursor cursor{text};
+    CharacterScan scan;
+    while (!cursor.ended()) {
+        const char c = cursor.peek();
+        const bool bare = scan.reading == Reading::bare_value || scan.reading == Reading::bare_key;
+        if (!is_ascii(c)) {
+            return TomlCharacterSlip{cursor.line, cursor.column, TomlCharacter::outside_strings};
+        }
+        if (c == '\n' || is_blank(c) || c == '#') {
+            if (bare) {
+                scan.reading = Reading::after;
+            }
+            if (c == '\n' && scan.open.empty()) {
+                scan.reading = Reading::key;
+            }
+            if (c == '#') {
+                skip_comment(cursor);
+            } else {
+                cursor.step();
+            }
+            continue;
+        }
+        if (scan.reading == Reading::bare_value && c != ']' && c != '}' && c != ',') {
+            cursor.step();
+            continue;
+        }
+        if (scan.reading == Reading::bare_key && is_bare_key_character(c)) {
+            cursor.step();
+            continue;
+        }
+        if ((c == '"' || c == '\'') && scan.reading != Reading::after) {
+            if (const std::optional<TomlCharacterSlip> slip = scan_string(cursor)) {
+                return slip;
+            }
+            if (scan.reading == Reading::value) {
+                scan.reading = Reading::after;
+            }
+            continue;
+        }
+        if (scan.reading == Reading::value && c != '[' && c != '{') {
+            scan.reading = Reading::bare_value;
+        } else if (scan.reading == Reading::key && is_bare_key_character(c)) {
+            scan.reading = Reading::bare_key;
+        } else {
+            if (bare) {
+                scan.reading = Reading::after;
+            }
+            take_punctuation(scan, c);
         }
         cursor.step();
     }

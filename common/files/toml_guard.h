@@ -1,8 +1,11 @@
-// A check of a TOML text made before the parser reads it, for the one
-// mistake the parser does not survive: a '}' where a list expects a value
-// (`t = [}` or `t = [1, }`). The parser meets it with an assertion of its
-// own, which ends the program, or in a build without assertions with
-// undefined behaviour, so the text is refused first.
+// Checks of a TOML text made before the parser reads it, for the mistakes
+// the parser does not survive: a '}' where a list expects a value (`t = [}`
+// or `t = [1, }`), which it meets with an assertion of its own, and a
+// character that is not ASCII where it looks for blanks (outside strings
+// and comments, or after a backslash in a multi-line string), which it
+// classifies through a branch it takes for unreachable. Either ends the
+// program, or in a build without assertions is undefined behaviour, so the
+// text is refused first.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +25,20 @@ struct TomlSlip {
 // The first '}' that stands where a list expects a value, outside strings
 // and comments; none when there is no such place.
 std::optional<TomlSlip> find_brace_in_list(std::string_view text);
+
+enum class TomlCharacter {
+    outside_strings, // outside strings and comments
+    after_backslash, // after a backslash (and the blanks it takes away) in a multi-line string
+};
+
+struct TomlCharacterSlip {
+    std::uint32_t line;   // from 1
+    std::uint32_t column; // from 1, in bytes
+    TomlCharacter where;
+};
+
+// The first character that is not ASCII where the parser looks for blanks;
+// none when there is no such character.
+std::optional<TomlCharacterSlip> find_non_ascii(std::string_view text);
 
 } // namespace kit

@@ -59,4 +59,14 @@ std::string toml_syntax_text(std::string_view description) {
     return "this is not TOML (" + sentence(description) + ")";
 }
 
+std::string toml_character_text(TomlCharacter where) {
+    switch (where) {
+    case TomlCharacter::outside_strings:
+        return "a character outside strings and comments is not ASCII";
+    case TomlCharacter::after_backslash:
+        return "a character that is not ASCII follows a backslash in a multi-line string";
+    }
+    return {};
+}
+
 } // namespace kit

@@ -3,6 +3,8 @@
 // text, and the kit's words for the parser's syntax errors.
 #pragma once
 
+#include "toml_guard.h"
+
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,9 @@ std::string printable_text(std::string_view text);
 // 'rom')". A description the kit has no words for is "this is not TOML
 // (...)".
 std::string toml_syntax_text(std::string_view description);
+
+// The kit's words for a character the parser is not given: "a character
+// outside strings and comments is not ASCII".
+std::string toml_character_text(TomlCharacter where);
 
 } // namespace kit

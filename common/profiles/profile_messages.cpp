@@ -28,6 +28,8 @@ std::string profile_problem_text(const ProfileError& error) {
         return subject + " is not " + other;
     case ProfileProblem::bad_chips:
         return subject + ": " + other;
+    case ProfileProblem::character:
+        return subject;
     case ProfileProblem::bad_chip_name:
         return "\"" + subject +
                "\" is not a chip file's name (letters, digits, '.', '_' and '-', no folders)";
@@ -37,7 +39,7 @@ std::string profile_problem_text(const ProfileError& error) {
 
 std::string describe_profile_error(const ProfileError& error, std::string_view file) {
     std::string text = printable_name(file) + ", line " + std::to_string(error.line);
-    if (error.problem == ProfileProblem::syntax) {
+    if (error.problem == ProfileProblem::syntax || error.problem == ProfileProblem::character) {
         text += ", column " + std::to_string(error.column);
     }
     return text + ": " + profile_problem_text(error);

@@ -3,6 +3,7 @@
 #include "access.h"
 #include "profile_folder.h"
 #include "toml_guard.h"
+#include "toml_words.h"
 
 #include <algorithm>
 #include <array>
@@ -248,6 +249,16 @@ void read_profile_text(ProfileRefusals& reader, const std::string& text, Profile
                       {},
                       {},
                       slip->column});
+    }
+    if (const std::optional<TomlCharacterSlip> slip = find_non_ascii(text)) {
+        note(reader, {ProfileProblem::character,
+                      slip->line,
+                      toml_character_text(slip->where),
+                      {},
+                      {},
+                      slip->column});
+    }
+    if (reader.error) {
         return;
     }
     toml::parse_result parsed = toml::parse(text);

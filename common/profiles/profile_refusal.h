@@ -19,6 +19,8 @@ enum class ProfileProblem {
     bad_number,    // `subject` is not `other` ("a rotation of 0 or 270")
     bad_chips,     // the chips of region `subject` break rule `other`
     bad_chip_name, // `subject` is not a plain file name for a chip
+    character,     // a character the parser is not given: `subject` holds the kit's words
+                   // for it, `column` where it stands
 };
 
 struct ProfileError {

@@ -132,9 +132,27 @@ void take_placement(TableReader& reader, const toml::table& entry, int& frame,
     take_number(reader, entry, "y", -2048, 4095, y);
 }
 
+namespace {
+
+bool is_before(const TablePlace& a, const TablePlace& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+} // namespace
+
 std::optional<TableError> parse_table_text(std::string_view text, toml::parse_result& parsed) {
+    std::optional<TableError> slip_error;
     if (const std::optional<TomlSlip> slip = find_brace_in_list(text)) {
-        return TableError{{slip->line, slip->column}, toml_syntax_text(slip->description)};
+        slip_error = TableError{{slip->line, slip->column}, toml_syntax_text(slip->description)};
+    }
+    if (const std::optional<TomlCharacterSlip> slip = find_non_ascii(text)) {
+        const TablePlace place{slip->line, slip->column};
+        if (!slip_error || is_before(place, slip_error->place)) {
+            slip_error = TableError{place, toml_character_text(slip->where)};
+        }
+    }
+    if (slip_error) {
+        return slip_error;
     }
     parsed = toml::parse(text);
     if (!parsed) {

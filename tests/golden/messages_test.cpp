@@ -1725,6 +1725,23 @@ std::vector<MessageCase> cases() {
          "scene.toml, line 2, column 25: a list holds values, each after '[' or a comma, and ends "
          "in ']' (expected a value or ']' in a list, saw '}').\n",
          1},
+        // A character the TOML parser would take through a branch it holds
+        // for unreachable (U+FEBF where it looks for blanks) is refused first.
+        {"ShowarkNotAsciiOutsideStrings",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("flip_screen = true \xef\xba\xbf\n"))},
+         "scene.toml, line 1, column 20: a character outside strings and comments is not "
+         "ASCII.\n",
+         1},
+        {"ShowarkNotAsciiAfterABackslash",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("board = \"\"\"a\\\n  \xef\xba\xbf"
+                                  "b\"\"\"\n"))},
+         "scene.toml, line 2, column 3: a character that is not ASCII follows a backslash in a "
+         "multi-line string.\n",
+         1},
         {"ShowarkUnknownBoard",
          "showark",
          {"scene.toml", "out.png"},

@@ -1,6 +1,7 @@
 // The manifest reader on texts: what a manifest gives, and the one-line
 // message of every kind of manifest it refuses, with the line it names.
 #include "manifest.h"
+#include "toml_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,55 @@ TEST(ManifestReader, TakesCharactersThatAreNotAsciiInStringsAndComments) {
     EXPECT_EQ(manifest.assets[0].image, "x\"\xc2\xa1\"");
     EXPECT_EQ(manifest.assets[0].palette, "\xc2\xa1'");
     EXPECT_EQ(manifest.chips, std::vector<std::string>(4, "\xc2\xa1"));
+}
+
+// The kit's TOML guard, which the scene's and the profiles' readers run
+// before the parser, finds the characters the manifest's own scan refuses,
+// on the same lines: U+FEBF or an accented letter where the parser looks
+// for blanks, none in strings, comments and literal strings.
+TEST(ManifestReader, TheKitsTomlGuardRefusesTheCharactersTheManifestsScanRefuses) {
+    using kit::TomlCharacter;
+    const struct {
+        const char* text;
+        std::optional<TomlCharacter> where;
+        std::uint32_t line;
+    } cases[] = {
+        {"palette_format = \"rgbx444\" \xef\xba\xbf\n", TomlCharacter::outside_strings, 1},
+        {"# \xef\xba\xbf\n[tiles]\nrom = \"\xef\xba\xbf\"\nbase = '\xc3\xa9'\n", std::nullopt, 0},
+        {"[tiles]\nrom = \"\"\"a\\\n  \xef\xba\xbf"
+         "b\"\"\"\n",
+         TomlCharacter::after_backslash, 3},
+        {"[tiles]\nrom = \"\"\"a\\\xc3\xa9\"\"\"\n", TomlCharacter::after_backslash, 2},
+        {"[tiles]\nrom = \"\"\"a\xc3\xa9\"\"\"\n", std::nullopt, 0},
+        {"[tiles]\nrom = '''a\\\n\xc3\xa9'''\n", std::nullopt, 0},
+        {"[tiles]\nrom = \"\"\"a\"\"\"\"\"\n\xc3\xa9 = 1\n", TomlCharacter::outside_strings, 3},
+        {"[tiles]\nrom = \"\"\"a\"\"\"\" \xc3\xa9\n", TomlCharacter::outside_strings, 2},
+        // A line-ending backslash, then another, then U+FEFD.
+        {"[tiles]\nrom = \"\"\"a\\\n\\\n\n \xef\xbb\xbd\"\"\"\n", TomlCharacter::after_backslash,
+         5},
+        // A quote within a word opens no string: the parser reads `0"` on.
+        {"palette_format = 0\"\xd0\x92\"\n", TomlCharacter::outside_strings, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Manifest manifest;
+        const std::optional<packark::ManifestError> error =
+            packark::read_manifest(c.text, "a.toml", manifest);
+        const std::optional<kit::TomlCharacterSlip> slip = kit::find_non_ascii(c.text);
+        ASSERT_EQ(slip.has_value(), c.where.has_value());
+        if (!c.where) {
+            EXPECT_TRUE(!error || (error->problem != packark::ManifestProblem::not_ascii &&
+                                   error->problem != packark::ManifestProblem::not_ascii_escape));
+            continue;
+        }
+        EXPECT_EQ(slip->where, *c.where);
+        EXPECT_EQ(slip->line, c.line);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->problem, *c.where == TomlCharacter::outside_strings
+                                      ? packark::ManifestProblem::not_ascii
+                                      : packark::ManifestProblem::not_ascii_escape);
+        EXPECT_EQ(error->line, c.line);
+    }
 }
 
 TEST(ManifestReader, NamesThatOnlyAHeaderWouldConfuseAreFineWithoutOne) {

@@ -122,6 +122,10 @@ TEST(ShowarkRefusals, ABoardsProfileIsReadAsPackarkReadsIt) {
         {"typo", "hiden_sprite_pixels = 3\n" + regions,
          "1: hiden_sprite_pixels is not a key of the profile; did you mean "
          "hidden_sprite_pixels?"},
+        // U+FEBF where the parser looks for blanks: refused before the parser
+        // takes it through a branch it holds for unreachable.
+        {"character", "rotation = 0 \xef\xba\xbf\n" + regions,
+         "1, column 14: a character outside strings and comments is not ASCII"},
         {"broken", "rotation = [}\n" + regions,
          "1, column 13: a list holds values, each after '[' or a comma, and ends in ']' "
          "(expected a value or ']' in a list, saw '}')"},
