@@ -159,6 +159,21 @@ long constant(const std::string& header, const std::string& name) {
     return std::stol(header.substr(at + line.size()));
 }
 
+// A picture of cells side by side, each drawn by its function of (x, y)
+// giving the pixel's index, in colours of one index each.
+using CellIndex = int (*)(int, int);
+Bytes row_of_cells(const std::vector<CellIndex>& cells) {
+    Bytes pixels(static_cast<std::size_t>(64) * cells.size());
+    const int width = 8 * static_cast<int>(cells.size());
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                static_cast<std::uint8_t>(cells[static_cast<std::size_t>(x / 8)](x % 8, y));
+        }
+    }
+    return testkit::pcx_256(width, 8, pixels, testkit::distinct_palette());
+}
+
 class PackarkShare : public testkit::ProgramTest {
   protected:
     PackarkShare() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
@@ -207,22 +222,11 @@ class PackarkShare : public testkit::ProgramTest {
 // which its own packing puts at other pens: it takes the first's bank,
 // its cells drawn with that bank's pens, and so reuses the tile they share.
 TEST_F(PackarkShare, APackedBackgroundTakesTheBankThatHoldsItsColoursAtThatBanksPens) {
-    const auto picture = [](const std::vector<int (*)(int, int)>& cells) {
-        Bytes pixels(static_cast<std::size_t>(64) * cells.size());
-        const int width = 8 * static_cast<int>(cells.size());
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < width; ++x) {
-                pixels[static_cast<std::size_t>(y * width + x)] =
-                    static_cast<std::uint8_t>(cells[static_cast<std::size_t>(x / 8)](x % 8, y));
-            }
-        }
-        return testkit::pcx_256(width, 8, pixels, testkit::distinct_palette());
-    };
     int (*const wide)(int, int) = [](int x, int y) { return (x + y * 3) % 10 + 1; };
     int (*const shared)(int, int) = [](int x, int y) { return (x * y + x) % 6 + 5; };
     int (*const own)(int, int) = [](int x, int y) { return (x + 2 * y) % 6 + 5; };
-    put("first.pcx", picture({wide, shared}));
-    put("second.pcx", picture({shared, own}));
+    put("first.pcx", row_of_cells({wide, shared}));
+    put("second.pcx", row_of_cells({shared, own}));
     const auto build = [&](const std::string& more) {
         put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"first\"\n"
                               "source = \"first.pcx\"\noutput = \"first.map\"\npack = true\n\n"
@@ -251,6 +255,102 @@ TEST_F(PackarkShare, APackedBackgroundTakesTheBankThatHoldsItsColoursAtThatBanks
     EXPECT_EQ(together.pixels, alone.pixels);
     const Bytes ram = get("palette.bin");
     EXPECT_TRUE(std::all_of(ram.begin() + 32, ram.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+// A level packed into two banks, each with a cell of a few of its colours,
+// and a later level made of such cells: each of its cells takes the bank
+// that holds its colours, whichever bank that is, so a level mixing cells of
+// both adds no bank and no tile. A cell whose colours no one bank holds,
+// though both together do, takes a free bank, as does a level of its own.
+// The entries, tiles and palette RAM are read by the board's rules.
+TEST_F(PackarkShare, EachCellOfAPackedBackgroundTakesAHeldBankThatHoldsItsColours) {
+    // Indices 1 to 15 and 16 to 30, each a distinct colour: a cell of 15
+    // colours fills a bank, so the first level needs two.
+    const CellIndex full_low = [](int x, int y) { return (x + 8 * y) % 15 + 1; };
+    const CellIndex full_high = [](int x, int y) { return (x + 8 * y) % 15 + 16; };
+    const CellIndex few_low = [](int x, int y) { return (x * y + x) % 4 + 1; };
+    const CellIndex few_high = [](int x, int y) { return (x + 2 * y) % 4 + 16; };
+    const CellIndex straddling = [](int x, int y) { return (x + y) % 2 + (y % 2) * 15 + 1; };
+    const CellIndex fresh = [](int x, int y) { return (3 * x + y) % 4 + 31; };
+    const std::vector<CellIndex> first_cells = {full_low, few_low, full_high, few_high};
+    put("first.pcx", row_of_cells(first_cells));
+    const struct {
+        const char* name;
+        std::vector<CellIndex> cells;
+        std::string more;
+        int banks;         // of palette RAM holding colours in all
+        long second_tiles; // the tiles the second level adds
+        bool same_entries; // a cell the first level has shows the first level's entry
+    } cases[] = {
+        {"cells of both banks", {few_high, few_low}, "", 2, 0, true},
+        {"and a cell of new colours", {few_high, fresh, few_low}, "", 3, 1, true},
+        {"a cell of colours of both banks", {straddling, few_low}, "", 3, 1, true},
+        {"a level keeping its banks", {few_high, few_low}, "share = false\n", 3, 2, false},
+    };
+    const auto bank_has_colours = [](const Bytes& ram, std::size_t bank) {
+        return std::any_of(ram.begin() + static_cast<std::ptrdiff_t>(32 * bank),
+                           ram.begin() + static_cast<std::ptrdiff_t>(32 * bank + 32),
+                           [](std::uint8_t b) { return b != 0; });
+    };
+    for (const auto& c : cases) {
+        put("second.pcx", row_of_cells(c.cells));
+        put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"first\"\n"
+                              "source = \"first.pcx\"\noutput = \"first.map\"\npack = true\n\n"
+                              "[[background]]\nname = \"second\"\nsource = \"second.pcx\"\n"
+                              "output = \"second.map\"\npack = true\n" +
+                                  c.more +
+                                  "\n[palette]\nfile = \"palette.bin\"\n\n[header]\n"
+                                  "c = \"assets.h\"\n");
+        const testkit::RunResult result = run({"--quiet", "game.toml"});
+        ASSERT_EQ(result.status, 0) << c.name << ": " << result.errors;
+        const Bytes rom = get("t.rom");
+        const Bytes ram = get("palette.bin");
+        const Bytes first_map = get("first.map");
+        const Bytes second_map = get("second.map");
+        int banks = 0;
+        for (std::size_t bank = 0; bank < ram.size() / 32; ++bank) {
+            banks += bank_has_colours(ram, bank) ? 1 : 0;
+        }
+        EXPECT_EQ(banks, c.banks) << c.name;
+        EXPECT_TRUE(bank_has_colours(ram, 0) && bank_has_colours(ram, 1)) << c.name;
+        // The maps are stored turned by 180 degrees: a picture's last cell
+        // is the first entry.
+        std::set<int> first_codes;
+        for (std::size_t e = 0; e < first_cells.size(); ++e) {
+            first_codes.insert(scenark_test::entry_at(first_map, e).code);
+        }
+        long added = 0;
+        std::set<int> new_codes;
+        for (std::size_t x = 0; x < c.cells.size(); ++x) {
+            const scenark_test::Entry entry =
+                scenark_test::entry_at(second_map, c.cells.size() - 1 - x);
+            if (first_codes.count(entry.code) == 0 && new_codes.insert(entry.code).second) {
+                ++added;
+            }
+            const auto same = std::find(first_cells.begin(), first_cells.end(), c.cells[x]);
+            if (c.same_entries && same != first_cells.end()) {
+                const scenark_test::Entry held = scenark_test::entry_at(
+                    first_map,
+                    first_cells.size() - 1 - static_cast<std::size_t>(same - first_cells.begin()));
+                EXPECT_EQ(entry.code, held.code) << c.name << ", cell " << x;
+                EXPECT_EQ(entry.bank, held.bank) << c.name << ", cell " << x;
+            }
+            // Each pixel shows its index's colour at 4 bits a channel.
+            const std::vector<int> tile = scenark_test::tile_cell(rom, entry.code, false);
+            for (int p = 0; p < 64; ++p) {
+                const int px = entry.flip_x ? 7 - p % 8 : p % 8;
+                const int py = entry.flip_y ? 7 - p / 8 : p / 8;
+                const int pen = tile[static_cast<std::size_t>(py * 8 + px)];
+                const auto word_at = static_cast<std::size_t>(2 * (entry.bank * 16 + pen));
+                const int word = ram[word_at] << 8 | ram[word_at + 1];
+                const int index = c.cells[x](p % 8, p / 8);
+                EXPECT_EQ(word, (index & 15) << 12 | (index >> 4) << 8 | ((index * 7) & 15) << 4)
+                    << c.name << ", cell " << x << ", pixel " << p;
+            }
+        }
+        EXPECT_EQ(added, c.second_tiles) << c.name;
+        EXPECT_EQ(constant(get_text("assets.h"), "SECOND_TILES"), c.second_tiles) << c.name;
+    }
 }
 
 // The tests that need ImageMagick or Tiled's tmxrasterizer, which skip
@@ -284,8 +384,9 @@ TEST_F(PackarkShare, EightLevelsOfOneTilesetStoreEachTileOnceAndDrawAsAlone) {
 }
 
 // The same levels from a tileset of colours, which each level packs into
-// banks of its own: a later level takes the banks of an earlier one whose
-// colours hold its own, with their pens, and so shares its tiles.
+// banks of its own: each cell of a later level takes an earlier level's
+// bank whose colours hold its own, with that bank's pens, and so shares its
+// tiles.
 TEST_F(PackarkTiled, EightLevelsOfATilesetOfColoursShareTilesAndBanks) {
     if (!testkit::have_tool("convert")) {
         GTEST_SKIP() << "ImageMagick's convert is not installed; the tileset image cannot be made";
@@ -310,6 +411,9 @@ TEST_F(PackarkTiled, EightLevelsOfATilesetOfColoursShareTilesAndBanks) {
     const LevelsBuild shared = build_levels("");
     EXPECT_EQ(shared.tiles, static_cast<long>(unique_tiles_of_levels()));
     EXPECT_LT(shared.banks.size(), alone.banks.size());
+    // A level whose cells' colours lie in both of the earlier banks takes
+    // them as they are: no level adds a bank to the first two.
+    EXPECT_EQ(shared.banks, (std::set<long>{0, 1}));
     for (int level = 0; level < levels; ++level) {
         EXPECT_EQ(shared.shown[static_cast<std::size_t>(level)].pixels,
                   alone.shown[static_cast<std::size_t>(level)].pixels)
