@@ -3,7 +3,8 @@
 # command: installs the Debian packages the build needs that are missing
 # (as root, or through sudo), builds the release programs in build/release,
 # runs the example build of examples/Makefile with them (tiles, sprites, a
-# font, palettes, a tile map and the chip files, in examples/out/), checks
+# font, palettes, a tile map, the chip files and a text screen, in
+# examples/out/), checks
 # its outputs against examples/expected.sha256, and says where the programs
 # and the outputs are. Run again, it does only what is out of date.
 set -euo pipefail

@@ -100,6 +100,30 @@ void check_accepted(const packark::Manifest& manifest) {
         kit_fuzz::require(background.most_banks >= 1 && background.most_banks <= 256,
                           "a background's bank count is 1 to 256");
     }
+    const bool has_font =
+        std::any_of(manifest.assets.begin(), manifest.assets.end(),
+                    [](const packark::Asset& asset) { return asset.kind == &kit::character_kind; });
+    for (const packark::TextTable& text : manifest.texts) {
+        kit_fuzz::require(has_font, "a text map has the set's font");
+        kit_fuzz::require(!text.output.empty() && is_from_the_folder(text.output),
+                          "every text map has a file to write, taken from the manifest's folder");
+        kit_fuzz::require(text.picture.empty() != text.lines.empty(),
+                          "a text map comes from a picture or from lines");
+        kit_fuzz::require(text.picture.empty() || is_from_the_folder(text.picture),
+                          "a text map's picture is taken from the manifest's folder");
+        kit_fuzz::require(text.column >= 0 && text.column < 64 && text.row >= 0 &&
+                              text.row + static_cast<int>(text.lines.size()) <= 64,
+                          "a text map starts on the text layer and its lines end on it");
+        kit_fuzz::require(std::all_of(text.lines.begin(), text.lines.end(),
+                                      [&](const packark::TextLine& line) {
+                                          return text.column + static_cast<int>(line.text.size()) <=
+                                                 64;
+                                      }),
+                          "every line of a text map fits the text layer's width");
+        kit_fuzz::require(!text.bank || (*text.bank >= 0 && *text.bank < 64),
+                          "a text map's bank is one of the text layer's");
+        kit_fuzz::require(text.ascii >= 0 && text.ascii <= 255, "ascii is an ASCII code");
+    }
     for (const packark::TileMap& map : manifest.maps) {
         kit_fuzz::require(!map.source.empty() && !map.output.empty(),
                           "every map has a source and an output");

@@ -3,6 +3,7 @@
 // Each step returns what stopped it, if anything, and prints nothing.
 #pragma once
 
+#include "build_text.h"
 #include "manifest.h"
 #include "placement.h"
 
@@ -62,6 +63,7 @@ enum class OutputKind {
     background_attributes,
     background_objects,
     objects,
+    text_map,
     c_header,
     asm_header,
     depfile
@@ -170,6 +172,7 @@ struct Build {
     std::vector<std::vector<std::uint8_t>> maps{}; // per map: its tile words
     std::vector<BackgroundBuild> backgrounds{};    // per background
     std::vector<ObjectBuild> objects{};            // per object
+    std::vector<TextBuild> texts{};                // per text map
     std::vector<std::uint8_t> c_header{};
     std::vector<std::uint8_t> asm_header{};
     std::vector<std::uint8_t> depfile{};

@@ -336,6 +336,7 @@ std::vector<std::string> inputs_read(const Build& build) {
         names.insert(names.end(), background.picture.also_read.begin(),
                      background.picture.also_read.end());
     }
+    add_texts_read(build, names);
     return names;
 }
 

@@ -77,6 +77,7 @@ const char* region_of(const Output& output) {
     case OutputKind::map:
     case OutputKind::background_map:
     case OutputKind::background_attributes:
+    case OutputKind::text_map:
         return "map";
     case OutputKind::objects:
     case OutputKind::background_objects:

@@ -95,6 +95,7 @@ kit::RunOutcome pack(const packark::Options& options) {
         report_failure(packark::load_images(manifest, build)) ||
         report_failure(packark::load_backgrounds(manifest, build), manifest, build) ||
         report_failure(packark::load_objects(manifest, build), manifest, build) ||
+        report_failure(packark::load_texts(manifest, build), manifest, build) ||
         !report_notes(options.quiet) || report_inputs_read(outputs, options.depfile) ||
         report_failure(packark::check_existing_outputs(outputs)) ||
         report_failure(packark::assign_banks(manifest, build), manifest) ||
@@ -105,6 +106,9 @@ kit::RunOutcome pack(const packark::Options& options) {
         return kit::RunOutcome::failed;
     }
     packark::encode_assets(manifest, build);
+    if (report_failure(packark::make_text_maps(manifest, build), manifest, build)) {
+        return kit::RunOutcome::failed;
+    }
     make_texts(outputs);
     std::vector<packark::ScreenPicture> pictures;
     if (!packark::render_screens(manifest, build, screens, pictures) ||

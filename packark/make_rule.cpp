@@ -71,6 +71,9 @@ std::vector<std::string> inputs_of(const Manifest& manifest,
     for (const TileMap& map : manifest.maps) {
         add(map.source);
     }
+    for (const TextTable& text : manifest.texts) {
+        add(text.picture);
+    }
     for (const std::string& name : also_read) {
         add(name);
     }

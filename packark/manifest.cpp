@@ -4,6 +4,7 @@
 #include "manifest_level_data.h"
 #include "manifest_objects.h"
 #include "manifest_scan.h"
+#include "manifest_text.h"
 #include "manifest_values.h"
 #include "profile_reader.h"
 #include "profile_table.h"
@@ -412,7 +413,7 @@ std::vector<std::string_view> manifest_keys() {
             keys.emplace_back("object");
         }
     }
-    keys.insert(keys.end(), {"map", "palette", "header", "screen"});
+    keys.insert(keys.end(), {"map", "text", "palette", "header", "screen"});
     return keys;
 }
 
@@ -437,6 +438,9 @@ void read_sections(Reader& reader, const toml::table& root) {
     }
     if (const toml::node* node = root.get("map")) {
         read_maps(reader, *node);
+    }
+    if (const toml::node* node = root.get("text")) {
+        read_texts(reader, *node);
     }
     if (const toml::node* node = root.get("palette")) {
         read_palette(reader, *node);

@@ -123,6 +123,25 @@ struct PaletteRam {
     std::uint32_t line = 0;
 };
 
+// A text-layer map of 64 x 64 entries: a picture's cells, or lines of text,
+// shown by the set's font from the cell `at` on, the rest clear.
+struct TextLine {
+    std::string text;
+    std::uint32_t line = 0;   // where its string stands in the manifest
+    std::uint32_t column = 0; // of its opening quote
+};
+struct TextTable {
+    std::string output;          // the text-layer map file
+    std::string picture;         // a picture of the font's characters, or empty
+    std::vector<TextLine> lines; // else the lines of text, from the top
+    std::optional<int> bank;     // the colour of its entries; none: "auto"
+    int column = 0;              // `at`: where its top-left cell goes
+    int row = 0;
+    int ascii = 32;      // the ASCII code the font's first character shows
+    std::string charset; // or, when not empty, the characters the font's show in order
+    std::uint32_t line = 0;
+};
+
 struct HeaderFiles {
     std::string c;         // C #defines, or empty
     std::string assembler; // 68000 assembler equates, or empty
@@ -145,6 +164,7 @@ struct Manifest {
     std::vector<std::string> chips; // none, or the tile ROM's four chip files: odd 1, even 1,
                                     // odd 2, even 2
     std::vector<TileMap> maps;
+    std::vector<TextTable> texts;
     PaletteRam palette;
     HeaderFiles header;
 };
@@ -181,6 +201,11 @@ enum class ManifestProblem {
     layer_and_layers, // a background gives both `layer` and `layers`
     two_outputs,      // a background gives both `output` and `outputs`
     outputs_alone,    // a background gives `outputs` without `layers`
+    picture_lines,    // a [[text]] gives both `picture` and `lines`
+    ascii_charset,    // a [[text]] gives both `ascii` and `charset`
+    line_past_layer,  // the line `subject` from column `other_line` passes the layer's edge
+    lines_past_layer, // `subject` lines from row `other_line` pass the layer's last row
+    turned_text,      // a [[text]] stands in a manifest whose art is turned (rotate = 270)
 };
 
 // The files of the manifest for the space of `kind`.

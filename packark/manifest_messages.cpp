@@ -92,6 +92,24 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
         text += "outputs holds the maps of the tile layers that layers names, and the "
                 "background names none";
         break;
+    case ManifestProblem::picture_lines:
+        text += "a text map comes from picture or from lines, not from both";
+        break;
+    case ManifestProblem::ascii_charset:
+        text += "the font's characters are told by ascii or by charset, not by both";
+        break;
+    case ManifestProblem::line_past_layer:
+        text += "the line \"" + subject + "\" from column " + std::to_string(error.other_line) +
+                " runs past the text layer's 64 columns";
+        break;
+    case ManifestProblem::lines_past_layer:
+        text += subject + " lines from row " + std::to_string(error.other_line) +
+                " run past the text layer's 64 rows";
+        break;
+    case ManifestProblem::turned_text:
+        text += "a text map is laid out as the text layer holds it, and the manifest turns its "
+                "art (rotate = 270)";
+        break;
     case ManifestProblem::not_ascii:
         text += "a character outside strings and comments is not ASCII";
         break;

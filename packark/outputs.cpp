@@ -33,6 +33,11 @@ void list_inputs(const Manifest& manifest, std::vector<kit::RunFile>& files) {
     for (const TileMap& map : manifest.maps) {
         files.push_back({map.source.c_str(), kit::FileRole::input});
     }
+    for (const TextTable& text : manifest.texts) {
+        if (!text.picture.empty()) {
+            files.push_back({text.picture.c_str(), kit::FileRole::input});
+        }
+    }
 }
 
 // File `file` of the space of `kind`.
@@ -137,6 +142,9 @@ std::vector<Output> outputs_of(const Manifest& manifest, const std::string& depf
     for (std::size_t i = 0; i < manifest.objects.size(); ++i) {
         outputs.push_back({manifest.objects[i].output, OutputKind::objects, i});
     }
+    for (std::size_t i = 0; i < manifest.texts.size(); ++i) {
+        outputs.push_back({manifest.texts[i].output, OutputKind::text_map, i});
+    }
     if (!manifest.header.c.empty()) {
         outputs.push_back({manifest.header.c, OutputKind::c_header, 0});
     }
@@ -207,6 +215,7 @@ kit::OutputRole role_of(const Output& output) {
         return kit::OutputRole::palette_ram_image;
     case OutputKind::map:
     case OutputKind::background_map:
+    case OutputKind::text_map:
         return kit::OutputRole::map_file;
     case OutputKind::background_palette:
         return kit::OutputRole::bank_palettes;
@@ -271,6 +280,8 @@ std::span<const std::uint8_t> bytes_of(const Output& output, const Build& build)
         return build.backgrounds[output.index].objects;
     case OutputKind::objects:
         return build.objects[output.index].list;
+    case OutputKind::text_map:
+        return build.texts[output.index].map;
     case OutputKind::c_header:
         return build.c_header;
     case OutputKind::asm_header:

@@ -41,6 +41,8 @@ bool report_failure(const std::optional<OutputFailure>& failure);
 bool report_failure(const std::optional<MakeNameFailure>& failure);
 bool report_failure(const std::optional<MapFailure>& failure, const Manifest& manifest);
 bool report_failure(const std::optional<WriteFailure>& failure);
+bool report_failure(const std::optional<TextFailure>& failure, const Manifest& manifest,
+                    const Build& build);
 
 void print_listing(const Manifest& manifest, const Build& build);
 void print_checksums(std::span<const Output> outputs, const Build& build);

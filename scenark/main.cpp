@@ -3,13 +3,15 @@
 // too), stored in the tile ROM image from an offset on; a colour bank for
 // every cell; and the layer map of two-word entries that shows the picture.
 // With --text, characters of a font file and the text layer's one-word
-// entries instead.
+// entries instead; with --text --font-from, the entries of the characters
+// of a font file already made, which stays as it is.
 #include "background_banks.h"
 #include "background_input.h"
 #include "background_map.h"
 #include "background_messages.h"
 #include "console.h"
 #include "converter_messages.h"
+#include "font_match.h"
 #include "indexing.h"
 #include "lock.h"
 #include "messages.h"
@@ -39,6 +41,8 @@ const char* const usage =
     "Command syntax is: Scenark [options] Offset Infile Rom Mapfile [Palettes]";
 const char* const text_usage =
     "Command syntax is: Scenark --text [options] Infile Font Mapfile [Palettes]";
+const char* const font_usage =
+    "Command syntax is: Scenark --text --font-from FONT [options] Infile Mapfile [Palettes]";
 // The help's lines after the usage lines, the lists from the registries.
 std::vector<std::string> help_lines() {
     return {
@@ -51,6 +55,8 @@ std::vector<std::string> help_lines() {
         "  --layout NAME          " + kit::map_layout_list({.default_note = " (default)"}) +
             ": the map file's grid",
         "  --text                 characters of a font file and text-layer entries",
+        "  --font-from FONT       with --text: the characters of the font file FONT, read and",
+        "                         left as it is; each cell is one of them, or one mirrored",
         "  --upright              store and lay out upright, to show on a screen not flipped",
         "  --layer NAME           the Tiled map's tile layer to convert (default: the first shown)",
         "  --attributes FILE      also write a byte a map entry, from its tile's property:",
@@ -64,7 +70,8 @@ std::vector<std::string> help_lines() {
         "  --                     ends the options",
         "Offset    the byte of the tile ROM image that takes the first tile, a multiple of 32",
         "Infile    a picture (PCX or PNG, indices or colours) or a Tiled map (.tmx or .tmj)",
-        "Rom       the 524,288-byte tile ROM image to update (with --text, the font file)",
+        "Rom       the 524,288-byte tile ROM image to update (with --text, the font file;",
+        "          with --font-from, none)",
         "Mapfile   the layer map to write: two words an entry (one with --text), high byte first",
         "Palettes  optional: the palette RAM image of the banks, 32 bytes a bank (16 colours)",
     };
@@ -77,7 +84,8 @@ bool answered_scenark_help(int argc, char** argv) {
     for (const std::string& line : lines) {
         arguments.push_back(line.c_str());
     }
-    const kit::ProgramHelp help = {"scenark", KIT_VERSION, banner, usage, arguments, text_usage};
+    const std::array<const char*, 2> other_usages = {text_usage, font_usage};
+    const kit::ProgramHelp help = {"scenark", KIT_VERSION, banner, usage, arguments, other_usages};
     return kit::answered_help(argc, argv, help);
 }
 
@@ -85,6 +93,7 @@ kit::RomImage<kit::tile_kind.space> rom;
 kit::BackgroundPicture picture;
 kit::BackgroundColours colours;
 kit::BackgroundMapping mapping;
+kit::FontCharacters font;
 std::vector<std::uint8_t> attributes;
 std::vector<std::uint8_t> objects;
 
@@ -98,10 +107,22 @@ struct Run {
     const char* palettes;   // none when null
     const char* attributes; // none when null
     const char* objects;    // none when null
+    bool stores = true;     // false: `rom` is a font file read, not written (--font-from)
 };
 
 Run take_arguments(const scenark::Command& command) {
     const auto args = command.positionals;
+    if (command.font_from != nullptr) {
+        return {&kit::character_kind,
+                0,
+                args[0],
+                command.font_from,
+                args[1],
+                args.size() > 2 ? args[2] : nullptr,
+                command.attributes,
+                command.objects,
+                false};
+    }
     const std::size_t first = command.options.text ? 0 : 1;
     return {command.options.text ? &kit::character_kind : &kit::tile_kind,
             0,
@@ -133,16 +154,18 @@ bool take_offset(const scenark::Command& command, Run& run) {
 }
 
 bool check_distinct_files(const Run& run) {
-    std::vector<kit::RunFile> files = {{run.infile, kit::FileRole::input},
-                                       {run.rom, kit::FileRole::output},
-                                       {run.mapfile, kit::FileRole::output}};
+    std::vector<kit::RunFile> files = {
+        {run.infile, kit::FileRole::input},
+        {run.rom, run.stores ? kit::FileRole::output : kit::FileRole::input},
+        {run.mapfile, kit::FileRole::output}};
     for (const char* output : {run.palettes, run.attributes, run.objects}) {
         if (output != nullptr) {
             files.push_back({output, kit::FileRole::output});
         }
     }
     const std::span<const kit::RunFile> named = files;
-    const kit::PlannedOutput outputs[] = {{run.rom, kit::region_role(*run.kind)}};
+    const kit::PlannedOutput outputs[] = {
+        {run.stores ? run.rom : nullptr, kit::region_role(*run.kind)}};
     return !kit::report_failure(kit::find_same_files(named), named) &&
            !kit::report_foreign_output(outputs);
 }
@@ -218,7 +241,11 @@ bool check_files_read(const Run& run) {
     for (const std::string& name : picture.also_read) {
         files.push_back({name.c_str(), kit::FileRole::input});
     }
-    for (const char* output : {run.rom, run.mapfile, run.palettes, run.attributes, run.objects}) {
+    if (!run.stores) {
+        files.push_back({run.rom, kit::FileRole::input});
+    }
+    for (const char* output :
+         {run.stores ? run.rom : nullptr, run.mapfile, run.palettes, run.attributes, run.objects}) {
         if (output != nullptr) {
             files.push_back({output, kit::FileRole::output});
         }
@@ -331,7 +358,7 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
     const std::span<const std::uint8_t> rom_bytes =
         std::span(rom).subspan(region.first, region.length);
     const std::array<std::pair<const char*, std::span<const std::uint8_t>>, 5> outputs = {
-        {{run.rom, rom_bytes},
+        {{run.stores ? run.rom : nullptr, rom_bytes},
          {run.mapfile, map},
          {run.palettes, colours.palette},
          {run.attributes, attributes},
@@ -355,19 +382,90 @@ bool write_outputs(const Run& run, const kit::RomRegion& region, bool text, kit:
     return true;
 }
 
+// The characters of the font file that --font-from names: a missing file
+// is no font, a shorter one is as if padded with zeros.
+bool load_font(const Run& run, kit::Orientation orientation) {
+    const kit::RomRegion region = kit::region_of(kit::character_kind, run.rom, 0);
+    const kit::RomLoadOutcome loaded = kit::load_rom_region(region, rom);
+    if (loaded.status == kit::RomLoad::missing) {
+        kit::report(kit::FileMessage::unable_to_open, run.rom);
+        return false;
+    }
+    if (kit::report_failure(loaded, region)) {
+        return false;
+    }
+    font = kit::read_font_characters(std::span(rom).first(region.length), orientation);
+    return true;
+}
+
+// Each cell as the font's character it equals; the blank entry is --blank's
+// code, else the font's first clear character when any entry needs one.
+bool map_font_cells(const Run& run, const kit::BackgroundSettings& options, kit::MapGrid layout) {
+    kit::LayerEntry blank{
+        options.blank.value_or(0), static_cast<std::uint8_t>(options.first_bank), {}};
+    const kit::MapGrid cells =
+        kit::picture_grid(picture.image.width, picture.image.height, run.kind->cell_size);
+    const bool padded = layout.columns * layout.rows > cells.columns * cells.rows;
+    const bool any_empty = std::find(picture.empty.begin(), picture.empty.end(), std::uint8_t{1}) !=
+                           picture.empty.end();
+    if (!options.blank && (padded || any_empty)) {
+        const std::optional<std::uint8_t> clear = kit::clear_character(font);
+        if (!clear) {
+            kit::report_no_clear_character(run.rom);
+            return false;
+        }
+        blank.code = *clear;
+    }
+    const kit::FontMapOutcome mapped =
+        kit::map_cells_to_font(picture, colours, font, options, layout, {}, blank, mapping);
+    if (!mapped.mapped) {
+        kit::report_cell_not_in_font(run.infile, mapped.x, mapped.y, run.rom);
+        return false;
+    }
+    return true;
+}
+
+// Maps the picture through the font that --font-from names: the same
+// steps as a conversion, with no ROM image to lock, fill or write.
+kit::RunOutcome map_through_font(const scenark::Command& command, Run& run) {
+    const kit::BackgroundSettings& options = command.options;
+    if (!check_distinct_files(run) || !load_font(run, options.orientation)) {
+        return kit::RunOutcome::failed;
+    }
+    run.palettes = take_palettes(run.palettes);
+    kit::MapGrid layout{};
+    kit::FileLocks locks;
+    const kit::RomRegion region = kit::region_of(*run.kind, run.rom, 0);
+    if (!load_picture(run, command) || !note_other_layers(run, command) ||
+        !note_clear_pixels(run, command) || !check_files_read(run) ||
+        !check_existing_outputs(run) || !check_width(run) ||
+        !check_layout(run, options.layout, layout) || !make_attributes(run, command, layout) ||
+        !make_objects(run, command) || !assign_banks(run, options) ||
+        !map_font_cells(run, options, layout) || !write_outputs(run, region, true, locks)) {
+        return kit::RunOutcome::failed;
+    }
+    scenark::report_mapped(picture, mapping, colours, *run.kind);
+    return kit::RunOutcome::done;
+}
+
 // Converts the picture as the command line asks, each step printing why it
 // stopped; `reading` names the picture or map once the command line does.
 kit::RunOutcome convert(int argc, char** argv, const char*& reading) {
     const kit::RunFiles run_files;
     scenark::Command command;
     const scenark::CommandOutcome read = scenark::read_command(argc, argv, command);
-    if (scenark::report_failure(read, command.options.text,
-                                command.options.text ? text_usage : usage)) {
+    const char* const shown_usage = command.font_from != nullptr ? font_usage
+                                    : command.options.text       ? text_usage
+                                                                 : usage;
+    if (scenark::report_failure(read, command.options.text, shown_usage)) {
         return kit::RunOutcome::failed;
     }
     const kit::BackgroundSettings& options = command.options;
     Run run = take_arguments(command);
     reading = run.infile;
+    if (command.font_from != nullptr) {
+        return map_through_font(command, run);
+    }
     if (!take_offset(command, run) || !check_distinct_files(run)) {
         return kit::RunOutcome::failed;
     }

@@ -17,7 +17,7 @@ kit::OptionKind kind_of(std::string_view name) {
     if (name == "--dedup" || name == "--banks" || name == "--bank" || name == "--blank" ||
         name == "--layout" || name == "--palette-format" || name == "--layer" ||
         name == "--attributes" || name == "--property" || name == "--objects" ||
-        name == "--object-types" || name == "--object-properties") {
+        name == "--object-types" || name == "--object-properties" || name == "--font-from") {
         return kit::OptionKind::with_value;
     }
     return kit::OptionKind::none;
@@ -149,6 +149,10 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
                 command.layer = value;
                 return true;
             }
+            if (name == "--font-from") {
+                command.font_from = value;
+                return true;
+            }
             if (name == "--objects") {
                 command.objects = value;
                 return true;
@@ -200,12 +204,19 @@ CommandOutcome read_command(int argc, const char* const* argv, Command& command)
     if (command.object_properties.size() > kit::most_object_properties) {
         return {CommandStatus::too_many_properties, properties_word};
     }
+    if (command.font_from != nullptr && !command.options.text) {
+        return {CommandStatus::font_without_text, "--font-from"};
+    }
     command.positionals = scan.positionals;
     if (command.options.text && !command.positionals.empty() &&
         kit::parse_offset(command.positionals[0])) {
-        return {CommandStatus::text_offset, command.positionals[0]};
+        return {CommandStatus::text_offset, command.positionals[0], command.font_from};
     }
-    const std::size_t required = command.options.text ? 3 : 4;
+    // With --font-from a fourth argument is the Font of a run that stores.
+    if (command.font_from != nullptr && command.positionals.size() == 4) {
+        return {CommandStatus::font_and_rom, command.positionals[1]};
+    }
+    const std::size_t required = command.font_from != nullptr ? 2 : command.options.text ? 3 : 4;
     if (command.positionals.size() < required || command.positionals.size() > required + 1) {
         return {CommandStatus::wrong_count, nullptr};
     }

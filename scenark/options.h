@@ -1,6 +1,7 @@
 // Scenark's command line: long options first ("--" ends them), then the
 // positional arguments, Offset Infile Rom Mapfile [Palettes], or Infile Rom
-// Mapfile [Palettes] with --text. Any argument that does not start with
+// Mapfile [Palettes] with --text, or Infile Mapfile [Palettes] with --text
+// --font-from FONT. Any argument that does not start with
 // "--" is the first positional one, so that an offset such as -32 keeps its
 // meaning.
 #pragma once
@@ -29,6 +30,8 @@ enum class CommandStatus {
     unpaired,       // `word`, --attributes or --property, was given without the other
     objects_alone,  // `word`, --object-types or --object-properties, was given without --objects
     too_many_properties, // `word`, the value of --object-properties, names more than three
+    font_without_text,   // --font-from was given without --text
+    font_and_rom,        // --font-from was given with a Font argument to store into
 };
 
 // The options are the background's settings, --banks, --bank and --blank
@@ -47,6 +50,9 @@ struct Command {
     const char* objects = nullptr;
     std::vector<std::string> object_types;
     std::vector<std::string> object_properties;
+    // --font-from FONT: the font file whose characters the text map shows;
+    // nothing is stored. Null when not given.
+    const char* font_from = nullptr;
 };
 
 struct CommandOutcome {
@@ -64,8 +70,8 @@ struct NumberRange {
 NumberRange range_of(const char* option, bool text);
 
 // Reads the options, then the positional arguments: four or five, or three
-// or four with --text, whose first may not be a number (an Offset given
-// out of habit). Prints nothing.
+// or four with --text, two or three with --font-from, whose first may not
+// be a number (an Offset given out of habit). Prints nothing.
 CommandOutcome read_command(int argc, const char* const* argv, Command& command);
 
 } // namespace scenark

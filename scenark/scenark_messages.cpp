@@ -66,9 +66,17 @@ bool report_failure(const CommandOutcome& outcome, bool text, const char* usage)
     }
     case CommandStatus::text_offset:
         std::fprintf(kit::message_stream(),
-                     "%s is an Offset, and --text takes none: the arguments are Infile Font "
+                     "%s is an Offset, and --text takes none: the arguments are Infile %s"
                      "Mapfile [Palettes].\n",
-                     word.c_str());
+                     word.c_str(), outcome.option != nullptr ? "" : "Font ");
+        return true;
+    case CommandStatus::font_without_text:
+        std::fprintf(kit::message_stream(), "--font-from needs --text.\n");
+        return true;
+    case CommandStatus::font_and_rom:
+        std::fprintf(kit::message_stream(),
+                     "--font-from stores nothing, so it takes no Font to store into: the "
+                     "arguments are Infile Mapfile [Palettes].\n");
         return true;
     case CommandStatus::objects_alone:
         std::fprintf(kit::message_stream(), "%s needs --objects FILE.\n", word.c_str());

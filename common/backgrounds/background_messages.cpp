@@ -232,4 +232,16 @@ bool report_failure(const BackgroundBankOutcome& outcome, const BackgroundColour
     return true;
 }
 
+void report_cell_not_in_font(const std::string& picture, int x, int y, const std::string& font) {
+    std::fprintf(
+        kit::message_stream(), "%s: %s is no character of %s, nor a mirror image of one.\n",
+        printable_name(picture).c_str(), cell_words(x, y).c_str(), printable_name(font).c_str());
+}
+
+void report_no_clear_character(const std::string& font) {
+    std::fprintf(kit::message_stream(),
+                 "%s holds no clear character (pen 0 throughout) for the map's blank entries.\n",
+                 printable_name(font).c_str());
+}
+
 } // namespace kit

@@ -27,4 +27,12 @@ void report_layers_not_converted(const std::string& map, std::span<const std::st
 bool report_failure(const BackgroundBankOutcome& outcome, const BackgroundColours& colours,
                     const std::string& name, bool text);
 
+// "title.png: the cell at (1, 1) (pixels (8, 8) to (15, 15)) is no
+// character of font.bin, nor a mirror image of one."
+void report_cell_not_in_font(const std::string& picture, int x, int y, const std::string& font);
+
+// "font.bin holds no clear character (pen 0 throughout) for the map's blank
+// entries."
+void report_no_clear_character(const std::string& font);
+
 } // namespace kit

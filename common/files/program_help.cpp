@@ -18,8 +18,8 @@ bool answered_help(int argc, const char* const* argv, const ProgramHelp& help) {
     }
     std::fputs(help.banner, stdout);
     std::printf("%s\n", help.usage);
-    if (help.other_usage != nullptr) {
-        std::printf("%s\n", help.other_usage);
+    for (const char* line : help.other_usages) {
+        std::printf("%s\n", line);
     }
     for (const char* line : help.arguments) {
         std::printf("  %s\n", line);

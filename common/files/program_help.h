@@ -12,7 +12,7 @@ struct ProgramHelp {
     const char* banner;                     // the line the program prints first; empty for none
     const char* usage;                      // the usage line, "Command syntax is: ..."
     std::span<const char* const> arguments; // one line on each argument
-    const char* other_usage = nullptr;      // a second form of the command, when it has one
+    std::span<const char* const> other_usages = {}; // the command's other forms, if any
 };
 
 // Prints the help or the version when the command line is exactly

@@ -34,20 +34,30 @@ std::optional<std::size_t> find_tile(const TileSet& tiles, std::span<const std::
 // kept tile, the cell is that tile mirrored by f. `hash` is a function or a
 // function object, so that add_cell's own hash is called inline.
 template <typename Hash>
-TileMatch add_cell_with(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell,
-                        Hash hash) {
+std::optional<TileMatch> find_cell_with(const TileSet& tiles, Dedup dedup,
+                                        std::span<const std::uint8_t> cell, Hash hash) {
     const std::size_t size = cell_size(tiles);
     assert(cell.size() == size && size <= largest_cell_pixels);
-    if (dedup != Dedup::none) {
-        std::array<std::uint8_t, largest_cell_pixels> buffer{};
-        const std::span<std::uint8_t> mirrored = std::span(buffer).first(size);
-        const std::size_t tried = dedup == Dedup::flips ? orientations.size() : 1;
-        for (std::size_t o = 0; o < tried; ++o) {
-            mirror_cell(cell, tiles.side, orientations[o], mirrored);
-            if (const std::optional<std::size_t> tile = find_tile(tiles, mirrored, hash)) {
-                return {*tile, orientations[o], true};
-            }
+    if (dedup == Dedup::none) {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, largest_cell_pixels> buffer{};
+    const std::span<std::uint8_t> mirrored = std::span(buffer).first(size);
+    const std::size_t tried = dedup == Dedup::flips ? orientations.size() : 1;
+    for (std::size_t o = 0; o < tried; ++o) {
+        mirror_cell(cell, tiles.side, orientations[o], mirrored);
+        if (const std::optional<std::size_t> tile = find_tile(tiles, mirrored, hash)) {
+            return TileMatch{*tile, orientations[o], true};
         }
+    }
+    return std::nullopt;
+}
+
+template <typename Hash>
+TileMatch add_cell_with(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell,
+                        Hash hash) {
+    if (const std::optional<TileMatch> found = find_cell_with(tiles, dedup, cell, hash)) {
+        return *found;
     }
     const std::size_t tile = tile_count(tiles);
     tiles.pixels.insert(tiles.pixels.end(), cell.begin(), cell.end());
@@ -105,6 +115,12 @@ void mirror_cell(std::span<const std::uint8_t> from, int side, Flips flips,
 TileMatch add_cell(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell) {
     return add_cell_with(tiles, dedup, cell,
                          [](std::span<const std::uint8_t> pixels) { return cell_hash(pixels); });
+}
+
+std::optional<TileMatch> find_cell(const TileSet& tiles, Dedup dedup,
+                                   std::span<const std::uint8_t> cell) {
+    return find_cell_with(tiles, dedup, cell,
+                          [](std::span<const std::uint8_t> pixels) { return cell_hash(pixels); });
 }
 
 TileMatch add_cell_hashed(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell,

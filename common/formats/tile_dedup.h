@@ -58,6 +58,11 @@ void mirror_cell(std::span<const std::uint8_t> from, int side, Flips flips,
 // it as a new tile when none matches.
 TileMatch add_cell(TileSet& tiles, Dedup dedup, std::span<const std::uint8_t> cell);
 
+// The kept tile the cell is, as add_cell finds it, without keeping the
+// cell when none is; none for Dedup::none.
+std::optional<TileMatch> find_cell(const TileSet& tiles, Dedup dedup,
+                                   std::span<const std::uint8_t> cell);
+
 // The hash of a cell's pixels that add_cell files its tiles under.
 using CellHash = std::uint64_t (*)(std::span<const std::uint8_t> cell);
 

@@ -301,6 +301,15 @@ Bytes two_bank_pixels() {
     return pixels;
 }
 
+// 8 cells in a row, cell c of bank c, pen 1 throughout.
+Bytes eight_bank_pixels() {
+    Bytes pixels(64 * 8);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i % 64 / 8 * 16 + 1);
+    }
+    return pixels;
+}
+
 std::vector<MessageCase> cases() {
     const Entry tiles = file("art.pcx", art(16, 8));   // 2 tiles, 2 characters
     const Entry sprite = file("art.pcx", art(16, 16)); // 1 sprite, 4 tiles
@@ -397,6 +406,157 @@ std::vector<MessageCase> cases() {
          {file("set.toml",
                text_bytes("[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\nfirst = 256\n"))},
          "set.toml, line 4: 256 is not a character code from 0 to 255.\n",
+         1},
+        {"PackarkTextCharacterTheFontLacks",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "lines = [\"!~\"]\n")),
+          file("art.pcx", art(16, 8))},
+         "set.toml, line 6, column 12: the font holds no character for '~' (line 1 of lines, "
+         "column 2).\n",
+         1},
+        {"PackarkTextCellTheFontLacks",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "picture = \"t.pcx\"\n")),
+          file("art.pcx", art(16, 8)),
+          file("t.pcx", testkit::pcx_16(8, 8, Bytes(64, 1), art_colours()))},
+         "t.pcx: the cell at (0, 0) (pixels (0, 0) to (7, 7)) is no character of f.chr, nor a "
+         "mirror image of one.\n",
+         1},
+        {"PackarkTextPictureAndLines",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "picture = \"t.pcx\"\nlines = [\"A\"]\n"))},
+         "set.toml, line 7: a text map comes from picture or from lines, not from both.\n",
+         1},
+        {"PackarkTextAsciiAndCharset",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "lines = [\"A\"]\nascii = 65\ncharset = \"AB\"\n"))},
+         "set.toml, line 8: the font's characters are told by ascii or by charset, not by both.\n",
+         1},
+        {"PackarkTextLinePastTheLayer",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "at = [63, 0]\nlines = [\"AB\"]\n"))},
+         "set.toml, line 7: the line \"AB\" from column 63 runs past the text layer's 64 "
+         "columns.\n",
+         1},
+        {"PackarkTextLinesPastTheLastRow",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "at = [0, 63]\nlines = [\"A\", \"B\"]\n"))},
+         "set.toml, line 7: 2 lines from row 63 run past the text layer's 64 rows.\n",
+         1},
+        {"PackarkTextPictureTooLarge",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "at = [63, 0]\npicture = \"art.pcx\"\n")),
+          file("art.pcx", art(16, 8))},
+         "art.pcx is 2x1 cells; from column 63, row 0 the text layer holds 1x64.\n",
+         1},
+        {"PackarkTextInATurnedSet",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("rotate = 270\n[font]\nfile = \"f.chr\"\nimage = "
+                                      "\"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                                      "lines = [\"A\"]\n"))},
+         "set.toml, line 5: a text map is laid out as the text layer holds it, and the manifest "
+         "turns its art (rotate = 270).\n",
+         1},
+        {"PackarkTextPicturesBanksPastTheLast",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "bank = 60\npicture = \"b.pcx\"\n")),
+          file("art.pcx", art(16, 8)),
+          file("b.pcx", testkit::pcx_256(64, 8, eight_bank_pixels(), testkit::distinct_palette()))},
+         "b.pcx needs banks 60 to 67; the last bank is 63.\n",
+         1},
+        {"PackarkTextNoRunOfFreeBanks",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "lines = [\"\"]\nbank = 8\n[[text]]\noutput = \"u.map\"\nlines = "
+                   "[\"\"]\nbank = 16\n[[text]]\noutput = \"v.map\"\nlines = [\"\"]\nbank = "
+                   "24\n[[text]]\noutput = \"w.map\"\nlines = [\"\"]\nbank = 32\n[[text]]\n"
+                   "output = \"x.map\"\nlines = [\"\"]\nbank = 40\n[[text]]\noutput = "
+                   "\"y.map\"\nlines = [\"\"]\nbank = 48\n[[text]]\noutput = \"z.map\"\nlines = "
+                   "[\"\"]\nbank = 56\n[palette]\nfile = \"p.ram\"\n[[text]]\noutput = "
+                   "\"b.map\"\npicture = \"b.pcx\"\n")),
+          file("art.pcx", art(16, 8)),
+          file("b.pcx", testkit::pcx_256(64, 8, eight_bank_pixels(), testkit::distinct_palette()))},
+         "b.pcx finds no run of 8 free banks among the text layer's 64.\n",
+         1},
+        {"PackarkTextAtOffTheLayer",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "at = [0, 64]\nlines = [\"A\"]\n"))},
+         "set.toml, line 6: at must be [column, row], each from 0 to 63.\n",
+         1},
+        {"PackarkTextCharsetOfACharacterTwice",
+         "packark",
+         {"set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "lines = [\"A\"]\ncharset = \"AA\"\n"))},
+         "set.toml, line 7: charset must be a string of distinct characters.\n",
+         1},
+        {"PackarkTextPictureNotOfWholeCharacters",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "picture = \"t.pcx\"\n")),
+          file("art.pcx", art(16, 8)), file("t.pcx", art(12, 8))},
+         "t.pcx is 12 pixels wide, which is not a multiple of 8, the width of a character.\n",
+         1},
+        {"PackarkTextPictureOfNoWholeCell",
+         "packark",
+         {"--quiet", "set.toml"},
+         {file("set.toml",
+               text_bytes(
+                   "[font]\nfile = \"f.chr\"\nimage = \"art.pcx\"\n[[text]]\noutput = \"t.map\"\n"
+                   "picture = \"t.pcx\"\n")),
+          file("art.pcx", art(16, 8)), file("t.pcx", art(8, 4))},
+         "t.pcx holds no whole cell.\n",
+         1},
+        {"PackarkTextWithoutAFont",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("[[text]]\noutput = \"t.map\"\nlines = [\"A\"]\n"))},
+         "set.toml, line 1: a manifest with [[text]] has no [font].\n",
          1},
         {"PackarkFontPastItsLastCharacter",
          "packark",
@@ -1739,6 +1899,38 @@ std::vector<MessageCase> cases() {
                              "</object></objectgroup></map>")),
           file("ts.pcx", art(8, 8))},
          "m.tmx: the property hp of object 2 is not an int from -32768 to 32767.\n",
+         1},
+        {"ScenarkCellTheFontLacks",
+         "scenark",
+         {"--text", "--font-from", "f.bin", "art.pcx", "t.map"},
+         {file("art.pcx", art(8, 8)), file("f.bin", Bytes(4096, 0))},
+         "art.pcx: the cell at (0, 0) (pixels (0, 0) to (7, 7)) is no character of f.bin, nor a "
+         "mirror image of one.\n",
+         1},
+        {"ScenarkFontWithNoClearCharacter",
+         "scenark",
+         {"--text", "--font-from", "f.bin", "--layout", "64x64", "art.pcx", "t.map"},
+         {file("art.pcx", art(8, 8)), file("f.bin", Bytes(4096, 0xFF))},
+         "f.bin holds no clear character (pen 0 throughout) for the map's blank entries.\n",
+         1},
+        {"ScenarkFontFromWithoutText",
+         "scenark",
+         {"--font-from", "f.bin", "0", "art.pcx", "t.rom", "t.map"},
+         {},
+         "--font-from needs --text.\n",
+         1},
+        {"ScenarkFontFromWithAFontToStoreInto",
+         "scenark",
+         {"--text", "--font-from", "f.bin", "art.pcx", "g.bin", "t.map", "t.pal"},
+         {},
+         "--font-from stores nothing, so it takes no Font to store into: the arguments are Infile "
+         "Mapfile [Palettes].\n",
+         1},
+        {"ScenarkFontFromTakesNoOffset",
+         "scenark",
+         {"--text", "--font-from", "f.bin", "0", "art.pcx", "t.map"},
+         {},
+         "0 is an Offset, and --text takes none: the arguments are Infile Mapfile [Palettes].\n",
          1},
         {"ScenarkMapWithANulInAName",
          "scenark",

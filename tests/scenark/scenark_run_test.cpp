@@ -474,9 +474,11 @@ namespace {
 TEST_F(ScenarkRun, HelpShowsBothFormsOfTheCommand) {
     const testkit::RunResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("\nCommand syntax is: Scenark [options] Offset Infile Rom Mapfile "
-                               "[Palettes]\nCommand syntax is: Scenark --text [options] Infile "
-                               "Font Mapfile [Palettes]\n"),
+    EXPECT_NE(help.output.find(
+                  "\nCommand syntax is: Scenark [options] Offset Infile Rom Mapfile "
+                  "[Palettes]\nCommand syntax is: Scenark --text [options] Infile "
+                  "Font Mapfile [Palettes]\nCommand syntax is: Scenark --text --font-from FONT "
+                  "[options] Infile Mapfile [Palettes]\n"),
               std::string::npos)
         << help.output;
 }
