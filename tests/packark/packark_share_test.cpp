@@ -278,14 +278,17 @@ TEST_F(PackarkShare, EachCellOfAPackedBackgroundTakesAHeldBankThatHoldsItsColour
         const char* name;
         std::vector<CellIndex> cells;
         std::string more;
-        int banks;         // of palette RAM holding colours in all
-        long second_tiles; // the tiles the second level adds
+        int banks;                        // of palette RAM holding colours in all
+        std::optional<long> second_tiles; // the tiles the second level adds, where it is known
         bool same_entries; // a cell the first level has shows the first level's entry
     } cases[] = {
         {"cells of both banks", {few_high, few_low}, "", 2, 0, true},
         {"and a cell of new colours", {few_high, fresh, few_low}, "", 3, 1, true},
         {"a cell of colours of both banks", {straddling, few_low}, "", 3, 1, true},
         {"a level keeping its banks", {few_high, few_low}, "share = false\n", 3, 2, false},
+        // Both banks make a run longer than the level may use: a bank of
+        // its own, its pens its packing's.
+        {"a level of one bank at most", {few_high, few_low}, "banks = 1\n", 3, {}, false},
     };
     const auto bank_has_colours = [](const Bytes& ram, std::size_t bank) {
         return std::any_of(ram.begin() + static_cast<std::ptrdiff_t>(32 * bank),
@@ -348,8 +351,11 @@ TEST_F(PackarkShare, EachCellOfAPackedBackgroundTakesAHeldBankThatHoldsItsColour
                     << c.name << ", cell " << x << ", pixel " << p;
             }
         }
-        EXPECT_EQ(added, c.second_tiles) << c.name;
-        EXPECT_EQ(constant(get_text("assets.h"), "SECOND_TILES"), c.second_tiles) << c.name;
+        const std::string header = get_text("assets.h");
+        EXPECT_EQ(constant(header, "SECOND_TILES"), added) << c.name;
+        if (c.second_tiles) {
+            EXPECT_EQ(added, *c.second_tiles) << c.name;
+        }
     }
 }
 
