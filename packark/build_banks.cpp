@@ -84,15 +84,34 @@ bool shared_bank(const Manifest& manifest, const BankOwners& owner, std::size_t 
 }
 
 // A cell's place in the banks: the held bank whose colours hold its own
-// and the pens it takes there, or none, when it keeps its own bank.
+// and the pens it takes there.
 struct CellBank {
     int bank;
     PenMap pens;
 };
 
+// The lowest bank an earlier asset holds and shares whose colours hold
+// those of the pens `used` of the bank `own`.
+std::optional<CellBank> lowest_holding_bank(const Manifest& manifest,
+                                            std::span<const std::uint8_t> own,
+                                            const std::array<bool, pens_in_bank>& used,
+                                            const BankOwners& owner, const BankBytes& held_bytes,
+                                            int limit) {
+    for (int bank = 0; bank < limit; ++bank) {
+        const auto at = static_cast<std::size_t>(bank);
+        if (shared_bank(manifest, owner, at)) {
+            if (const std::optional<PenMap> pens = pens_held(own, held_bytes[at], used)) {
+                return CellBank{bank, *pens};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // How a sharing background takes the banks: per cell, the lowest held bank
-// that holds every colour it uses (a cell of pen 0 alone takes none); and
-// per bank of its own, whether a cell left in it needs the bank free.
+// that holds every colour it uses, or none, when it keeps its own bank (a
+// cell of pen 0 alone takes none); and per bank of its own, whether a cell
+// left in it needs the bank free.
 struct HeldCells {
     std::vector<std::optional<CellBank>> cells;
     std::vector<bool> needs_free;
@@ -102,20 +121,21 @@ HeldCells held_cells(const Manifest& manifest, const kit::BackgroundColours& col
                      const BankOwners& owner, const BankBytes& held_bytes, int limit) {
     HeldCells held{{}, std::vector<bool>(static_cast<std::size_t>(colours.bank_count), false)};
     held.cells.resize(colours.banks.size());
+    // Cells of one bank of their own that use the same pens find the same
+    // bank: each such set is looked for once.
+    std::map<std::pair<int, std::array<bool, pens_in_bank>>, std::optional<CellBank>> found;
     for (std::size_t c = 0; c < colours.banks.size(); ++c) {
         const std::array<bool, pens_in_bank> used = cell_pens_used(colours, c);
         if (std::find(used.begin(), used.end(), true) == used.end()) {
             continue;
         }
-        const std::span<const std::uint8_t> own = bank_part(colours.palette, colours.banks[c]);
-        for (int bank = 0; bank < limit && !held.cells[c]; ++bank) {
-            const auto at = static_cast<std::size_t>(bank);
-            if (shared_bank(manifest, owner, at)) {
-                if (const std::optional<PenMap> pens = pens_held(own, held_bytes[at], used)) {
-                    held.cells[c] = CellBank{bank, *pens};
-                }
-            }
+        const auto [place, added] = found.try_emplace({colours.banks[c], used});
+        if (added) {
+            place->second =
+                lowest_holding_bank(manifest, bank_part(colours.palette, colours.banks[c]), used,
+                                    owner, held_bytes, limit);
         }
+        held.cells[c] = place->second;
         held.any_held = held.any_held || held.cells[c].has_value();
         if (!held.cells[c]) {
             held.needs_free[static_cast<std::size_t>(colours.banks[c])] = true;
