@@ -174,6 +174,51 @@ Bytes row_of_cells(const std::vector<CellIndex>& cells) {
     return testkit::pcx_256(width, 8, pixels, testkit::distinct_palette());
 }
 
+// Cells of indices, each index a distinct colour: indices 1 to 15 and 16
+// to 30 fill a bank each, a few of either, both, or new ones.
+int full_low(int x, int y) {
+    return (x + 8 * y) % 15 + 1;
+}
+int full_high(int x, int y) {
+    return (x + 8 * y) % 15 + 16;
+}
+int few_low(int x, int y) {
+    return (x * y + x) % 4 + 1;
+}
+int few_high(int x, int y) {
+    return (x + 2 * y) % 4 + 16;
+}
+int straddling(int x, int y) {
+    return (x + y) % 2 + (y % 2) * 15 + 1;
+}
+int fresh(int x, int y) {
+    return (3 * x + y) % 4 + 31;
+}
+
+// That an entry shows the cell: each pixel of its tile, mirrored as it
+// says, shows in its bank of the palette RAM the colour of the cell's index
+// there (the distinct palette's, at 4 bits a channel).
+void expect_shows(const Bytes& rom, const Bytes& ram, const scenark_test::Entry& entry,
+                  CellIndex cell, const std::string& what) {
+    const std::vector<int> tile = scenark_test::tile_cell(rom, entry.code, false);
+    for (int p = 0; p < 64; ++p) {
+        const int px = entry.flip_x ? 7 - p % 8 : p % 8;
+        const int py = entry.flip_y ? 7 - p / 8 : p / 8;
+        const int pen = tile[static_cast<std::size_t>(py * 8 + px)];
+        const auto word_at = static_cast<std::size_t>(2 * (entry.bank * 16 + pen));
+        const int word = ram[word_at] << 8 | ram[word_at + 1];
+        const int index = cell(p % 8, p / 8);
+        EXPECT_EQ(word, (index & 15) << 12 | (index >> 4) << 8 | ((index * 7) & 15) << 4)
+            << what << ", pixel " << p;
+    }
+}
+
+bool bank_has_colours(const Bytes& ram, std::size_t bank) {
+    return std::any_of(ram.begin() + static_cast<std::ptrdiff_t>(32 * bank),
+                       ram.begin() + static_cast<std::ptrdiff_t>(32 * bank + 32),
+                       [](std::uint8_t b) { return b != 0; });
+}
+
 class PackarkShare : public testkit::ProgramTest {
   protected:
     PackarkShare() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
@@ -264,14 +309,6 @@ TEST_F(PackarkShare, APackedBackgroundTakesTheBankThatHoldsItsColoursAtThatBanks
 // though both together do, takes a free bank, as does a level of its own.
 // The entries, tiles and palette RAM are read by the board's rules.
 TEST_F(PackarkShare, EachCellOfAPackedBackgroundTakesAHeldBankThatHoldsItsColours) {
-    // Indices 1 to 15 and 16 to 30, each a distinct colour: a cell of 15
-    // colours fills a bank, so the first level needs two.
-    const CellIndex full_low = [](int x, int y) { return (x + 8 * y) % 15 + 1; };
-    const CellIndex full_high = [](int x, int y) { return (x + 8 * y) % 15 + 16; };
-    const CellIndex few_low = [](int x, int y) { return (x * y + x) % 4 + 1; };
-    const CellIndex few_high = [](int x, int y) { return (x + 2 * y) % 4 + 16; };
-    const CellIndex straddling = [](int x, int y) { return (x + y) % 2 + (y % 2) * 15 + 1; };
-    const CellIndex fresh = [](int x, int y) { return (3 * x + y) % 4 + 31; };
     const std::vector<CellIndex> first_cells = {full_low, few_low, full_high, few_high};
     put("first.pcx", row_of_cells(first_cells));
     const struct {
@@ -289,11 +326,6 @@ TEST_F(PackarkShare, EachCellOfAPackedBackgroundTakesAHeldBankThatHoldsItsColour
         // Both banks make a run longer than the level may use: a bank of
         // its own, its pens its packing's.
         {"a level of one bank at most", {few_high, few_low}, "banks = 1\n", 3, {}, false},
-    };
-    const auto bank_has_colours = [](const Bytes& ram, std::size_t bank) {
-        return std::any_of(ram.begin() + static_cast<std::ptrdiff_t>(32 * bank),
-                           ram.begin() + static_cast<std::ptrdiff_t>(32 * bank + 32),
-                           [](std::uint8_t b) { return b != 0; });
     };
     for (const auto& c : cases) {
         put("second.pcx", row_of_cells(c.cells));
@@ -338,18 +370,8 @@ TEST_F(PackarkShare, EachCellOfAPackedBackgroundTakesAHeldBankThatHoldsItsColour
                 EXPECT_EQ(entry.code, held.code) << c.name << ", cell " << x;
                 EXPECT_EQ(entry.bank, held.bank) << c.name << ", cell " << x;
             }
-            // Each pixel shows its index's colour at 4 bits a channel.
-            const std::vector<int> tile = scenark_test::tile_cell(rom, entry.code, false);
-            for (int p = 0; p < 64; ++p) {
-                const int px = entry.flip_x ? 7 - p % 8 : p % 8;
-                const int py = entry.flip_y ? 7 - p / 8 : p / 8;
-                const int pen = tile[static_cast<std::size_t>(py * 8 + px)];
-                const auto word_at = static_cast<std::size_t>(2 * (entry.bank * 16 + pen));
-                const int word = ram[word_at] << 8 | ram[word_at + 1];
-                const int index = c.cells[x](p % 8, p / 8);
-                EXPECT_EQ(word, (index & 15) << 12 | (index >> 4) << 8 | ((index * 7) & 15) << 4)
-                    << c.name << ", cell " << x << ", pixel " << p;
-            }
+            expect_shows(rom, ram, entry, c.cells[x],
+                         std::string(c.name) + ", cell " + std::to_string(x));
         }
         const std::string header = get_text("assets.h");
         EXPECT_EQ(constant(header, "SECOND_TILES"), added) << c.name;
@@ -357,6 +379,43 @@ TEST_F(PackarkShare, EachCellOfAPackedBackgroundTakesAHeldBankThatHoldsItsColour
             EXPECT_EQ(added, *c.second_tiles) << c.name;
         }
     }
+}
+
+// Cells that take banks with a free bank between them: the background's
+// run covers it, so no later asset takes it and the run's palette, loaded
+// whole, clears nothing another asset shows.
+TEST_F(PackarkShare, AFreeBankInsideARunOfHeldBanksStaysClearAndUntaken) {
+    put("low.pcx", row_of_cells({full_low, few_low}));
+    put("high.pcx", row_of_cells({full_high, few_high}));
+    put("mixed.pcx", row_of_cells({few_high, few_low}));
+    put("later.pcx", row_of_cells({fresh}));
+    std::string manifest = "[tiles]\nrom = \"t.rom\"\n";
+    for (const auto& [name, bank] : {std::pair<std::string, std::string>{"low", "bank = 0\n"},
+                                     {"high", "bank = 2\n"},
+                                     {"mixed", ""},
+                                     {"later", ""}}) {
+        manifest += "\n[[background]]\nname = \"" + name + "\"\nsource = \"" + name +
+                    ".pcx\"\noutput = \"" + name + ".map\"\npack = true\npalette = \"" + name +
+                    ".pal\"\n" + bank;
+    }
+    put_text("game.toml",
+             manifest + "\n[palette]\nfile = \"palette.bin\"\n\n[header]\nc = \"assets.h\"\n");
+    const testkit::RunResult result = run({"--quiet", "game.toml"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string header = get_text("assets.h");
+    EXPECT_EQ(constant(header, "MIXED_FIRST_BANK"), 0);
+    EXPECT_EQ(constant(header, "MIXED_BANKS"), 3);
+    EXPECT_EQ(constant(header, "MIXED_TILES"), 0);
+    EXPECT_EQ(constant(header, "LATER_FIRST_BANK"), 3);
+    const Bytes ram = get("palette.bin");
+    EXPECT_FALSE(bank_has_colours(ram, 1));
+    // The run's palette is the palette RAM's banks 0 to 2 as they stand.
+    EXPECT_EQ(get("mixed.pal"), Bytes(ram.begin(), ram.begin() + 96));
+    const Bytes rom = get("t.rom");
+    const Bytes mixed = get("mixed.map");
+    expect_shows(rom, ram, scenark_test::entry_at(mixed, 1), few_high, "mixed, cell 0");
+    expect_shows(rom, ram, scenark_test::entry_at(mixed, 0), few_low, "mixed, cell 1");
+    expect_shows(rom, ram, scenark_test::entry_at(get("later.map"), 0), fresh, "later");
 }
 
 // The tests that need ImageMagick or Tiled's tmxrasterizer, which skip
