@@ -90,14 +90,20 @@ struct CellBank {
     PenMap pens;
 };
 
-// The lowest bank an earlier asset holds and shares whose colours hold
-// those of the pens `used` of the bank `own`.
+// The banks from `first` up to, not including, `end`.
+struct BankRange {
+    int first;
+    int end;
+};
+
+// The lowest bank of `range` that an earlier asset holds and shares whose
+// colours hold those of the pens `used` of the bank `own`.
 std::optional<CellBank> lowest_holding_bank(const Manifest& manifest,
                                             std::span<const std::uint8_t> own,
                                             const std::array<bool, pens_in_bank>& used,
                                             const BankOwners& owner, const BankBytes& held_bytes,
-                                            int limit) {
-    for (int bank = 0; bank < limit; ++bank) {
+                                            BankRange range) {
+    for (int bank = range.first; bank < range.end; ++bank) {
         const auto at = static_cast<std::size_t>(bank);
         if (shared_bank(manifest, owner, at)) {
             if (const std::optional<PenMap> pens = pens_held(own, held_bytes[at], used)) {
@@ -117,15 +123,17 @@ struct HeldCells {
     std::vector<bool> needs_free;
     bool any_held = false;
 };
+using CellPens = std::vector<std::array<bool, pens_in_bank>>; // per cell: the pens it uses
 HeldCells held_cells(const Manifest& manifest, const kit::BackgroundColours& colours,
-                     const BankOwners& owner, const BankBytes& held_bytes, int limit) {
+                     const CellPens& pens, const BankOwners& owner, const BankBytes& held_bytes,
+                     BankRange range) {
     HeldCells held{{}, std::vector<bool>(static_cast<std::size_t>(colours.bank_count), false)};
     held.cells.resize(colours.banks.size());
     // Cells of one bank of their own that use the same pens find the same
     // bank: each such set is looked for once.
     std::map<std::pair<int, std::array<bool, pens_in_bank>>, std::optional<CellBank>> found;
     for (std::size_t c = 0; c < colours.banks.size(); ++c) {
-        const std::array<bool, pens_in_bank> used = cell_pens_used(colours, c);
+        const std::array<bool, pens_in_bank>& used = pens[c];
         if (std::find(used.begin(), used.end(), true) == used.end()) {
             continue;
         }
@@ -133,7 +141,7 @@ HeldCells held_cells(const Manifest& manifest, const kit::BackgroundColours& col
         if (added) {
             place->second =
                 lowest_holding_bank(manifest, bank_part(colours.palette, colours.banks[c]), used,
-                                    owner, held_bytes, limit);
+                                    owner, held_bytes, range);
         }
         held.cells[c] = place->second;
         held.any_held = held.any_held || held.cells[c].has_value();
@@ -147,13 +155,14 @@ HeldCells held_cells(const Manifest& manifest, const kit::BackgroundColours& col
 // The banks a background's cells name once it takes held banks: the held
 // ones its cells take, and a free one for each bank of its own that a cell
 // still needs (`free_for`, per bank of its own), chosen among the free
-// banks below `limit` to keep the run from the first to the last short.
+// banks of `range` to keep the run from the first to the last short.
 struct TakenBanks {
     int first = 0;
     int last = 0;
     std::vector<std::optional<int>> free_for;
 };
-std::optional<TakenBanks> taken_banks(const HeldCells& held, const BankOwners& owner, int limit) {
+std::optional<TakenBanks> taken_banks(const HeldCells& held, const BankOwners& owner,
+                                      BankRange range) {
     TakenBanks taken{palette_banks, -1, std::vector<std::optional<int>>(held.needs_free.size())};
     for (const std::optional<CellBank>& cell : held.cells) {
         if (cell) {
@@ -164,7 +173,7 @@ std::optional<TakenBanks> taken_banks(const HeldCells& held, const BankOwners& o
     const auto needed =
         static_cast<std::size_t>(std::count(held.needs_free.begin(), held.needs_free.end(), true));
     std::vector<int> free;
-    for (int bank = 0; bank < limit; ++bank) {
+    for (int bank = range.first; bank < range.end; ++bank) {
         if (!owner[static_cast<std::size_t>(bank)]) {
             free.push_back(bank);
         }
@@ -240,23 +249,52 @@ void take_banks(const HeldCells& held, const TakenBanks& taken, std::size_t asse
     }
 }
 
+// How a background takes the banks of `range`, when one of its cells finds
+// a held bank there and the free banks there are enough for the rest.
+struct BankPlan {
+    HeldCells held;
+    TakenBanks taken;
+};
+std::optional<BankPlan> plan_banks(const Manifest& manifest, const kit::BackgroundColours& colours,
+                                   const CellPens& pens, const BankOwners& owner,
+                                   const BankBytes& held_bytes, BankRange range) {
+    HeldCells held = held_cells(manifest, colours, pens, owner, held_bytes, range);
+    if (!held.any_held) {
+        return std::nullopt;
+    }
+    std::optional<TakenBanks> taken = taken_banks(held, owner, range);
+    if (!taken) {
+        return std::nullopt;
+    }
+    return BankPlan{std::move(held), std::move(*taken)};
+}
+
 // A sharing background's banks, when any of its cells finds a held bank
-// that holds its colours and the run of banks its cells then name is no
-// longer than the background may use: its first bank.
+// that holds its colours: its first bank. When the run its cells would
+// name is longer than the background may use, its cells look among the
+// first run of that many banks in which they find one.
 std::optional<int> take_held_banks(const Manifest& manifest, std::size_t asset, BankOwners& owner,
                                    BankBytes& held_bytes, kit::BackgroundColours& colours,
                                    int most_banks) {
     const int limit = manifest.assets[asset].kind->banks;
-    const HeldCells held = held_cells(manifest, colours, owner, held_bytes, limit);
-    if (!held.any_held) {
+    CellPens pens(colours.banks.size());
+    for (std::size_t c = 0; c < pens.size(); ++c) {
+        pens[c] = cell_pens_used(colours, c);
+    }
+    std::optional<BankPlan> plan =
+        plan_banks(manifest, colours, pens, owner, held_bytes, {0, limit});
+    if (plan && plan->taken.last - plan->taken.first + 1 > most_banks) {
+        plan.reset();
+        for (int first = 0; !plan && first + most_banks <= limit; ++first) {
+            plan =
+                plan_banks(manifest, colours, pens, owner, held_bytes, {first, first + most_banks});
+        }
+    }
+    if (!plan) {
         return std::nullopt;
     }
-    const std::optional<TakenBanks> taken = taken_banks(held, owner, limit);
-    if (!taken || taken->last - taken->first + 1 > most_banks) {
-        return std::nullopt;
-    }
-    take_banks(held, *taken, asset, owner, held_bytes, colours);
-    return taken->first;
+    take_banks(plan->held, plan->taken, asset, owner, held_bytes, colours);
+    return plan->taken.first;
 }
 
 } // namespace

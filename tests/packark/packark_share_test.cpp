@@ -175,7 +175,8 @@ Bytes row_of_cells(const std::vector<CellIndex>& cells) {
 }
 
 // Cells of indices, each index a distinct colour: indices 1 to 15 and 16
-// to 30 fill a bank each, a few of either, both, or new ones.
+// to 30 fill a bank each, a few of either, both (1, 2, 16, 17), new ones,
+// or 1 and 2.
 int full_low(int x, int y) {
     return (x + 8 * y) % 15 + 1;
 }
@@ -193,6 +194,9 @@ int straddling(int x, int y) {
 }
 int fresh(int x, int y) {
     return (3 * x + y) % 4 + 31;
+}
+int two_low(int x, int y) {
+    return (x + y) % 2 + 1;
 }
 
 // That an entry shows the cell: each pixel of its tile, mirrored as it
@@ -416,6 +420,36 @@ TEST_F(PackarkShare, AFreeBankInsideARunOfHeldBanksStaysClearAndUntaken) {
     expect_shows(rom, ram, scenark_test::entry_at(mixed, 1), few_high, "mixed, cell 0");
     expect_shows(rom, ram, scenark_test::entry_at(mixed, 0), few_low, "mixed, cell 1");
     expect_shows(rom, ram, scenark_test::entry_at(get("later.map"), 0), fresh, "later");
+}
+
+// A level that may use one bank, whose cells find the lowest banks that
+// hold their colours too far apart: it takes the one held bank that holds
+// all of them, and adds none.
+TEST_F(PackarkShare, ALevelOfOneBankTakesTheHeldBankThatHoldsAllItsCells) {
+    // Three banks: 1 to 15, 16 to 30, and 1, 2, 16 and 17.
+    put("first.pcx", row_of_cells({full_low, full_high, straddling}));
+    put("second.pcx", row_of_cells({two_low, straddling}));
+    put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"first\"\n"
+                          "source = \"first.pcx\"\noutput = \"first.map\"\npack = true\n\n"
+                          "[[background]]\nname = \"second\"\nsource = \"second.pcx\"\n"
+                          "output = \"second.map\"\npack = true\nbanks = 1\n\n[palette]\n"
+                          "file = \"palette.bin\"\n\n[header]\nc = \"assets.h\"\n");
+    const testkit::RunResult result = run({"--quiet", "game.toml"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string header = get_text("assets.h");
+    EXPECT_EQ(constant(header, "FIRST_BANKS"), 3);
+    EXPECT_EQ(constant(header, "SECOND_BANKS"), 1);
+    EXPECT_EQ(constant(header, "SECOND_TILES"), 1);
+    const Bytes ram = get("palette.bin");
+    EXPECT_FALSE(bank_has_colours(ram, 3));
+    const Bytes rom = get("t.rom");
+    const Bytes second = get("second.map");
+    const scenark_test::Entry straddling_entry = scenark_test::entry_at(get("first.map"), 0);
+    EXPECT_EQ(scenark_test::entry_at(second, 0).code, straddling_entry.code);
+    EXPECT_EQ(scenark_test::entry_at(second, 0).bank, straddling_entry.bank);
+    EXPECT_EQ(scenark_test::entry_at(second, 1).bank, straddling_entry.bank);
+    expect_shows(rom, ram, scenark_test::entry_at(second, 1), two_low, "cell 0");
+    expect_shows(rom, ram, scenark_test::entry_at(second, 0), straddling, "cell 1");
 }
 
 // The tests that need ImageMagick or Tiled's tmxrasterizer, which skip
