@@ -172,14 +172,14 @@ std::optional<TakenBanks> taken_banks(const HeldCells& held, const BankOwners& o
     }
     const auto needed =
         static_cast<std::size_t>(std::count(held.needs_free.begin(), held.needs_free.end(), true));
+    if (needed == 0) {
+        return taken;
+    }
     std::vector<int> free;
     for (int bank = range.first; bank < range.end; ++bank) {
         if (!owner[static_cast<std::size_t>(bank)]) {
             free.push_back(bank);
         }
-    }
-    if (needed == 0) {
-        return taken;
     }
     if (free.size() < needed) {
         return std::nullopt;
