@@ -161,6 +161,9 @@ bool parts_of(const Manifest& manifest, const Build& build, const ScreenTable& s
             return false;
         }
     }
+    if (!screen.text.texts.empty()) {
+        return merge_text_maps(manifest, build, screen.text, parts.text_map);
+    }
     return !screen.text.given ||
            read_exact(manifest, screen.text.map, screen.text.map_place, text_map_bytes,
                       screen.double_width ? "a 128x32 text layer map is 8192"
@@ -210,7 +213,7 @@ bool check_screen_files(const Manifest& manifest, std::span<const Output> output
         files.push_back({map.source.c_str(), kit::FileRole::input});
     }
     for (const ScreenTable& screen : screens) {
-        if (screen.text.given) {
+        if (!screen.text.map.empty()) {
             files.push_back({screen.text.map.c_str(), kit::FileRole::input});
         }
         for (const ScreenSprite& sprite : screen.sprites) {

@@ -9,6 +9,7 @@
 #include "scene_table.h"
 #include "toml_words.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -110,17 +111,64 @@ void read_layer(ScreenReader& reader, const toml::table& screen, std::string_vie
     }
 }
 
-void read_text(ScreenReader& reader, const toml::table& screen, ScreenText& text) {
+// `text`: one [[text]] table's output as the table gives it, or a list of
+// them, each a 64 x 64 text layer map of the set.
+void take_texts(ScreenReader& reader, const toml::node& node, bool double_width, ScreenText& text) {
+    const toml::array* list = node.as_array();
+    const bool strings = list == nullptr
+                             ? node.is_string()
+                             : !list->empty() && list->is_homogeneous(toml::node_type::string);
+    if (!strings) {
+        reader.refuse(node, "text must be a [[text]] table's output in quotes, or a list of them");
+        return;
+    }
+    const auto take = [&](const toml::node& item) {
+        const std::string name = file_name(reader, item.as_string()->get());
+        const std::string shown = kit::printable_text(item.as_string()->get());
+        for (std::size_t t = 0; t < reader.manifest.texts.size(); ++t) {
+            if (reader.manifest.texts[t].output != name) {
+                continue;
+            }
+            if (std::find(text.texts.begin(), text.texts.end(), t) != text.texts.end()) {
+                reader.refuse(item, "\"" + shown + "\" is named twice");
+            } else if (double_width) {
+                reader.refuse(item, "the text map " + shown +
+                                        " is a 64x64 text layer map, and double width shows a "
+                                        "128x32 one");
+            }
+            text.texts.push_back(t);
+            text.text_places.push_back(place_of(item));
+            return;
+        }
+        reader.refuse(item,
+                      "\"" + shown + "\" is not the output of a [[text]] table of the manifest");
+    };
+    if (list == nullptr) {
+        take(node);
+        return;
+    }
+    for (const toml::node& item : *list) {
+        take(item);
+    }
+}
+
+void read_text(ScreenReader& reader, const toml::table& screen, bool double_width,
+               ScreenText& text) {
     const toml::table* table = table_of(reader, screen, "text");
     if (table == nullptr) {
         return;
     }
-    check_keys(reader, *table, "[screen.text]", {"map", "scroll"});
-    if (const auto* map = take_string(reader, *table, "map", "a file name")) {
+    check_keys(reader, *table, "[screen.text]", {"map", "text", "scroll"});
+    if (table->get("map") != nullptr && table->get("text") != nullptr) {
+        reader.refuse(place_of(*table), "[screen.text] names a map file and [[text]] tables; "
+                                        "give one of them");
+    } else if (const toml::node* named = table->get("text")) {
+        take_texts(reader, *named, double_width, text);
+    } else if (const auto* map = take_string(reader, *table, "map", "a file name")) {
         text.map = file_name(reader, map->get());
         text.map_place = place_of(*map);
     } else if (table->get("map") == nullptr) {
-        reader.refuse(place_of(*table), "[screen.text] has no map");
+        reader.refuse(place_of(*table), "[screen.text] has no map or text");
     }
     kit::take_scroll(reader, *table, text.scroll_x, text.scroll_y);
     text.given = true;
@@ -214,7 +262,7 @@ void read_screen(ScreenReader& reader, const toml::table& table, ScreenTable& sc
     take_bool(reader, table, "bg1_below_bg0", screen.bg1_below_bg0);
     read_layer(reader, table, "bg0", screen.double_width, screen.bg0);
     read_layer(reader, table, "bg1", screen.double_width, screen.bg1);
-    read_text(reader, table, screen.text);
+    read_text(reader, table, screen.double_width, screen.text);
     read_sprites(reader, table, screen);
     screen.priority = kit::read_priority(reader, table);
     if (reader.manifest.palette.file.empty()) {

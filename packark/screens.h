@@ -35,12 +35,15 @@ struct ScreenLayer {
     TextPlace rowscroll_place;
 };
 
-// The text layer: a map file of its 64 x 64 one-word entries (128 x 32 in
-// double width) over the font.
+// The text layer over the font: a map file of its 64 x 64 one-word entries
+// (128 x 32 in double width), or the maps of [[text]] tables of the set,
+// named by their outputs, merged where one shows a character.
 struct ScreenText {
     bool given = false;
-    std::string map;
+    std::string map; // empty: the [[text]] tables' maps
     TextPlace map_place;
+    std::vector<std::size_t> texts; // the [[text]] tables, by their index
+    std::vector<TextPlace> text_places;
     int scroll_x = 0;
     int scroll_y = 0;
 };
@@ -84,6 +87,13 @@ std::optional<ScreenError> read_screens(std::string_view text, const Manifest& m
 // Reads the [[screen]] tables of the manifest's text, as the run read it once;
 // prints why not and returns false.
 bool read_manifest_screens(const Manifest& manifest, std::vector<ScreenTable>& screens);
+
+// The text layer's map of the [[text]] tables `text` names, as the build
+// made them: each entry the one whose character shows (is not clear in the
+// font); two that both show one are refused at the second's name, with
+// the cell, printed. Nothing is merged for one table.
+bool merge_text_maps(const Manifest& manifest, const Build& build, const ScreenText& text,
+                     std::vector<std::uint8_t>& map);
 
 // A screen's picture, ready to write.
 struct ScreenPicture {

@@ -83,12 +83,14 @@ for round in $(seq 1 "$rounds"); do
   [ "$(leftovers "$trial")" -eq 0 ] || fail "round $round: a temporary file was left"
 done
 
-# The bound is kept short, so that the queue may last longer than it, and
-# not so short that a holder whose fsync waits on a busy disk is taken for a
-# stuck one. (A ROM holds 512 queued runs of 1,024 bytes.) That the bound
-# counts again at each change of hands is shown without timing by the lock
-# tests of the suite.
-queue_wait=5
+# The bound is kept short, so that the queue may last longer than it (12 to
+# 21 s on two cores), and not so short that a holder is taken for a stuck
+# one while its fsync waits on a busy disk or while the queue's other runs
+# start beside it on two cores (at 5 s, 4 of 500 runs were refused so on a
+# loaded machine). (A ROM holds 512 queued runs of 1,024 bytes.) That the
+# bound counts again at each change of hands is shown without timing by the
+# lock tests of the suite.
+queue_wait=8
 echo "-- A queue of $queue_runs runs at once on one ROM, a lock wait of $queue_wait s: every run succeeds"
 trial="$work/queue"
 mkdir -p "$trial"

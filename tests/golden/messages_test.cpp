@@ -247,6 +247,13 @@ Bytes text(const std::string& content) {
     return Bytes(content.begin(), content.end());
 }
 
+// A set of a font of one character and two [[text]] tables that both show
+// it at their first cell, and a [[screen]] whose [screen.text] follows.
+const std::string screen_texts =
+    "[palette]\nfile = \"p.bin\"\n[font]\nfile = \"f.chr\"\nimage = \"f.pcx\"\n"
+    "[[text]]\noutput = \"a.map\"\nlines = [\" \"]\n[[text]]\noutput = \"b.map\"\n"
+    "lines = [\" \"]\n[[screen]]\noutput = \"s.png\"\n";
+
 // A 32-byte palette file of the kit: colour 0 black, colour 1 the word given.
 Bytes kit_palette(std::uint8_t high, std::uint8_t low) {
     Bytes palette(32, 0);
@@ -1566,6 +1573,62 @@ std::vector<MessageCase> cases() {
           file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette())),
           file("m.bin", Bytes(100, 0))},
          "set.toml, line 9, column 7: m.bin is 100 bytes long; a 64x64 text layer map is 8192.\n",
+         1},
+        {"PackarkScreenTextNotAnOutput",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml", text(screen_texts + "[screen.text]\ntext = \"c.map\"\n")),
+          file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette()))},
+         "set.toml, line 15, column 8: \"c.map\" is not the output of a [[text]] table of the "
+         "manifest.\n",
+         1},
+        {"PackarkScreenTextNamedTwice",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml", text(screen_texts + "[screen.text]\ntext = [\"a.map\", \"a.map\"]\n")),
+          file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette()))},
+         "set.toml, line 15, column 18: \"a.map\" is named twice.\n",
+         1},
+        {"PackarkScreenTextsOverlap",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml", text(screen_texts + "[screen.text]\ntext = [\"a.map\", \"b.map\"]\n")),
+          file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette()))},
+         "set.toml, line 15, column 18: the text maps a.map and b.map both show a character at "
+         "column 0, row 0.\n",
+         1},
+        {"PackarkScreenTextAndMap",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml",
+               text(screen_texts + "[screen.text]\nmap = \"a.map\"\ntext = \"a.map\"\n")),
+          file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette()))},
+         "set.toml, line 14, column 1: [screen.text] names a map file and [[text]] tables; give "
+         "one of them.\n",
+         1},
+        {"PackarkScreenTextNeither",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml", text(screen_texts + "[screen.text]\nscroll = [0, 0]\n")),
+          file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette()))},
+         "set.toml, line 14, column 1: [screen.text] has no map or text.\n",
+         1},
+        {"PackarkScreenTextNotAName",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml", text(screen_texts + "[screen.text]\ntext = 3\n")),
+          file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette()))},
+         "set.toml, line 15, column 8: text must be a [[text]] table's output in quotes, or a list "
+         "of them.\n",
+         1},
+        {"PackarkScreenTextDoubleWidth",
+         "packark",
+         {"--screens", "set.toml"},
+         {file("set.toml", text(screen_texts + "double_width = true\n"
+                                               "[screen.text]\ntext = \"a.map\"\n")),
+          file("f.pcx", testkit::pcx_256(8, 8, Bytes(64, 1), testkit::distinct_palette()))},
+         "set.toml, line 16, column 8: the text map a.map is a 64x64 text layer map, and double "
+         "width shows a 128x32 one.\n",
          1},
         // Packark's level data of a background: scenark's refusals, the
         // table's keys with the manifest's line.

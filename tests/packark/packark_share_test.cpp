@@ -159,6 +159,70 @@ long constant(const std::string& header, const std::string& name) {
     return std::stol(header.substr(at + line.size()));
 }
 
+// A picture of cells side by side, each drawn by its function of (x, y)
+// giving the pixel's index, in colours of one index each.
+using CellIndex = int (*)(int, int);
+Bytes row_of_cells(const std::vector<CellIndex>& cells) {
+    Bytes pixels(static_cast<std::size_t>(64) * cells.size());
+    const int width = 8 * static_cast<int>(cells.size());
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                static_cast<std::uint8_t>(cells[static_cast<std::size_t>(x / 8)](x % 8, y));
+        }
+    }
+    return testkit::pcx_256(width, 8, pixels, testkit::distinct_palette());
+}
+
+// Cells of indices, each index a distinct colour: indices 1 to 15 and 16
+// to 30 fill a bank each, a few of either, both (1, 2, 16, 17), new ones,
+// or 1 and 2.
+int full_low(int x, int y) {
+    return (x + 8 * y) % 15 + 1;
+}
+int full_high(int x, int y) {
+    return (x + 8 * y) % 15 + 16;
+}
+int few_low(int x, int y) {
+    return (x * y + x) % 4 + 1;
+}
+int few_high(int x, int y) {
+    return (x + 2 * y) % 4 + 16;
+}
+int straddling(int x, int y) {
+    return (x + y) % 2 + (y % 2) * 15 + 1;
+}
+int fresh(int x, int y) {
+    return (3 * x + y) % 4 + 31;
+}
+int two_low(int x, int y) {
+    return (x + y) % 2 + 1;
+}
+
+// That an entry shows the cell: each pixel of its tile, mirrored as it
+// says, shows in its bank of the palette RAM the colour of the cell's index
+// there (the distinct palette's, at 4 bits a channel).
+void expect_shows(const Bytes& rom, const Bytes& ram, const scenark_test::Entry& entry,
+                  CellIndex cell, const std::string& what) {
+    const std::vector<int> tile = scenark_test::tile_cell(rom, entry.code, false);
+    for (int p = 0; p < 64; ++p) {
+        const int px = entry.flip_x ? 7 - p % 8 : p % 8;
+        const int py = entry.flip_y ? 7 - p / 8 : p / 8;
+        const int pen = tile[static_cast<std::size_t>(py * 8 + px)];
+        const auto word_at = static_cast<std::size_t>(2 * (entry.bank * 16 + pen));
+        const int word = ram[word_at] << 8 | ram[word_at + 1];
+        const int index = cell(p % 8, p / 8);
+        EXPECT_EQ(word, (index & 15) << 12 | (index >> 4) << 8 | ((index * 7) & 15) << 4)
+            << what << ", pixel " << p;
+    }
+}
+
+bool bank_has_colours(const Bytes& ram, std::size_t bank) {
+    return std::any_of(ram.begin() + static_cast<std::ptrdiff_t>(32 * bank),
+                       ram.begin() + static_cast<std::ptrdiff_t>(32 * bank + 32),
+                       [](std::uint8_t b) { return b != 0; });
+}
+
 class PackarkShare : public testkit::ProgramTest {
   protected:
     PackarkShare() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
@@ -207,22 +271,11 @@ class PackarkShare : public testkit::ProgramTest {
 // which its own packing puts at other pens: it takes the first's bank,
 // its cells drawn with that bank's pens, and so reuses the tile they share.
 TEST_F(PackarkShare, APackedBackgroundTakesTheBankThatHoldsItsColoursAtThatBanksPens) {
-    const auto picture = [](const std::vector<int (*)(int, int)>& cells) {
-        Bytes pixels(static_cast<std::size_t>(64) * cells.size());
-        const int width = 8 * static_cast<int>(cells.size());
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < width; ++x) {
-                pixels[static_cast<std::size_t>(y * width + x)] =
-                    static_cast<std::uint8_t>(cells[static_cast<std::size_t>(x / 8)](x % 8, y));
-            }
-        }
-        return testkit::pcx_256(width, 8, pixels, testkit::distinct_palette());
-    };
     int (*const wide)(int, int) = [](int x, int y) { return (x + y * 3) % 10 + 1; };
     int (*const shared)(int, int) = [](int x, int y) { return (x * y + x) % 6 + 5; };
     int (*const own)(int, int) = [](int x, int y) { return (x + 2 * y) % 6 + 5; };
-    put("first.pcx", picture({wide, shared}));
-    put("second.pcx", picture({shared, own}));
+    put("first.pcx", row_of_cells({wide, shared}));
+    put("second.pcx", row_of_cells({shared, own}));
     const auto build = [&](const std::string& more) {
         put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"first\"\n"
                               "source = \"first.pcx\"\noutput = \"first.map\"\npack = true\n\n"
@@ -251,6 +304,152 @@ TEST_F(PackarkShare, APackedBackgroundTakesTheBankThatHoldsItsColoursAtThatBanks
     EXPECT_EQ(together.pixels, alone.pixels);
     const Bytes ram = get("palette.bin");
     EXPECT_TRUE(std::all_of(ram.begin() + 32, ram.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+// A level packed into two banks, each with a cell of a few of its colours,
+// and a later level made of such cells: each of its cells takes the bank
+// that holds its colours, whichever bank that is, so a level mixing cells of
+// both adds no bank and no tile. A cell whose colours no one bank holds,
+// though both together do, takes a free bank, as does a level of its own.
+// The entries, tiles and palette RAM are read by the board's rules.
+TEST_F(PackarkShare, EachCellOfAPackedBackgroundTakesAHeldBankThatHoldsItsColours) {
+    const std::vector<CellIndex> first_cells = {full_low, few_low, full_high, few_high};
+    put("first.pcx", row_of_cells(first_cells));
+    const struct {
+        const char* name;
+        std::vector<CellIndex> cells;
+        std::string more;
+        int banks;                        // of palette RAM holding colours in all
+        std::optional<long> second_tiles; // the tiles the second level adds, where it is known
+        bool same_entries; // a cell the first level has shows the first level's entry
+    } cases[] = {
+        {"cells of both banks", {few_high, few_low}, "", 2, 0, true},
+        {"and a cell of new colours", {few_high, fresh, few_low}, "", 3, 1, true},
+        {"a cell of colours of both banks", {straddling, few_low}, "", 3, 1, true},
+        {"a level keeping its banks", {few_high, few_low}, "share = false\n", 3, 2, false},
+        // Both banks make a run longer than the level may use: a bank of
+        // its own, its pens its packing's.
+        {"a level of one bank at most", {few_high, few_low}, "banks = 1\n", 3, {}, false},
+    };
+    for (const auto& c : cases) {
+        put("second.pcx", row_of_cells(c.cells));
+        put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"first\"\n"
+                              "source = \"first.pcx\"\noutput = \"first.map\"\npack = true\n\n"
+                              "[[background]]\nname = \"second\"\nsource = \"second.pcx\"\n"
+                              "output = \"second.map\"\npack = true\n" +
+                                  c.more +
+                                  "\n[palette]\nfile = \"palette.bin\"\n\n[header]\n"
+                                  "c = \"assets.h\"\n");
+        const testkit::RunResult result = run({"--quiet", "game.toml"});
+        ASSERT_EQ(result.status, 0) << c.name << ": " << result.errors;
+        const Bytes rom = get("t.rom");
+        const Bytes ram = get("palette.bin");
+        const Bytes first_map = get("first.map");
+        const Bytes second_map = get("second.map");
+        int banks = 0;
+        for (std::size_t bank = 0; bank < ram.size() / 32; ++bank) {
+            banks += bank_has_colours(ram, bank) ? 1 : 0;
+        }
+        EXPECT_EQ(banks, c.banks) << c.name;
+        EXPECT_TRUE(bank_has_colours(ram, 0) && bank_has_colours(ram, 1)) << c.name;
+        // The maps are stored turned by 180 degrees: a picture's last cell
+        // is the first entry.
+        std::set<int> first_codes;
+        for (std::size_t e = 0; e < first_cells.size(); ++e) {
+            first_codes.insert(scenark_test::entry_at(first_map, e).code);
+        }
+        long added = 0;
+        std::set<int> new_codes;
+        for (std::size_t x = 0; x < c.cells.size(); ++x) {
+            const scenark_test::Entry entry =
+                scenark_test::entry_at(second_map, c.cells.size() - 1 - x);
+            if (first_codes.count(entry.code) == 0 && new_codes.insert(entry.code).second) {
+                ++added;
+            }
+            const auto same = std::find(first_cells.begin(), first_cells.end(), c.cells[x]);
+            if (c.same_entries && same != first_cells.end()) {
+                const scenark_test::Entry held = scenark_test::entry_at(
+                    first_map,
+                    first_cells.size() - 1 - static_cast<std::size_t>(same - first_cells.begin()));
+                EXPECT_EQ(entry.code, held.code) << c.name << ", cell " << x;
+                EXPECT_EQ(entry.bank, held.bank) << c.name << ", cell " << x;
+            }
+            expect_shows(rom, ram, entry, c.cells[x],
+                         std::string(c.name) + ", cell " + std::to_string(x));
+        }
+        const std::string header = get_text("assets.h");
+        EXPECT_EQ(constant(header, "SECOND_TILES"), added) << c.name;
+        if (c.second_tiles) {
+            EXPECT_EQ(added, *c.second_tiles) << c.name;
+        }
+    }
+}
+
+// Cells that take banks with a free bank between them: the background's
+// run covers it, so no later asset takes it and the run's palette, loaded
+// whole, clears nothing another asset shows.
+TEST_F(PackarkShare, AFreeBankInsideARunOfHeldBanksStaysClearAndUntaken) {
+    put("low.pcx", row_of_cells({full_low, few_low}));
+    put("high.pcx", row_of_cells({full_high, few_high}));
+    put("mixed.pcx", row_of_cells({few_high, few_low}));
+    put("later.pcx", row_of_cells({fresh}));
+    std::string manifest = "[tiles]\nrom = \"t.rom\"\n";
+    for (const auto& [name, bank] : {std::pair<std::string, std::string>{"low", "bank = 0\n"},
+                                     {"high", "bank = 2\n"},
+                                     {"mixed", ""},
+                                     {"later", ""}}) {
+        manifest += "\n[[background]]\nname = \"" + name + "\"\nsource = \"" + name +
+                    ".pcx\"\noutput = \"" + name + ".map\"\npack = true\npalette = \"" + name +
+                    ".pal\"\n" + bank;
+    }
+    put_text("game.toml",
+             manifest + "\n[palette]\nfile = \"palette.bin\"\n\n[header]\nc = \"assets.h\"\n");
+    const testkit::RunResult result = run({"--quiet", "game.toml"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string header = get_text("assets.h");
+    EXPECT_EQ(constant(header, "MIXED_FIRST_BANK"), 0);
+    EXPECT_EQ(constant(header, "MIXED_BANKS"), 3);
+    EXPECT_EQ(constant(header, "MIXED_TILES"), 0);
+    EXPECT_EQ(constant(header, "LATER_FIRST_BANK"), 3);
+    const Bytes ram = get("palette.bin");
+    EXPECT_FALSE(bank_has_colours(ram, 1));
+    // The run's palette is the palette RAM's banks 0 to 2 as they stand.
+    EXPECT_EQ(get("mixed.pal"), Bytes(ram.begin(), ram.begin() + 96));
+    const Bytes rom = get("t.rom");
+    const Bytes mixed = get("mixed.map");
+    expect_shows(rom, ram, scenark_test::entry_at(mixed, 1), few_high, "mixed, cell 0");
+    expect_shows(rom, ram, scenark_test::entry_at(mixed, 0), few_low, "mixed, cell 1");
+    expect_shows(rom, ram, scenark_test::entry_at(get("later.map"), 0), fresh, "later");
+}
+
+// A level that may use one bank, whose cells find the lowest banks that
+// hold their colours too far apart: it takes the one held bank that holds
+// all of them, and adds none.
+TEST_F(PackarkShare, ALevelOfOneBankTakesTheHeldBankThatHoldsAllItsCells) {
+    // Three banks: 1 to 15, 16 to 30, and 1, 2, 16 and 17.
+    put("first.pcx", row_of_cells({full_low, full_high, straddling}));
+    put("second.pcx", row_of_cells({two_low, straddling}));
+    put_text("game.toml", "[tiles]\nrom = \"t.rom\"\n\n[[background]]\nname = \"first\"\n"
+                          "source = \"first.pcx\"\noutput = \"first.map\"\npack = true\n\n"
+                          "[[background]]\nname = \"second\"\nsource = \"second.pcx\"\n"
+                          "output = \"second.map\"\npack = true\nbanks = 1\n\n[palette]\n"
+                          "file = \"palette.bin\"\n\n[header]\nc = \"assets.h\"\n");
+    const testkit::RunResult result = run({"--quiet", "game.toml"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string header = get_text("assets.h");
+    EXPECT_EQ(constant(header, "FIRST_BANKS"), 3);
+    EXPECT_EQ(constant(header, "SECOND_BANKS"), 1);
+    EXPECT_EQ(constant(header, "SECOND_TILES"), 1);
+    const Bytes ram = get("palette.bin");
+    EXPECT_FALSE(bank_has_colours(ram, 3));
+    const Bytes rom = get("t.rom");
+    const Bytes second = get("second.map");
+    const scenark_test::Entry straddling_entry = scenark_test::entry_at(get("first.map"), 0);
+    EXPECT_EQ(scenark_test::entry_at(second, 0).code, straddling_entry.code);
+    EXPECT_EQ(scenark_test::entry_at(second, 0).bank, straddling_entry.bank);
+    EXPECT_EQ(scenark_test::entry_at(second, 1).bank, straddling_entry.bank);
+    expect_shows(rom, ram, scenark_test::entry_at(second, 1), two_low, "cell 0");
+    expect_shows(rom, ram, scenark_test::entry_at(second, 0), straddling, "cell 1");
 }
 
 // The tests that need ImageMagick or Tiled's tmxrasterizer, which skip
@@ -284,8 +483,9 @@ TEST_F(PackarkShare, EightLevelsOfOneTilesetStoreEachTileOnceAndDrawAsAlone) {
 }
 
 // The same levels from a tileset of colours, which each level packs into
-// banks of its own: a later level takes the banks of an earlier one whose
-// colours hold its own, with their pens, and so shares its tiles.
+// banks of its own: each cell of a later level takes an earlier level's
+// bank whose colours hold its own, with that bank's pens, and so shares its
+// tiles.
 TEST_F(PackarkTiled, EightLevelsOfATilesetOfColoursShareTilesAndBanks) {
     if (!testkit::have_tool("convert")) {
         GTEST_SKIP() << "ImageMagick's convert is not installed; the tileset image cannot be made";
@@ -310,6 +510,9 @@ TEST_F(PackarkTiled, EightLevelsOfATilesetOfColoursShareTilesAndBanks) {
     const LevelsBuild shared = build_levels("");
     EXPECT_EQ(shared.tiles, static_cast<long>(unique_tiles_of_levels()));
     EXPECT_LT(shared.banks.size(), alone.banks.size());
+    // A level whose cells' colours lie in both of the earlier banks takes
+    // them as they are: no level adds a bank to the first two.
+    EXPECT_EQ(shared.banks, (std::set<long>{0, 1}));
     for (int level = 0; level < levels; ++level) {
         EXPECT_EQ(shared.shown[static_cast<std::size_t>(level)].pixels,
                   alone.shown[static_cast<std::size_t>(level)].pixels)
