@@ -29,7 +29,7 @@ std::string profile_problem_text(const ProfileError& error) {
     case ProfileProblem::bad_chips:
         return subject + ": " + other;
     case ProfileProblem::character:
-        return subject;
+        return printable_text(error.subject);
     case ProfileProblem::bad_chip_name:
         return "\"" + subject +
                "\" is not a chip file's name (letters, digits, '.', '_' and '-', no folders)";
