@@ -16,10 +16,11 @@
 # emulator, which a cross build's programs need), each with its reason. A
 # skip of any other test says "skipped: ..." and fails.
 #
-# The folder swap of the race suite makes 10 runs a case in the s390x and
-# i686 suites (KIT_SWAP_RUNS in their test presets), where each run starts
-# under an emulator or on a 32-bit build of the same POSIX file layer; the
-# native suite makes 40 and the races step 200.
+# The s390x and i686 suites run the native build's POSIX file layer under
+# an emulator or in 32 bits: their folder swap makes 10 runs a case
+# (KIT_SWAP_RUNS in their test presets; the native suite makes 40 and the
+# races step 200), and their call-table walk fails or interrupts every
+# second call (KIT_CALL_STEP; the native and Windows suites every call).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/lib.sh

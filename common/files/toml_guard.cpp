@@ -54,9 +54,17 @@ void skip_string(Cursor& cursor) {
         const char c = cursor.peek();
         if (quote == '"' && c == '\\') {
             cursor.step(2);
-        } else if (multiline ? cursor.starts(triple) : c == quote) {
-            cursor.step(multiline ? 3 : 1);
-            skip_closing_quotes(cursor, multiline, quote);
+        } else if (multiline && cursor.starts(triple)) {
+            // The closing quotes may follow one or two quotes of the string's
+            // own: the run ends it whole, as the parser reads it.
+            std::size_t run = 3;
+            while (run < 5 && cursor.peek(run) == quote) {
+                ++run;
+            }
+            cursor.step(run);
+            return;
+        } else if (!multiline && c == quote) {
+            cursor.step();
             return;
         } else if (!multiline && c == '\n') {
             return;

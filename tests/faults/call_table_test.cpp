@@ -2,10 +2,10 @@
 // build's table of the file layer's calls (fault_table.h) makes the Nth
 // fail, or has SIGINT, SIGTERM or SIGHUP delivered just before it, and N
 // walks over every call of a run of each program (every N for the
-// converters, a sample for packark). After each run the outputs are the old
-// set or the new set, never a mix; a failure is told in one line; a signal
-// leaves no temporary file; and the next run, without the fault, writes the
-// new set and removes whatever the faulty run left.
+// converters, every third for packark; KIT_CALL_STEP samples further). After each run the outputs
+// are the old set or the new set, never a mix; a failure is told in one line; a signal leaves no
+// temporary file; and the next run, without the fault, writes the new set and removes whatever the
+// faulty run left.
 #include "files.h"
 #include "pcx_writer.h"
 #include "run.h"
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -200,6 +201,16 @@ std::size_t lines_of(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The walk's step over N, times each case's own: KIT_CALL_STEP, 1 unless
+// told. The s390x and i686 suites take 2, as they run the native build's
+// POSIX file layer, which the native suite walks call by call, under an
+// emulator or in 32 bits.
+std::size_t walk_step() {
+    const char* step = std::getenv("KIT_CALL_STEP");
+    const long value = step != nullptr ? std::strtol(step, nullptr, 10) : 1;
+    return value >= 1 && value <= 16 ? static_cast<std::size_t>(value) : 1;
+}
+
 // The environment of the runs: the table is read by the program, which
 // inherits it.
 struct Fault {
@@ -235,11 +246,13 @@ TEST_P(CallTable, EveryCallFailedOrInterruptedLeavesTheOldSetOrTheNew) {
     const fs::path mark = place / "mark";
     const char* const signals[] = {nullptr, "INT", "TERM", "HUP"};
     std::size_t calls = 0;
-    for (std::size_t at = 1; at < 400; at += c.every) {
+    const std::size_t step = c.every * walk_step();
+    for (std::size_t at = 1, walked = 0; at < 400; at += step, ++walked) {
         bool reached = false;
         for (std::size_t mode = 0; mode < 2; ++mode) {
-            // The failures at every N; a signal at every N, the three in turn.
-            const char* signal_name = mode == 0 ? nullptr : signals[1 + at % 3];
+            // The failures at every N walked; a signal at each, the three in
+            // turn by the walk's count (by N, a step of 3 would send one).
+            const char* signal_name = mode == 0 ? nullptr : signals[1 + walked % 3];
             SCOPED_TRACE("call " + std::to_string(at) + (signal_name ? " by SIG" : " failed") +
                          (signal_name ? signal_name : ""));
             const testkit::TempDir dir;

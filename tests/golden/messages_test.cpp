@@ -1408,6 +1408,15 @@ std::vector<MessageCase> cases() {
          "set.toml, line 1, column 4: a list holds values, each after '[' or a comma, and ends "
          "in ']' (expected a value or ']' in a list, saw '}').\n",
          1},
+        // A multi-line string's closing quotes may follow one or two of its
+        // own: the scan ends the string where the parser does.
+        {"PackarkBraceAfterAMultiLineStringEndingInAQuote",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text("t = ['''a'''', }\n"))},
+         "set.toml, line 1, column 16: a list holds values, each after '[' or a comma, and ends "
+         "in ']' (expected a value or ']' in a list, saw '}').\n",
+         1},
 
         // An output that is there and not of its kind, as arguments given
         // in the wrong order leave it: refused before anything is written.
