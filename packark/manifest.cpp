@@ -481,6 +481,14 @@ std::optional<ManifestError> read_manifest(std::string_view text, const std::str
         refusal.column = slip->column;
         return refusal;
     }
+    // The manifest's scan refuses the other characters the parser is not
+    // given, in its own words, before.
+    if (const std::optional<kit::TomlCharacterSlip> slip = kit::find_unsafe_character(text);
+        slip && slip->where == kit::TomlCharacter::time_cut_short) {
+        ManifestError refusal{ManifestProblem::time_cut_short, slip->line, {}};
+        refusal.column = slip->column;
+        return refusal;
+    }
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();

@@ -201,6 +201,7 @@ enum class ManifestProblem {
     layer_and_layers, // a background gives both `layer` and `layers`
     two_outputs,      // a background gives both `output` and `outputs`
     outputs_alone,    // a background gives `outputs` without `layers`
+    time_cut_short,   // a date's time of one digit, at `column`
     picture_lines,    // a [[text]] gives both `picture` and `lines`
     ascii_charset,    // a [[text]] gives both `ascii` and `charset`
     line_past_layer,  // the line `subject` from column `other_line` passes the layer's edge

@@ -31,7 +31,8 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     const std::string subject = printable_text(error.subject);
     const std::string other = printable_text(error.other);
     std::string text = kit::printable_name(manifest_name) + ", line " + std::to_string(error.line);
-    if (error.problem == ManifestProblem::syntax) {
+    if (error.problem == ManifestProblem::syntax ||
+        error.problem == ManifestProblem::time_cut_short) {
         text += ", column " + std::to_string(error.column);
     }
     text += ": ";
@@ -126,8 +127,11 @@ std::string describe(const ManifestError& error, std::string_view manifest_name)
     case ManifestProblem::not_ascii:
         text += kit::toml_character_text(kit::TomlCharacter::outside_strings);
         break;
+    case ManifestProblem::time_cut_short:
+        text += kit::toml_character_text(kit::TomlCharacter::time_cut_short);
+        break;
     case ManifestProblem::bad_table_name:
-        text += "a table's name must be a key (letters, digits, '_' and '-') or a string in quotes";
+        text += kit::toml_character_text(kit::TomlCharacter::table_name);
         break;
     case ManifestProblem::not_ascii_escape:
         text += kit::toml_character_text(kit::TomlCharacter::after_backslash);

@@ -1,5 +1,6 @@
 #include "toml_guard.h"
 
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -194,6 +195,7 @@ enum class Reading { key, bare_key, value, bare_value, after, header };
 struct CharacterScan {
     Reading reading = Reading::key;
     std::vector<char> open;
+    std::size_t value_start = 0; // where the bare value being read starts
 };
 
 bool is_bare_key_character(char c) {
@@ -226,13 +228,50 @@ void take_punctuation(CharacterScan& scan, char c) {
     }
 }
 
+// A table's name, after its '[' or "[[" and blanks, starts with a key, a
+// quote or (an empty name, which the parser refuses itself) ']'.
+std::optional<TomlCharacterSlip> check_table_name(Cursor& cursor) {
+    if (cursor.peek() == '[') {
+        cursor.step();
+    }
+    while (cursor.peek() == ' ' || cursor.peek() == '\t') {
+        cursor.step();
+    }
+    const char c = cursor.peek();
+    if (cursor.ended() || !is_ascii(c) || is_bare_key_character(c) || c == '"' || c == '\'' ||
+        c == ']') {
+        return std::nullopt;
+    }
+    return TomlCharacterSlip{cursor.line, cursor.column, TomlCharacter::table_name};
+}
+
+bool ends_value(char c) {
+    return is_blank(c) || c == ']' || c == '}' || c == ',' || c == '#';
+}
+
+// A bare value of ten characters (its '_' left out) that starts with a
+// digit and has '-' fifth and eighth reads as a date; after one space, the
+// parser reads a digit as the start of its time, and a time of that one
+// digit before the value's end takes it to a check it holds for always true.
+bool is_time_cut_short(std::string_view text, std::size_t start, std::size_t space) {
+    std::string date;
+    for (std::size_t i = start; i < space && date.size() <= 10; ++i) {
+        if (text[i] != '_') {
+            date += text[i];
+        }
+    }
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return date.size() == 10 && digit(date[0]) && date[4] == '-' && date[7] == '-' &&
+           space + 2 < text.size() && digit(text[space + 1]) && ends_value(text[space + 2]);
+}
+
 } // namespace
 
 // The parser reads a bare value (a number, a date, true) up to a blank, a
 // comment, ']', '}' or ',', quotes and brackets included, and classifies
 // each of its characters; a quote opens a string only where a key, a value
 // or a part of a table's name starts.
-std::optional<TomlCharacterSlip> find_non_ascii(std::string_view text) {
+std::optional<TomlCharacterSlip> find_unsafe_character(std::string_view text) {
     Cursor cursor{text};
     CharacterScan scan;
     while (!cursor.ended()) {
@@ -242,6 +281,11 @@ std::optional<TomlCharacterSlip> find_non_ascii(std::string_view text) {
             return TomlCharacterSlip{cursor.line, cursor.column, TomlCharacter::outside_strings};
         }
         if (c == '\n' || is_blank(c) || c == '#') {
+            if (scan.reading == Reading::bare_value && c == ' ' &&
+                is_time_cut_short(text, scan.value_start, cursor.at)) {
+                return TomlCharacterSlip{cursor.line, cursor.column + 1,
+                                         TomlCharacter::time_cut_short};
+            }
             if (bare) {
                 scan.reading = Reading::after;
             }
@@ -274,13 +318,22 @@ std::optional<TomlCharacterSlip> find_non_ascii(std::string_view text) {
         }
         if (scan.reading == Reading::value && c != '[' && c != '{') {
             scan.reading = Reading::bare_value;
+            scan.value_start = cursor.at;
         } else if (scan.reading == Reading::key && is_bare_key_character(c)) {
             scan.reading = Reading::bare_key;
         } else {
             if (bare) {
                 scan.reading = Reading::after;
             }
+            const bool header = scan.reading == Reading::key && scan.open.empty() && c == '[';
             take_punctuation(scan, c);
+            if (header) {
+                cursor.step();
+                if (const std::optional<TomlCharacterSlip> slip = check_table_name(cursor)) {
+                    return slip;
+                }
+                continue;
+            }
         }
         cursor.step();
     }

@@ -1,8 +1,10 @@
 // Checks of a TOML text made before the parser reads it, for the mistakes
 // the parser does not survive: a '}' where a list expects a value (`t = [}`
-// or `t = [1, }`), which it meets with an assertion of its own, and a
-// character that is not ASCII where it looks for blanks (outside strings
-// and comments, or after a backslash in a multi-line string), which it
+// or `t = [1, }`), a table's name that starts with neither a key nor a
+// quote (`[%`) and a date whose time is one digit (`1979-05-27 0,`), which
+// it meets with assertions of its own, and a character
+// that is not ASCII where it looks for blanks (outside strings and
+// comments, or after a backslash in a multi-line string), which it
 // classifies through a branch it takes for unreachable. Either ends the
 // program, or in a build without assertions is undefined behaviour, so the
 // text is refused first.
@@ -29,6 +31,8 @@ std::optional<TomlSlip> find_brace_in_list(std::string_view text);
 enum class TomlCharacter {
     outside_strings, // outside strings and comments
     after_backslash, // after a backslash (and the blanks it takes away) in a multi-line string
+    table_name,      // the first of a table's name that is neither a key's nor a quote
+    time_cut_short,  // a date's time of one digit, before the value ends
 };
 
 struct TomlCharacterSlip {
@@ -37,8 +41,9 @@ struct TomlCharacterSlip {
     TomlCharacter where;
 };
 
-// The first character that is not ASCII where the parser looks for blanks;
-// none when there is no such character.
-std::optional<TomlCharacterSlip> find_non_ascii(std::string_view text);
+// The first character that is not ASCII where the parser looks for blanks,
+// that starts a table's name and is neither a key's nor a quote, or that
+// is a date's time of one digit; none when there is no such character.
+std::optional<TomlCharacterSlip> find_unsafe_character(std::string_view text);
 
 } // namespace kit

@@ -65,6 +65,10 @@ std::string toml_character_text(TomlCharacter where) {
         return "a character outside strings and comments is not ASCII";
     case TomlCharacter::after_backslash:
         return "a character that is not ASCII follows a backslash in a multi-line string";
+    case TomlCharacter::time_cut_short:
+        return "a date's time must follow it whole, as in 1979-05-27 07:32:00";
+    case TomlCharacter::table_name:
+        return "a table's name must be a key (letters, digits, '_' and '-') or a string in quotes";
     }
     return {};
 }

@@ -250,7 +250,7 @@ void read_profile_text(ProfileRefusals& reader, const std::string& text, Profile
                       {},
                       slip->column});
     }
-    if (const std::optional<TomlCharacterSlip> slip = find_non_ascii(text)) {
+    if (const std::optional<TomlCharacterSlip> slip = find_unsafe_character(text)) {
         note(reader, {ProfileProblem::character,
                       slip->line,
                       toml_character_text(slip->where),

@@ -145,7 +145,7 @@ std::optional<TableError> parse_table_text(std::string_view text, toml::parse_re
     if (const std::optional<TomlSlip> slip = find_brace_in_list(text)) {
         slip_error = TableError{{slip->line, slip->column}, toml_syntax_text(slip->description)};
     }
-    if (const std::optional<TomlCharacterSlip> slip = find_non_ascii(text)) {
+    if (const std::optional<TomlCharacterSlip> slip = find_unsafe_character(text)) {
         const TablePlace place{slip->line, slip->column};
         if (!slip_error || is_before(place, slip_error->place)) {
             slip_error = TableError{place, toml_character_text(slip->where)};

@@ -1814,6 +1814,29 @@ std::vector<MessageCase> cases() {
          "scene.toml, line 2, column 3: a character that is not ASCII follows a backslash in a "
          "multi-line string.\n",
          1},
+        {"ShowarkTableNameNotAKey",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("[ %]\n"))},
+         "scene.toml, line 1, column 3: a table's name must be a key (letters, digits, '_' and "
+         "'-') or a string in quotes.\n",
+         1},
+        // A date whose time is one digit takes the parser to a check it
+        // holds for always true: refused first, in packark's words too.
+        {"ShowarkTimeCutShort",
+         "showark",
+         {"scene.toml", "out.png"},
+         {file("scene.toml", text("board = 1979-05-27 0,\n"))},
+         "scene.toml, line 1, column 20: a date's time must follow it whole, as in 1979-05-27 "
+         "07:32:00.\n",
+         1},
+        {"PackarkTimeCutShort",
+         "packark",
+         {"set.toml"},
+         {file("set.toml", text_bytes("[tiles]\nrom = [1979-05-27 0 ]\n"))},
+         "set.toml, line 2, column 19: a date's time must follow it whole, as in 1979-05-27 "
+         "07:32:00.\n",
+         1},
         {"ShowarkUnknownBoard",
          "showark",
          {"scene.toml", "out.png"},

@@ -378,7 +378,8 @@ TEST(ManifestReader, TakesCharactersThatAreNotAsciiInStringsAndComments) {
 // The kit's TOML guard, which the scene's and the profiles' readers run
 // before the parser, finds the characters the manifest's own scan refuses,
 // on the same lines: U+FEBF or an accented letter where the parser looks
-// for blanks, none in strings, comments and literal strings.
+// for blanks (none in strings, comments and literal strings), and a table's
+// name that starts with neither a key nor a quote.
 TEST(ManifestReader, TheKitsTomlGuardRefusesTheCharactersTheManifestsScanRefuses) {
     using kit::TomlCharacter;
     const struct {
@@ -399,6 +400,10 @@ TEST(ManifestReader, TheKitsTomlGuardRefusesTheCharactersTheManifestsScanRefuses
         // A line-ending backslash, then another, then U+FEFD.
         {"[tiles]\nrom = \"\"\"a\\\n\\\n\n \xef\xbb\xbd\"\"\"\n", TomlCharacter::after_backslash,
          5},
+        // A table's name that starts with neither a key nor a quote.
+        {"[ %]\n", TomlCharacter::table_name, 1},
+        {"[tiles]\n[[\n", TomlCharacter::table_name, 2},
+        {"[\"a\"]\n[ b . c ]\n", std::nullopt, 0},
         // A quote within a word opens no string: the parser reads `0"` on.
         {"palette_format = 0\"\xd0\x92\"\n", TomlCharacter::outside_strings, 1},
     };
@@ -407,19 +412,23 @@ TEST(ManifestReader, TheKitsTomlGuardRefusesTheCharactersTheManifestsScanRefuses
         Manifest manifest;
         const std::optional<packark::ManifestError> error =
             packark::read_manifest(c.text, "a.toml", manifest);
-        const std::optional<kit::TomlCharacterSlip> slip = kit::find_non_ascii(c.text);
+        const std::optional<kit::TomlCharacterSlip> slip = kit::find_unsafe_character(c.text);
         ASSERT_EQ(slip.has_value(), c.where.has_value());
         if (!c.where) {
             EXPECT_TRUE(!error || (error->problem != packark::ManifestProblem::not_ascii &&
-                                   error->problem != packark::ManifestProblem::not_ascii_escape));
+                                   error->problem != packark::ManifestProblem::not_ascii_escape &&
+                                   error->problem != packark::ManifestProblem::bad_table_name));
             continue;
         }
         EXPECT_EQ(slip->where, *c.where);
         EXPECT_EQ(slip->line, c.line);
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->problem, *c.where == TomlCharacter::outside_strings
-                                      ? packark::ManifestProblem::not_ascii
-                                      : packark::ManifestProblem::not_ascii_escape);
+        const packark::ManifestProblem problem = *c.where == TomlCharacter::outside_strings
+                                                     ? packark::ManifestProblem::not_ascii
+                                                 : *c.where == TomlCharacter::after_backslash
+                                                     ? packark::ManifestProblem::not_ascii_escape
+                                                     : packark::ManifestProblem::bad_table_name;
+        EXPECT_EQ(error->problem, problem);
         EXPECT_EQ(error->line, c.line);
     }
 }
