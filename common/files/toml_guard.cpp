@@ -245,8 +245,11 @@ std::optional<TomlCharacterSlip> check_table_name(Cursor& cursor) {
     return TomlCharacterSlip{cursor.line, cursor.column, TomlCharacter::table_name};
 }
 
+// What ends a value for the parser: a blank or a line break (form feed and
+// vertical tab among them), ']', '}', ',' or a comment.
 bool ends_value(char c) {
-    return is_blank(c) || c == ']' || c == '}' || c == ',' || c == '#';
+    return c == ' ' || c == '\t' || (c >= '\n' && c <= '\r') || c == ']' || c == '}' || c == ',' ||
+           c == '#';
 }
 
 // A bare value of ten characters (its '_' left out) that starts with a
@@ -316,7 +319,8 @@ std::optional<TomlCharacterSlip> find_unsafe_character(std::string_view text) {
             }
             continue;
         }
-        if (scan.reading == Reading::value && c != '[' && c != '{') {
+        if (scan.reading == Reading::value && c != '[' && c != '{' && c != ']' && c != '}' &&
+            c != ',') {
             scan.reading = Reading::bare_value;
             scan.value_start = cursor.at;
         } else if (scan.reading == Reading::key && is_bare_key_character(c)) {

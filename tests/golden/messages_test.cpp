@@ -1833,7 +1833,7 @@ std::vector<MessageCase> cases() {
         {"PackarkTimeCutShort",
          "packark",
          {"set.toml"},
-         {file("set.toml", text_bytes("[tiles]\nrom = [1979-05-27 0 ]\n"))},
+         {file("set.toml", text_bytes("[tiles]\nrom = [1979-05-27 0\f]\n"))},
          "set.toml, line 2, column 19: a date's time must follow it whole, as in 1979-05-27 "
          "07:32:00.\n",
          1},
