@@ -326,7 +326,11 @@ std::optional<TomlCharacterSlip> find_unsafe_character(std::string_view text) {
         } else if (scan.reading == Reading::key && is_bare_key_character(c)) {
             scan.reading = Reading::bare_key;
         } else {
-            if (bare) {
+            // A bare key ends where a dot or '=' follows, a bare value
+            // where its list or table goes on or closes.
+            if (scan.reading == Reading::bare_key) {
+                scan.reading = Reading::key;
+            } else if (bare) {
                 scan.reading = Reading::after;
             }
             const bool header = scan.reading == Reading::key && scan.open.empty() && c == '[';

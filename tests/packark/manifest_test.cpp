@@ -404,6 +404,8 @@ TEST(ManifestReader, TheKitsTomlGuardRefusesTheCharactersTheManifestsScanRefuses
         {"[ %]\n", TomlCharacter::table_name, 1},
         {"[tiles]\n[[\n", TomlCharacter::table_name, 2},
         {"[\"a\"]\n[ b . c ]\n", std::nullopt, 0},
+        {"a.'b'='\xc9\x8d'\n", std::nullopt, 0},
+        {"a.'b'=\xc9\x8d\n", TomlCharacter::outside_strings, 1},
         {"[tiles]\nchips = []\nbase = [\"a\",]\n[\n", TomlCharacter::table_name, 4},
         // A quote within a word opens no string: the parser reads `0"` on.
         {"palette_format = 0\"\xd0\x92\"\n", TomlCharacter::outside_strings, 1},
