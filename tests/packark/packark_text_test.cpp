@@ -52,13 +52,8 @@ class PackarkText : public testkit::ProgramTest {
     PackarkText() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
 
     void SetUp() override {
-        std::vector<testkit::PlacedCell> cells;
-        for (int c = 0; c < 4; ++c) {
-            cells.push_back({font_cell(c), 0});
-        }
-        const testkit::CellPicture font = testkit::cell_picture(4, cells);
         put("font.pcx",
-            testkit::pcx_256(font.width, font.height, font.indices, testkit::distinct_palette()));
+            testkit::font_picture({font_cell(0), font_cell(1), font_cell(2), font_cell(3)}));
     }
 
     void put_picture(const std::string& name, const testkit::CellPicture& picture) {
