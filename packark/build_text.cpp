@@ -66,17 +66,21 @@ std::optional<std::size_t> font_asset(const Manifest& manifest) {
 }
 
 // The font's code of character `c` of a line, by the table's charset or
-// its ASCII code; none when the font holds no such character.
-std::optional<int> code_of(const TextTable& table, char c, std::int64_t first, std::int64_t count) {
+// its ASCII code; none when the font holds no such character (by ASCII
+// codes, none past 127).
+std::optional<int> code_of(const TextTable& table, char32_t c, std::int64_t first,
+                           std::int64_t count) {
     std::int64_t place = 0;
     if (!table.charset.empty()) {
         const std::size_t found = table.charset.find(c);
-        if (found == std::string::npos) {
+        if (found == std::u32string::npos) {
             return std::nullopt;
         }
         place = static_cast<std::int64_t>(found);
+    } else if (c > 0x7F) {
+        return std::nullopt;
     } else {
-        place = static_cast<std::int64_t>(static_cast<unsigned char>(c)) - table.ascii;
+        place = static_cast<std::int64_t>(c) - table.ascii;
     }
     if (place < 0 || place >= count || first + place > 255) {
         return std::nullopt;
@@ -101,10 +105,10 @@ std::optional<TextFailure> lay_out_lines(const Manifest& manifest, std::size_t t
     entries.assign(static_cast<std::size_t>(layer.columns) * static_cast<std::size_t>(layer.rows),
                    blank);
     for (std::size_t l = 0; l < table.lines.size(); ++l) {
-        const std::string& line = table.lines[l].text;
+        const std::u32string& line = table.lines[l].characters;
         for (std::size_t i = 0; i < line.size(); ++i) {
             const std::optional<int> code = code_of(table, line[i], font.first, font.count);
-            if (!code && line[i] == ' ') {
+            if (!code && line[i] == U' ') {
                 continue; // a space the font lacks is clear
             }
             if (!code) {

@@ -61,7 +61,7 @@ struct TextFailure {
     kit::MapGrid cells{};
     int x = 0;
     int y = 0;
-    char character = 0;
+    char32_t character = 0;
     int bank = 0;
     std::string other{}; // of a clash: the asset or the text map that holds the bank
 };

@@ -126,9 +126,10 @@ struct PaletteRam {
 // A text-layer map of 64 x 64 entries: a picture's cells, or lines of text,
 // shown by the set's font from the cell `at` on, the rest clear.
 struct TextLine {
-    std::string text;
-    std::uint32_t line = 0;   // where its string stands in the manifest
-    std::uint32_t column = 0; // of its opening quote
+    std::string text;          // as the manifest gives it
+    std::u32string characters; // its characters, one a cell
+    std::uint32_t line = 0;    // where its string stands in the manifest
+    std::uint32_t column = 0;  // of its opening quote
 };
 struct TextTable {
     std::string output;          // the text-layer map file
@@ -137,8 +138,8 @@ struct TextTable {
     std::optional<int> bank;     // the colour of its entries; none: "auto"
     int column = 0;              // `at`: where its top-left cell goes
     int row = 0;
-    int ascii = 32;      // the ASCII code the font's first character shows
-    std::string charset; // or, when not empty, the characters the font's show in order
+    int ascii = 32;         // the ASCII code the font's first character shows
+    std::u32string charset; // or, when not empty, the characters the font's show in order
     std::uint32_t line = 0;
 };
 

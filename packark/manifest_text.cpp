@@ -1,6 +1,7 @@
 #include "manifest_text.h"
 
 #include "layer_map.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <optional>
@@ -49,9 +50,10 @@ void read_lines(Reader& reader, const toml::node& node, TextTable& text) {
         return;
     }
     for (const toml::node& element : *array) {
-        TextLine line{*element.value<std::string>(), line_of(element),
+        const std::string written = *element.value<std::string>();
+        TextLine line{written, kit::utf8_characters(written), line_of(element),
                       element.source().begin.column};
-        if (text.column + static_cast<int>(line.text.size()) > layer_columns) {
+        if (text.column + static_cast<int>(line.characters.size()) > layer_columns) {
             note(reader, {ManifestProblem::line_past_layer,
                           line.line,
                           line.text,
@@ -75,19 +77,20 @@ void read_charset(Reader& reader, const toml::node& node, TextTable& text) {
     if (!charset) {
         return;
     }
-    std::string seen;
-    for (const char c : *charset) {
-        if (seen.find(c) != std::string::npos) {
+    const std::u32string characters = kit::utf8_characters(*charset);
+    std::u32string seen;
+    for (const char32_t c : characters) {
+        if (seen.find(c) != std::u32string::npos) {
             note_wrong_type(reader, node, "charset", "a string of distinct characters");
             return;
         }
         seen += c;
     }
-    if (charset->empty()) {
+    if (characters.empty()) {
         note(reader, {ManifestProblem::empty_value, line_of(node), "charset"});
         return;
     }
-    text.charset = *charset;
+    text.charset = characters;
 }
 
 bool has_font(const Manifest& manifest) {

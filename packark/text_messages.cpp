@@ -4,6 +4,7 @@
 #include "background_messages.h"
 #include "console.h"
 #include "names.h"
+#include "utf8.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -12,14 +13,15 @@ namespace packark {
 
 namespace {
 
-// The character of a line as the message shows it: 'x', or its code when
-// it is not a printable ASCII character.
-std::string character_words(char c) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F) {
-        return std::string("'") + c + "'";
+// The character of a line as the message shows it: 'x' or 'é', or its
+// code point when it is a control character.
+std::string character_words(char32_t c) {
+    if ((c >= 0x20 && c < 0x7F) || c >= 0xA0) {
+        return "'" + kit::utf8_of(c) + "'";
     }
-    return "the byte " + std::to_string(code);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return code;
 }
 
 } // namespace

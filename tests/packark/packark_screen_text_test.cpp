@@ -29,13 +29,8 @@ class PackarkScreenText : public testkit::ProgramTest {
     PackarkScreenText() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
 
     void SetUp() override {
-        std::vector<testkit::PlacedCell> cells;
-        for (int c = 0; c < 4; ++c) {
-            cells.push_back({font_cell(c), 0});
-        }
-        const testkit::CellPicture font = testkit::cell_picture(4, cells);
         put("font.pcx",
-            testkit::pcx_256(font.width, font.height, font.indices, testkit::distinct_palette()));
+            testkit::font_picture({font_cell(0), font_cell(1), font_cell(2), font_cell(3)}));
     }
 
     // A set of the font from code 65 on, a palette RAM image, the [[text]]

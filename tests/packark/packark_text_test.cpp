@@ -52,13 +52,8 @@ class PackarkText : public testkit::ProgramTest {
     PackarkText() : ProgramTest(PACKARK_PATH, testkit::Messages::on_errors) {}
 
     void SetUp() override {
-        std::vector<testkit::PlacedCell> cells;
-        for (int c = 0; c < 4; ++c) {
-            cells.push_back({font_cell(c), 0});
-        }
-        const testkit::CellPicture font = testkit::cell_picture(4, cells);
         put("font.pcx",
-            testkit::pcx_256(font.width, font.height, font.indices, testkit::distinct_palette()));
+            testkit::font_picture({font_cell(0), font_cell(1), font_cell(2), font_cell(3)}));
     }
 
     void put_picture(const std::string& name, const testkit::CellPicture& picture) {
@@ -84,6 +79,12 @@ TEST_F(PackarkText, LinesShowTheFontsCharactersByTheirCodesAndLeaveTheFontAsItWa
     } cases[] = {
         {"ASCII codes", "lines = [\"AB\", \"DC A\"]\nascii = 65\n", false},
         {"a charset", "lines = [\"ab\", \"dc a\"]\ncharset = \"abcd\"\n", false},
+        // A-grave, E-acute, E-diaeresis and C-cedilla: characters of two
+        // bytes in UTF-8, the first two bytes alike, matched whole.
+        {"a charset beyond ASCII",
+         "lines = [\"\xC3\x80\xC3\x89\", \"\xC3\x87\xC3\x8B \xC3\x80\"]\n"
+         "charset = \"\xC3\x80\xC3\x89\xC3\x8B\xC3\x87\"\n",
+         false},
         {"upright", "lines = [\"AB\", \"DC A\"]\nascii = 65\n", true},
     };
     for (const auto& test : cases) {
@@ -214,6 +215,12 @@ TEST_F(PackarkText, RefusesWithOneLineAndWritesNothing) {
         {"a character outside a charset", table + "lines = [\"ab!\"]\ncharset = \"abcd\"\n",
          "game.toml, line 11, column 13: the font holds no character for '!' (line 1 of lines, "
          "column 3).\n"},
+        {"a character beyond ASCII by ASCII codes", table + "lines = [\"A\xC3\x89\"]\nascii = 65\n",
+         "game.toml, line 11, column 12: the font holds no character for '\xC3\x89' (line 1 of "
+         "lines, column 2).\n"},
+        {"a control character", table + "lines = [\"A\\u0007\"]\nascii = 65\n",
+         "game.toml, line 11, column 12: the font holds no character for U+0007 (line 1 of "
+         "lines, column 2).\n"},
         {"a cell the font lacks", table + "picture = \"smudged.pcx\"\n",
          "smudged.pcx: the cell at (1, 0) (pixels (8, 0) to (15, 7)) is no character of f.chr, "
          "nor a mirror image of one.\n"},

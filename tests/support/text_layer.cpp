@@ -1,5 +1,7 @@
 #include "text_layer.h"
 
+#include "pcx_writer.h"
+
 namespace testkit {
 
 namespace {
@@ -104,6 +106,15 @@ std::vector<int> shown_cell_picture(const CellPicture& picture, int first_bank) 
         shown.push_back((index & 15) == 0 ? -1 : index + first_bank * 16);
     }
     return shown;
+}
+
+Bytes font_picture(const std::vector<CharacterCell>& characters) {
+    std::vector<PlacedCell> cells;
+    for (const CharacterCell& character : characters) {
+        cells.push_back({character, 0});
+    }
+    const CellPicture font = cell_picture(static_cast<int>(cells.size()), cells);
+    return pcx_256(font.width, font.height, font.indices, distinct_palette());
 }
 
 } // namespace testkit

@@ -60,6 +60,10 @@ struct CellPicture {
 };
 CellPicture cell_picture(int columns, const std::vector<PlacedCell>& cells);
 
+// A font's picture for a set's [font]: the characters side by side in one
+// row, in bank 0, a PCX of the test palette.
+Bytes font_picture(const std::vector<CharacterCell>& characters);
+
 // The picture as the screen should show it with `first_bank` added to its
 // banks, as draw_text_map gives it: -1 where pen 0 is clear.
 std::vector<int> shown_cell_picture(const CellPicture& picture, int first_bank);
