@@ -196,6 +196,8 @@ struct CharacterScan {
     Reading reading = Reading::key;
     std::vector<char> open;
     std::size_t value_start = 0; // where the bare value being read starts
+    std::uint32_t value_line = 0;
+    std::uint32_t value_column = 0;
 };
 
 bool is_bare_key_character(char c) {
@@ -268,6 +270,29 @@ bool is_time_cut_short(std::string_view text, std::size_t start, std::size_t spa
            space + 2 < text.size() && digit(text[space + 1]) && ends_value(text[space + 2]);
 }
 
+// A bare value that starts with a date and a 'T' (its '_' left out) takes
+// the parser to its time, whose first character it holds for a digit.
+bool is_time_missing(std::string_view value) {
+    std::string date;
+    for (const char c : value) {
+        if (c != '_' && date.size() < 12) {
+            date += c;
+        }
+    }
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return date.size() >= 11 && digit(date[0]) && date[4] == '-' && date[7] == '-' &&
+           (date[10] == 'T' || date[10] == 't') && (date.size() == 11 || !digit(date[11]));
+}
+
+std::optional<TomlCharacterSlip> check_value_end(const CharacterScan& scan, std::string_view text,
+                                                 std::size_t end) {
+    if (scan.reading != Reading::bare_value ||
+        !is_time_missing(text.substr(scan.value_start, end - scan.value_start))) {
+        return std::nullopt;
+    }
+    return TomlCharacterSlip{scan.value_line, scan.value_column, TomlCharacter::time_cut_short};
+}
+
 } // namespace
 
 // The parser reads a bare value (a number, a date, true) up to a blank, a
@@ -280,6 +305,12 @@ std::optional<TomlCharacterSlip> find_unsafe_character(std::string_view text) {
     while (!cursor.ended()) {
         const char c = cursor.peek();
         const bool bare = scan.reading == Reading::bare_value || scan.reading == Reading::bare_key;
+        if (ends_value(c)) {
+            if (const std::optional<TomlCharacterSlip> slip =
+                    check_value_end(scan, text, cursor.at)) {
+                return slip;
+            }
+        }
         if (!is_ascii(c)) {
             return TomlCharacterSlip{cursor.line, cursor.column, TomlCharacter::outside_strings};
         }
@@ -323,6 +354,8 @@ std::optional<TomlCharacterSlip> find_unsafe_character(std::string_view text) {
             c != ',') {
             scan.reading = Reading::bare_value;
             scan.value_start = cursor.at;
+            scan.value_line = cursor.line;
+            scan.value_column = cursor.column;
         } else if (scan.reading == Reading::key && is_bare_key_character(c)) {
             scan.reading = Reading::bare_key;
         } else {
@@ -345,7 +378,7 @@ std::optional<TomlCharacterSlip> find_unsafe_character(std::string_view text) {
         }
         cursor.step();
     }
-    return std::nullopt;
+    return check_value_end(scan, text, text.size());
 }
 
 } // namespace kit

@@ -406,6 +406,9 @@ TEST(ManifestReader, TheKitsTomlGuardRefusesTheCharactersTheManifestsScanRefuses
         {"[\"a\"]\n[ b . c ]\n", std::nullopt, 0},
         {"a.'b'='\xc9\x8d'\n", std::nullopt, 0},
         {"a.'b'=\xc9\x8d\n", TomlCharacter::outside_strings, 1},
+        {"[tiles]\nrom = [1, 1979-05-27t+8:]\n", TomlCharacter::time_cut_short, 2},
+        {"palette_format = 1979-05-27T", TomlCharacter::time_cut_short, 1},
+        {"palette_format = 1979-05-27T07:32:00\n", std::nullopt, 0},
         {"[tiles]\nchips = []\nbase = [\"a\",]\n[\n", TomlCharacter::table_name, 4},
         // A quote within a word opens no string: the parser reads `0"` on.
         {"palette_format = 0\"\xd0\x92\"\n", TomlCharacter::outside_strings, 1},
@@ -420,17 +423,27 @@ TEST(ManifestReader, TheKitsTomlGuardRefusesTheCharactersTheManifestsScanRefuses
         if (!c.where) {
             EXPECT_TRUE(!error || (error->problem != packark::ManifestProblem::not_ascii &&
                                    error->problem != packark::ManifestProblem::not_ascii_escape &&
-                                   error->problem != packark::ManifestProblem::bad_table_name));
+                                   error->problem != packark::ManifestProblem::bad_table_name &&
+                                   error->problem != packark::ManifestProblem::time_cut_short));
             continue;
         }
         EXPECT_EQ(slip->where, *c.where);
         EXPECT_EQ(slip->line, c.line);
         ASSERT_TRUE(error);
-        const packark::ManifestProblem problem = *c.where == TomlCharacter::outside_strings
-                                                     ? packark::ManifestProblem::not_ascii
-                                                 : *c.where == TomlCharacter::after_backslash
-                                                     ? packark::ManifestProblem::not_ascii_escape
-                                                     : packark::ManifestProblem::bad_table_name;
+        const auto problem_of = [](TomlCharacter where) {
+            switch (where) {
+            case TomlCharacter::outside_strings:
+                return packark::ManifestProblem::not_ascii;
+            case TomlCharacter::after_backslash:
+                return packark::ManifestProblem::not_ascii_escape;
+            case TomlCharacter::time_cut_short:
+                return packark::ManifestProblem::time_cut_short;
+            case TomlCharacter::table_name:
+                break;
+            }
+            return packark::ManifestProblem::bad_table_name;
+        };
+        const packark::ManifestProblem problem = problem_of(*c.where);
         EXPECT_EQ(error->problem, problem);
         EXPECT_EQ(error->line, c.line);
     }
