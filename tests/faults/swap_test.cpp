@@ -216,7 +216,10 @@ TEST_P(FolderSwap, AFolderSwappedForALinkDuringRunsChangesNothing) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "the swap is between another user's folder and root's own: needs root";
     }
-    const auto& [c, level] = GetParam();
+    // Named, not bound, so that the lambdas below may capture it (clang 14
+    // does not capture structured bindings).
+    const auto& c = std::get<0>(GetParam());
+    const auto& level = std::get<1>(GetParam());
     const testkit::TempDir dir;
     fs::permissions(dir.path(),
                     fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
