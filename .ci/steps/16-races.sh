@@ -12,9 +12,10 @@
 #    the old one or the new one, whole, and no temporary file stays; a
 #    packark set of two ROMs is the old set or the new set, never a mix;
 #    after SIGKILL the next run removes what the killed run left.
-# The folder swap makes KIT_SWAP_RUNS (200) runs of each program at each of
-# two levels: 40 programs' cases take about two minutes on two cores, where
-# the 1,000 of the report would take ten.
+# The folder swap makes KIT_SWAP_RUNS (160) runs of each program at each of
+# two levels, after the native suite's 40: 200 runs a case in all, where
+# the 1,000 of the report would take ten minutes on two cores. (The
+# sanitizer suite makes 10 a case, the s390x and i686 suites 10.)
 # The swap and the mount need root on Linux: elsewhere the step says
 # "skipped: ..." and fails, unless KIT_ALLOW_SKIP=1 accepts the skip.
 #
@@ -27,7 +28,7 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${KIT_BUILD:-build/default}")
 rounds=${KIT_RACE_ROUNDS:-20}
 queue_runs=${KIT_QUEUE_RUNS:-500}
-swap_runs=${KIT_SWAP_RUNS:-200}
+swap_runs=${KIT_SWAP_RUNS:-160}
 race_tests=$build/tests/faults/race_tests
 chipark=$build/chipark/chipark
 packark=$build/packark/packark

@@ -19,7 +19,7 @@
 # The s390x and i686 suites run the native build's POSIX file layer under
 # an emulator or in 32 bits: their folder swap makes 10 runs a case
 # (KIT_SWAP_RUNS in their test presets; the native suite makes 40 and the
-# races step 200), and their call-table walk fails or interrupts every
+# races step 160 more), and their call-table walk fails or interrupts every
 # second call (KIT_CALL_STEP; the native and Windows suites every call).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
