@@ -336,13 +336,7 @@ TEST_F(PackarkObject, RefusesWithOneLineAndChangesNoFile) {
          "boss.json and boss.json are the same file.\n"},
     };
     for (const auto& refusal : refusals) {
-        put_text("game.toml", refusal.manifest);
-        const testkit::Snapshot before = testkit::snapshot(dir.path());
-        const testkit::RunResult result = run({"game.toml"});
-        EXPECT_EQ(result.status, 1) << refusal.name;
-        EXPECT_EQ(result.errors, refusal.message) << refusal.name;
-        EXPECT_EQ(result.output, "") << refusal.name;
-        EXPECT_EQ(testkit::snapshot(dir.path()), before) << refusal.name;
+        expect_manifest_refused(refusal.manifest, refusal.message, refusal.name);
     }
 }
 

@@ -805,12 +805,7 @@ TEST_F(PackarkShare, RefusesLayersThatDoNotMatchTheirOutputsAndChangesNoFile) {
          "art.pcx is a picture, not a Tiled map: layers reads a map's tile layers.\n"},
     };
     for (const auto& refusal : refusals) {
-        put_text("game.toml", refusal.manifest);
-        const testkit::Snapshot before = testkit::snapshot(dir.path());
-        const testkit::RunResult result = run({"game.toml"});
-        EXPECT_EQ(result.status, 1) << refusal.name;
-        EXPECT_EQ(result.errors, refusal.message) << refusal.name;
-        EXPECT_EQ(testkit::snapshot(dir.path()), before) << refusal.name;
+        expect_manifest_refused(refusal.manifest, refusal.message, refusal.name);
     }
 }
 

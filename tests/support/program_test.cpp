@@ -30,6 +30,17 @@ void ProgramTest::expect_refused(const std::vector<Refusal>& refusals, const std
     }
 }
 
+void ProgramTest::expect_manifest_refused(const std::string& manifest, const std::string& message,
+                                          const std::string& what) {
+    put_text("game.toml", manifest);
+    const Snapshot before = snapshot(dir.path());
+    const RunResult result = run({"game.toml"});
+    EXPECT_EQ(result.status, 1) << what;
+    EXPECT_EQ(result.errors, message) << what;
+    EXPECT_EQ(result.output, "") << what;
+    EXPECT_EQ(snapshot(dir.path()), before) << what;
+}
+
 namespace {
 
 struct BadImage {

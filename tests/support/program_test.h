@@ -50,6 +50,12 @@ class ProgramTest : public ::testing::Test {
     // status 1 and leaves every file of the folder as it was.
     void expect_refused(const std::vector<Refusal>& refusals, const std::string& banner);
 
+    // Writes `manifest` to game.toml and runs the program on it: status 1,
+    // `message` on standard error, nothing on standard output, and every
+    // file of the folder as it was after game.toml was written.
+    void expect_manifest_refused(const std::string& manifest, const std::string& message,
+                                 const std::string& what);
+
     // Puts one image file of each kind that every converter refuses into the
     // folder and checks each refusal as expect_refused does; `args` gives the
     // command line that names the image.
